@@ -1,0 +1,69 @@
+#pragma once
+// The console as the core of the program sees it: the PC-98 console with the
+// DOS direct console I/O, the keyboard shift-state byte and the mouse driver.
+// One implementation drives a real terminal (console/posix), one drives the
+// Windows console, and the tests use a scripted fake (tests/support).
+#include <cstdint>
+#include <string_view>
+
+namespace kobiran {
+
+/// Motion counters of the mouse driver: mickeys moved since the last reading.
+struct MouseMotion {
+    std::int16_t dx = 0;
+    std::int16_t dy = 0;  // positive = towards the user (down)
+};
+
+/// Mouse button bits as the driver reports them.
+inline constexpr std::uint8_t MOUSE_LEFT = 1;
+inline constexpr std::uint8_t MOUSE_RIGHT = 2;
+
+class ConsoleDevice {
+public:
+    virtual ~ConsoleDevice() = default;
+
+    /// Enters the program's console state: the user's state saved, keys made to
+    /// send their codes, mouse reports on. Called once at start-up.
+    virtual void redefine_function_keys() = 0;
+    /// Puts back what redefine_function_keys saved. Safe to call more than
+    /// once and without a previous redefine.
+    virtual void restore_function_keys() = 0;
+
+    /// DOS function 06h with DL = 0FFh: the next console byte, or 0 when no
+    /// byte is waiting. Never blocks. A redefined key arrives as 0xFF followed
+    /// by its code byte; text arrives as Shift-JIS bytes.
+    virtual std::uint8_t read_console_byte() = 0;
+    /// DOS function 0Ch: discards every byte and mouse event typed ahead.
+    virtual void flush_type_ahead() = 0;
+    /// Keyboard shift state (MOD_* bits) that belongs to the key or mouse
+    /// event delivered last.
+    virtual std::uint8_t shift_state() = 0;
+
+    /// Mouse driver function 0Bh: motion since the last reading. Each call
+    /// first takes at most one waiting mouse report into the driver, so a
+    /// press and its release are seen by two separate readings.
+    virtual MouseMotion read_mouse_motion() = 0;
+    /// Mouse driver function 3: MOUSE_LEFT / MOUSE_RIGHT bits held now.
+    virtual std::uint8_t mouse_buttons() = 0;
+    /// Mouse driver function 4. A terminal pointer cannot be moved, so this
+    /// resets the driver's own position only.
+    virtual void set_mouse_position(int x, int y) = 0;
+    /// True while a mouse report waits that read_mouse_motion has not taken.
+    virtual bool mouse_event_waiting() = 0;
+
+    /// Waits, without using the processor, until a console byte or a mouse
+    /// report may be waiting, or until timeout_ms has passed (negative: no
+    /// limit). Output written so far is shown on the screen first.
+    /// Returns true when input arrived.
+    virtual bool wait_for_input(int timeout_ms) = 0;
+    /// Milliseconds of a monotonic clock (the fake's clock in tests).
+    virtual std::int64_t now_ms() = 0;
+
+    /// Console output: bytes as the PC-98 console takes them (the program's
+    /// escape sequences and Shift-JIS text).
+    virtual void write(std::string_view bytes) = 0;
+    /// Shows everything written so far on the screen.
+    virtual void flush() = 0;
+};
+
+}  // namespace kobiran

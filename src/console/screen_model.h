@@ -1,0 +1,78 @@
+#pragma once
+// The PC-98 text screen as the program's output leaves it: 80 x 25 cells,
+// each holding one Shift-JIS character (a two-byte character covers two
+// cells) with its attributes, a cursor and whether the cursor is shown. It
+// interprets exactly what the program writes; the terminal renderer draws
+// from it and the tests read the screen back from it.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kobiran {
+
+/// ANSI colour numbers 0..7 (black, red, green, yellow, blue, magenta, cyan, white).
+struct CellAttributes {
+    std::uint8_t foreground = 7;
+    std::uint8_t background = 0;
+    bool blink = false;
+    bool reverse = false;
+    bool operator==(const CellAttributes&) const = default;
+};
+
+struct ScreenCell {
+    /// Shift-JIS bytes of the character that starts in this cell: one byte,
+    /// two bytes for a two-byte character, none for the right half of a
+    /// two-byte character.
+    std::array<char, 2> bytes{' ', 0};
+    std::uint8_t length = 1;
+    bool wide_tail = false;  // right half of a two-byte character
+    CellAttributes attributes;
+    bool operator==(const ScreenCell&) const = default;
+};
+
+class ScreenModel {
+public:
+    static constexpr int COLUMNS = 80;
+    static constexpr int ROWS = 25;
+
+    ScreenModel();
+
+    /// Interprets console output: text, SGR "ESC[...m" (colours 30-37/40-47,
+    /// 0 reset, 5 blink, 7 reverse), "ESC[r;cH", "ESC[2J", "ESC[>5l" (cursor
+    /// shown), "ESC[>5h" (cursor hidden), BEL, CR, LF, autowrap at column 80
+    /// and scrolling at the bottom. A sequence may be split across calls.
+    void feed(std::string_view bytes);
+
+    /// The cell at a 1-based column and row.
+    const ScreenCell& cell(int column, int row) const;
+    /// The Shift-JIS bytes shown in columns [column, column + width) of a row
+    /// (a two-byte character counts two columns).
+    std::string text(int column, int row, int width) const;
+    /// The same as UTF-8 (for readable test expectations).
+    std::string utf8(int column, int row, int width) const;
+    /// Attributes of the cell at a 1-based column and row.
+    CellAttributes attributes(int column, int row) const;
+
+    int cursor_column() const { return cursor_column_; }  // 1-based
+    int cursor_row() const { return cursor_row_; }        // 1-based
+    bool cursor_visible() const { return cursor_visible_; }
+    /// BEL characters seen so far.
+    int bell_count() const { return bell_count_; }
+    /// Grows with every change of a cell, the cursor or its visibility.
+    std::uint64_t generation() const { return generation_; }
+
+private:
+    // Implementation state is up to the implementation file; these are the
+    // members the inline readers above use.
+    int cursor_column_ = 1;
+    int cursor_row_ = 1;
+    bool cursor_visible_ = true;
+    int bell_count_ = 0;
+    std::uint64_t generation_ = 0;
+    std::array<std::array<ScreenCell, COLUMNS>, ROWS> cells_{};
+    CellAttributes current_{};
+    std::string pending_;  // an escape sequence or a lead byte split across feed() calls
+};
+
+}  // namespace kobiran

@@ -1,0 +1,79 @@
+#pragma once
+// DOS text files: lines end in CR LF on disk. Reading drops every CR byte
+// wherever it stands and stops at a Ctrl-Z byte as at the end of the file;
+// lines are read in pieces of a fixed buffer size (fgets semantics), each
+// piece counting as a line. Writing turns every "\n" into CR LF.
+// Paths are the program's Shift-JIS byte strings; they are turned into the
+// native form (dos/native_path.h) only when the file is opened.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace kobiran {
+
+/// A DOS text file open for reading.
+class DosTextReader {
+public:
+    DosTextReader() = default;
+    ~DosTextReader();
+    DosTextReader(const DosTextReader&) = delete;
+    DosTextReader& operator=(const DosTextReader&) = delete;
+    DosTextReader(DosTextReader&& other) noexcept;
+    DosTextReader& operator=(DosTextReader&& other) noexcept;
+
+    /// Opens the file named by the Shift-JIS path; false when it cannot be opened.
+    bool open(std::string_view sjis_path);
+    bool is_open() const;
+    void close();
+
+    /// fgets(buffer, size): reads at most size - 1 bytes, up to and including
+    /// a "\n", and terminates the buffer with NUL. CR bytes are dropped,
+    /// Ctrl-Z ends the file. Returns false (buffer left with an empty string)
+    /// at the end of the file, on a read error, when closed or when size < 2.
+    bool read_line(char* buffer, std::size_t size);
+
+    /// The stream position (a byte offset into the file) that seek() takes back.
+    std::int64_t tell() const;
+    /// Moves to a position got from tell(), or any offset from the file's start;
+    /// clears the end-of-file state.
+    bool seek(std::int64_t position);
+    /// True once a read met the end of the file (or a Ctrl-Z byte).
+    bool at_end() const;
+
+private:
+    std::FILE* file_ = nullptr;
+    bool ended_ = false;
+};
+
+/// A DOS text file open for writing (created, or emptied when it exists).
+/// Write errors are remembered; commit() reports whether everything reached
+/// the disk.
+class DosTextWriter {
+public:
+    DosTextWriter() = default;
+    ~DosTextWriter();
+    DosTextWriter(const DosTextWriter&) = delete;
+    DosTextWriter& operator=(const DosTextWriter&) = delete;
+
+    /// Creates (or empties) the file named by the Shift-JIS path.
+    bool open(std::string_view sjis_path);
+    bool is_open() const;
+
+    /// Writes the bytes, each "\n" as CR LF.
+    void write(std::string_view text);
+    /// False once any write, flush or close has failed.
+    bool ok() const;
+    /// Flushes the stream and the file to the disk (fsync) and closes it.
+    /// Returns false when anything written since open() may not be on disk.
+    bool commit();
+    /// Closes without caring about the result (the file is then abandoned).
+    void close();
+
+private:
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+};
+
+}  // namespace kobiran

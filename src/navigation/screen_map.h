@@ -1,0 +1,32 @@
+#pragma once
+// The fixed screen map and the mode variables that, together with the focus
+// (CursorPos), tell every key handler what a key means.
+#include <cstdint>
+
+namespace kobiran {
+
+inline constexpr int TEXT_COLUMN = 11;  // status line, input text and list panel start here
+inline constexpr int SETTINGS_ROW = 2;
+inline constexpr int INPUT_ROW = 3;
+inline constexpr int LIST_TOP_ROW = 4;  // the list panel has 20 rows, 4 to 23
+inline constexpr int LIST_ROWS = 20;
+inline constexpr int INDEX_COLUMN = 1;
+inline constexpr int SECTION_COLUMN = 6;
+inline constexpr int INDEX_ENTRY_COUNT = 12;
+
+/// Values of ScreenMap::panel_mode: which panel owns the rows below the input line.
+inline constexpr std::int16_t PANEL_HISTORY = 0;
+inline constexpr std::int16_t PANEL_DICTIONARY = 1;
+inline constexpr std::int16_t PANEL_EDITOR_CHOICE = 2;
+
+struct ScreenMap {
+    std::int16_t panel_mode = PANEL_HISTORY;
+    std::int16_t settings_field = 0;  // 0..12; may be left at -1
+    std::int16_t left_repeat = 0;
+    std::int16_t right_repeat = 0;
+    std::int16_t up_repeat = 0;
+    std::int16_t down_repeat = 0;
+    std::int16_t text_line_count = 0;  // rows of an active multi-line pick
+};
+
+}  // namespace kobiran

@@ -1,0 +1,2 @@
+// Entry point of KOBIRAN; the run itself lives in the library.
+int main() { return 0; }

@@ -1,0 +1,91 @@
+#pragma once
+// A scripted console for tests: console bytes, shift states, mouse reports
+// and the passing of time go in; the screen model and the raw output come out.
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "console/console_device.h"
+#include "console/key_codes.h"
+#include "console/screen_model.h"
+
+namespace kobiran {
+
+/// Thrown by FakeConsole::wait_for_input when a test waits without limit
+/// and nothing more is scripted, so a test can never hang.
+struct ScriptExhausted : std::runtime_error {
+    ScriptExhausted() : std::runtime_error("fake console: waited for input with none scripted") {}
+};
+
+class FakeConsole : public ConsoleDevice {
+public:
+    FakeConsole();
+
+    // --- scripting -------------------------------------------------------
+    /// Queues console bytes as DOS function 06h would deliver them, with the
+    /// shift state that shift_state() reports once the first of them is read.
+    void type_bytes(std::string_view console_bytes, std::uint8_t shift = 0);
+    /// Queues one key code: 0xFF + code byte for 0x100..0x1FF, two bytes for
+    /// a Shift-JIS character, one byte otherwise.
+    void press(KeyCode code, std::uint8_t shift = 0);
+    /// Queues UTF-8 text as the Shift-JIS bytes the input method delivers.
+    void type_utf8(std::string_view utf8);
+    /// Queues one mouse report: motion in mickeys and the buttons held after it.
+    void mouse(int dx, int dy, std::uint8_t buttons, std::uint8_t shift = 0);
+    /// Moves the fake clock on.
+    void advance_time(std::int64_t ms) { now_ += ms; }
+
+    // --- observation -----------------------------------------------------
+    ScreenModel& screen() { return screen_; }
+    const ScreenModel& screen() const { return screen_; }
+    /// Every byte written since the last take_output().
+    std::string take_output();
+    const std::string& output() const { return output_; }
+    bool redefined() const { return redefined_; }
+    int flush_count() const { return flush_count_; }
+    int mouse_resets() const { return mouse_resets_; }
+
+    // --- ConsoleDevice ---------------------------------------------------
+    void redefine_function_keys() override;
+    void restore_function_keys() override;
+    std::uint8_t read_console_byte() override;
+    void flush_type_ahead() override;
+    std::uint8_t shift_state() override;
+    MouseMotion read_mouse_motion() override;
+    std::uint8_t mouse_buttons() override;
+    void set_mouse_position(int x, int y) override;
+    bool mouse_event_waiting() override;
+    /// Returns at once when input is queued; otherwise advances the clock by
+    /// the timeout and returns false, or throws ScriptExhausted when the
+    /// timeout is negative.
+    bool wait_for_input(int timeout_ms) override;
+    std::int64_t now_ms() override { return now_; }
+    void write(std::string_view bytes) override;
+    void flush() override { ++flush_count_; }
+
+private:
+    struct QueuedByte {
+        std::uint8_t byte;
+        std::uint8_t shift;
+    };
+    struct QueuedMouse {
+        int dx, dy;
+        std::uint8_t buttons, shift;
+    };
+    std::deque<QueuedByte> bytes_;
+    std::deque<QueuedMouse> mouse_;
+    ScreenModel screen_;
+    std::string output_;
+    std::int64_t now_ = 0;
+    std::uint8_t shift_ = 0;
+    std::uint8_t buttons_ = 0;
+    int pending_dx_ = 0;
+    int pending_dy_ = 0;
+    bool redefined_ = false;
+    int flush_count_ = 0;
+    int mouse_resets_ = 0;
+};
+
+}  // namespace kobiran
