@@ -1,0 +1,18 @@
+#pragma once
+// The composed text on the input line, row 3.
+#include "console/key_codes.h"
+#include "shell/program.h"
+
+namespace kobiran {
+
+/// Inserts the character (two bytes for a code above 0xFF) at the caret, or
+/// drops it while the text has more than 65 bytes. Does not redraw.
+void insert_char_at_caret(Program& p, KeyCode key);
+/// Draws row 3, recomputes compose_length and puts the focus on the caret.
+void draw_input_line(Program& p);
+/// Title banner, status line and input line, in this order.
+void redraw_top_lines(Program& p);
+/// Empties the composed text; the caller redraws.
+void clear_composed_text(Program& p);
+
+}  // namespace kobiran

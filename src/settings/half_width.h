@@ -1,0 +1,12 @@
+#pragma once
+#include "compose/composed_text.h"
+#include "settings/text_settings.h"
+
+namespace kobiran {
+
+/// Turns full-width katakana, digits with their symbols and Latin letters of
+/// the composed text into half-width forms, as the three width modes say;
+/// in place, compose_length updated. Does not redraw.
+void convert_to_half_width(ComposedText& text, const TextSettings& settings);
+
+}  // namespace kobiran
