@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kobiran {
 
@@ -25,7 +26,9 @@ public:
 
     /// Opens the file named by the Shift-JIS path; false when it cannot be opened.
     bool open(std::string_view sjis_path);
+    /// True while a file is open.
     bool is_open() const;
+    /// Closes the file (nothing happens when none is open).
     void close();
 
     /// fgets(buffer, size): reads at most size - 1 bytes, up to and including
@@ -43,8 +46,14 @@ public:
     bool at_end() const;
 
 private:
+    bool refill();
+
     std::FILE* file_ = nullptr;
     bool ended_ = false;
+    std::vector<char> buffer_;        // bytes read ahead from the file
+    std::int64_t buffer_start_ = 0;   // file offset of buffer_[0]
+    std::size_t buffer_pos_ = 0;      // next byte to hand out
+    std::size_t buffer_len_ = 0;      // bytes held in buffer_
 };
 
 /// A DOS text file open for writing (created, or emptied when it exists).
@@ -59,6 +68,7 @@ public:
 
     /// Creates (or empties) the file named by the Shift-JIS path.
     bool open(std::string_view sjis_path);
+    /// True while the file is open (until commit() or close()).
     bool is_open() const;
 
     /// Writes the bytes, each "\n" as CR LF.
@@ -72,6 +82,8 @@ public:
     void close();
 
 private:
+    void put(const char* bytes, std::size_t count);
+
     std::FILE* file_ = nullptr;
     bool failed_ = false;
 };

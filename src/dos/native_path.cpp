@@ -1,0 +1,42 @@
+#include "dos/native_path.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "dos/cp932.h"
+
+namespace kobiran {
+namespace {
+
+// The directory that Wine maps the DOS drives into.
+std::string wine_dosdevices() {
+    if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') {
+        std::string dir = prefix;
+        if (dir.back() != '/') dir += '/';
+        return dir + "dosdevices/";
+    }
+    const char* home = std::getenv("HOME");
+    std::string dir = home != nullptr ? home : "";
+    if (!dir.empty() && dir.back() == '/') dir.pop_back();
+    return dir + "/.wine/dosdevices/";
+}
+
+}  // namespace
+
+std::string native_path(std::string_view sjis_path) {
+    // Convert first: a Shift-JIS second byte may be 0x5C, which is no
+    // backslash; after the conversion every "\\" is a real separator.
+    std::string utf8 = cp932_to_utf8(sjis_path);
+    for (char& c : utf8) {
+        if (c == '\\') c = '/';
+    }
+    const bool has_drive = utf8.size() >= 2 && utf8[1] == ':' &&
+                           std::isalpha(static_cast<unsigned char>(utf8[0])) != 0;
+    if (!has_drive) return utf8;
+    const char drive = static_cast<char>(std::tolower(static_cast<unsigned char>(utf8[0])));
+    std::string rest = utf8.substr(2);
+    if (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+    return wine_dosdevices() + drive + ":/" + rest;
+}
+
+}  // namespace kobiran

@@ -1,0 +1,180 @@
+#include "dos/text_stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "dos/native_path.h"
+
+namespace kobiran {
+namespace {
+
+constexpr char CTRL_Z = '\x1a';
+constexpr std::size_t READ_CHUNK = 64 * 1024;
+
+}  // namespace
+
+// ---------------------------------------------------------------- reader
+
+DosTextReader::~DosTextReader() { close(); }
+
+DosTextReader::DosTextReader(DosTextReader&& other) noexcept { *this = std::move(other); }
+
+DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
+    if (this != &other) {
+        close();
+        file_ = other.file_;
+        ended_ = other.ended_;
+        buffer_ = std::move(other.buffer_);
+        buffer_start_ = other.buffer_start_;
+        buffer_pos_ = other.buffer_pos_;
+        buffer_len_ = other.buffer_len_;
+        other.file_ = nullptr;
+        other.ended_ = false;
+        other.buffer_start_ = 0;
+        other.buffer_pos_ = 0;
+        other.buffer_len_ = 0;
+    }
+    return *this;
+}
+
+bool DosTextReader::open(std::string_view sjis_path) {
+    close();
+    file_ = std::fopen(native_path(sjis_path).c_str(), "rb");
+    if (file_ == nullptr) return false;
+    if (buffer_.size() != READ_CHUNK) buffer_.assign(READ_CHUNK, '\0');
+    return true;
+}
+
+bool DosTextReader::is_open() const { return file_ != nullptr; }
+
+void DosTextReader::close() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+    ended_ = false;
+    buffer_start_ = 0;
+    buffer_pos_ = 0;
+    buffer_len_ = 0;
+}
+
+bool DosTextReader::refill() {
+    buffer_start_ += static_cast<std::int64_t>(buffer_len_);
+    buffer_pos_ = 0;
+    buffer_len_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    return buffer_len_ > 0;
+}
+
+bool DosTextReader::read_line(char* buffer, std::size_t size) {
+    if (buffer != nullptr && size > 0) buffer[0] = '\0';
+    if (file_ == nullptr || buffer == nullptr || size < 2 || ended_) return false;
+    std::size_t out = 0;
+    const std::size_t limit = size - 1;
+    while (out < limit) {
+        if (buffer_pos_ == buffer_len_ && !refill()) {
+            if (std::ferror(file_)) {
+                buffer[0] = '\0';
+                return false;
+            }
+            ended_ = true;
+            break;
+        }
+        const char* piece = buffer_.data() + buffer_pos_;
+        std::size_t take = std::min(buffer_len_ - buffer_pos_, limit - out);
+        // The piece ends after a line feed, or before a CR or Ctrl-Z,
+        // whichever comes first.
+        const void* line_feed = std::memchr(piece, '\n', take);
+        if (line_feed != nullptr) take = static_cast<std::size_t>(static_cast<const char*>(line_feed) - piece) + 1;
+        std::size_t plain = take;
+        const void* cr = std::memchr(piece, '\r', plain);
+        if (cr != nullptr) plain = static_cast<std::size_t>(static_cast<const char*>(cr) - piece);
+        const void* eof = std::memchr(piece, CTRL_Z, plain);
+        if (eof != nullptr) plain = static_cast<std::size_t>(static_cast<const char*>(eof) - piece);
+        std::memcpy(buffer + out, piece, plain);
+        out += plain;
+        buffer_pos_ += plain;
+        if (eof != nullptr) {
+            ended_ = true;
+            break;
+        }
+        if (cr != nullptr) {
+            ++buffer_pos_;  // the CR is dropped
+            continue;
+        }
+        if (line_feed != nullptr) break;
+    }
+    buffer[out] = '\0';
+    return out > 0;
+}
+
+std::int64_t DosTextReader::tell() const {
+    if (file_ == nullptr) return -1;
+    return buffer_start_ + static_cast<std::int64_t>(buffer_pos_);
+}
+
+bool DosTextReader::seek(std::int64_t position) {
+    if (file_ == nullptr || position < 0) return false;
+    if (fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0) return false;
+    std::clearerr(file_);
+    ended_ = false;
+    buffer_start_ = position;
+    buffer_pos_ = 0;
+    buffer_len_ = 0;
+    return true;
+}
+
+bool DosTextReader::at_end() const { return ended_; }
+
+// ---------------------------------------------------------------- writer
+
+DosTextWriter::~DosTextWriter() { close(); }
+
+bool DosTextWriter::open(std::string_view sjis_path) {
+    close();
+    failed_ = false;
+    file_ = std::fopen(native_path(sjis_path).c_str(), "wb");
+    return file_ != nullptr;
+}
+
+bool DosTextWriter::is_open() const { return file_ != nullptr; }
+
+void DosTextWriter::put(const char* bytes, std::size_t count) {
+    if (count > 0 && std::fwrite(bytes, 1, count, file_) != count) failed_ = true;
+}
+
+void DosTextWriter::write(std::string_view text) {
+    if (file_ == nullptr) {
+        failed_ = true;
+        return;
+    }
+    while (!text.empty()) {
+        const std::size_t line_feed = text.find('\n');
+        if (line_feed == std::string_view::npos) {
+            put(text.data(), text.size());
+            return;
+        }
+        put(text.data(), line_feed);
+        put("\r\n", 2);
+        text.remove_prefix(line_feed + 1);
+    }
+}
+
+bool DosTextWriter::ok() const { return !failed_ && (file_ == nullptr || !std::ferror(file_)); }
+
+bool DosTextWriter::commit() {
+    if (file_ == nullptr) return false;
+    bool good = !failed_ && !std::ferror(file_);
+    if (std::fflush(file_) != 0) good = false;
+    if (good && ::fsync(fileno(file_)) != 0) good = false;
+    if (std::fclose(file_) != 0) good = false;
+    file_ = nullptr;
+    if (!good) failed_ = true;
+    return good;
+}
+
+void DosTextWriter::close() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+}
+
+}  // namespace kobiran

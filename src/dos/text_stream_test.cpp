@@ -1,0 +1,172 @@
+#include "dos/text_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace kobiran {
+namespace {
+
+std::vector<std::string> read_all(const std::string& path, std::size_t size) {
+    DosTextReader reader;
+    EXPECT_TRUE(reader.open(path));
+    std::vector<std::string> lines;
+    std::vector<char> buffer(size);
+    while (reader.read_line(buffer.data(), size)) lines.emplace_back(buffer.data());
+    EXPECT_TRUE(reader.at_end());
+    return lines;
+}
+
+struct ReadCase {
+    const char* name;
+    std::string bytes;
+    std::size_t size;
+    std::vector<std::string> lines;
+};
+
+TEST(DosTextReader, ReadsPiecesDroppingCrAndStoppingAtCtrlZ) {
+    const std::string long_line(300, 'x');
+    const ReadCase cases[] = {
+        {"crlf lines", "abc\r\ndef\r\n", 255, {"abc\n", "def\n"}},
+        {"300-byte line", long_line + "\r\nnext\r\n", 255,
+         {std::string(254, 'x'), std::string(46, 'x') + "\n", "next\n"}},
+        {"ctrl-z mid-file", "a\r\nb\x1a" "c\r\nd\r\n", 255, {"a\n", "b"}},
+        {"ctrl-z at line start", "a\r\n\x1a" "b\r\n", 255, {"a\n"}},
+        {"cr inside a line", "ab\rcd\r\n", 255, {"abcd\n"}},
+        {"cr does not count towards the limit", "ab\rcd\n", 4, {"abc", "d\n"}},
+        {"last line without line end", "abc\r\nlast", 255, {"abc\n", "last"}},
+        {"empty line", "\r\n\n", 255, {"\n", "\n"}},
+        {"empty file", "", 255, {}},
+        {"only a CR", "\r", 255, {}},
+        {"line exactly at the limit", "abc\n", 4, {"abc", "\n"}},
+        {"shift-jis bytes unchanged", "\x95\xb6\x8e\x9a\r\n", 255, {"\x95\xb6\x8e\x9a\n"}},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        dir.write("in.txt", c.bytes);
+        EXPECT_EQ(read_all(dir.file("in.txt"), c.size), c.lines) << c.name;
+    }
+}
+
+// The reading rules byte by byte, to compare the buffered reader against.
+std::vector<std::string> model_read(const std::string& bytes, std::size_t size) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : bytes) {
+        if (c == '\x1a') break;
+        if (c == '\r') continue;
+        line += c;
+        if (c == '\n' || line.size() == size - 1) {
+            lines.push_back(line);
+            line.clear();
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+TEST(DosTextReader, LargeFilesReadAcrossBufferRefillsLikeTheByteModel) {
+    std::mt19937 random(7);
+    const char alphabet[] = "abc\r\n\n\n ";
+    TempDir dir;
+    for (int round = 0; round < 2; ++round) {
+        std::string bytes;  // a little more than the reader's 64 KiB read-ahead
+        for (int i = 0; i < 70000; ++i) bytes += alphabet[random() % (sizeof alphabet - 1)];
+        if (round == 1) bytes[66000] = '\x1a';
+        dir.write("big.txt", bytes);
+        for (std::size_t size : {2u, 5u, 255u}) {
+            EXPECT_EQ(read_all(dir.file("big.txt"), size), model_read(bytes, size))
+                << "round " << round << " size " << size;
+        }
+    }
+}
+
+TEST(DosTextReader, SeeksBackToARememberedPosition) {
+    TempDir dir;
+    dir.write("in.txt", "one\r\ntwo\r\nthree\x1a" "junk");
+    DosTextReader reader;
+    ASSERT_TRUE(reader.open(dir.file("in.txt")));
+    char buffer[255];
+    ASSERT_TRUE(reader.read_line(buffer, sizeof buffer));
+    const std::int64_t second = reader.tell();
+    EXPECT_EQ(second, 5);  // raw bytes, CR included
+    ASSERT_TRUE(reader.read_line(buffer, sizeof buffer));
+    ASSERT_TRUE(reader.read_line(buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "three");
+    EXPECT_FALSE(reader.read_line(buffer, sizeof buffer));
+    EXPECT_TRUE(reader.at_end());
+
+    ASSERT_TRUE(reader.seek(second));
+    EXPECT_FALSE(reader.at_end());
+    ASSERT_TRUE(reader.read_line(buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "two\n");
+
+    DosTextReader moved = std::move(reader);
+    EXPECT_FALSE(reader.is_open());
+    ASSERT_TRUE(moved.read_line(buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "three");
+}
+
+TEST(DosTextReader, RefusesWhatItCannotDo) {
+    TempDir dir;
+    DosTextReader reader;
+    EXPECT_FALSE(reader.open(dir.file("missing.txt")));
+    char buffer[4] = "xyz";
+    EXPECT_FALSE(reader.read_line(buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "");
+    dir.write("in.txt", "abc\n");
+    ASSERT_TRUE(reader.open(dir.file("in.txt")));
+    EXPECT_FALSE(reader.read_line(buffer, 1));  // no room for a byte
+    EXPECT_FALSE(reader.seek(-1));
+}
+
+TEST(DosTextWriter, WritesLineFeedsAsCrLfAndCommits) {
+    TempDir dir;
+    DosTextWriter writer;
+    ASSERT_TRUE(writer.open(dir.file("out.txt")));
+    writer.write("ly");
+    writer.write("f\ncn3\n");
+    writer.write("\x95\xb6\n\n");
+    EXPECT_TRUE(writer.ok());
+    EXPECT_TRUE(writer.commit());
+    EXPECT_FALSE(writer.is_open());
+    EXPECT_EQ(dir.read("out.txt"), "lyf\r\ncn3\r\n\x95\xb6\r\n\r\n");
+}
+
+TEST(DosTextWriter, OpeningEmptiesAnOldFile) {
+    TempDir dir;
+    dir.write("out.txt", "old contents that are longer");
+    DosTextWriter writer;
+    ASSERT_TRUE(writer.open(dir.file("out.txt")));
+    writer.write("new\n");
+    ASSERT_TRUE(writer.commit());
+    EXPECT_EQ(dir.read("out.txt"), "new\r\n");
+}
+
+TEST(DosTextWriter, ReportsAFullDisk) {
+    DosTextWriter writer;
+    if (!writer.open("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    writer.write(std::string(100000, 'x'));  // more than the stream buffer
+    EXPECT_FALSE(writer.ok());
+    EXPECT_FALSE(writer.commit());
+
+    DosTextWriter small;
+    ASSERT_TRUE(small.open("/dev/full"));
+    small.write("a\n");  // still buffered: the failure shows at the flush
+    EXPECT_FALSE(small.commit());
+    EXPECT_FALSE(small.ok());
+}
+
+TEST(DosTextWriter, CannotCreateInAMissingDirectory) {
+    TempDir dir;
+    DosTextWriter writer;
+    EXPECT_FALSE(writer.open(dir.file("no/such/dir.txt")));
+    EXPECT_FALSE(writer.commit());
+}
+
+}  // namespace
+}  // namespace kobiran
