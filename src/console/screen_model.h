@@ -11,7 +11,8 @@
 
 namespace kobiran {
 
-/// ANSI colour numbers 0..7 (black, red, green, yellow, blue, magenta, cyan, white).
+/// Attributes of a cell; colours are ANSI numbers 0..7 (black, red, green,
+/// yellow, blue, magenta, cyan, white).
 struct CellAttributes {
     std::uint8_t foreground = 7;
     std::uint8_t background = 0;
@@ -20,6 +21,7 @@ struct CellAttributes {
     bool operator==(const CellAttributes&) const = default;
 };
 
+/// One cell of the text screen.
 struct ScreenCell {
     /// Shift-JIS bytes of the character that starts in this cell: one byte,
     /// two bytes for a two-byte character, none for the right half of a
@@ -31,11 +33,13 @@ struct ScreenCell {
     bool operator==(const ScreenCell&) const = default;
 };
 
+/// The screen as the program's output leaves it (see the top of this file).
 class ScreenModel {
 public:
-    static constexpr int COLUMNS = 80;
-    static constexpr int ROWS = 25;
+    static constexpr int COLUMNS = 80;  ///< columns of the PC-98 text screen
+    static constexpr int ROWS = 25;     ///< rows of the PC-98 text screen
 
+    /// A blank screen in normal attributes, the cursor shown at column 1, row 1.
     ScreenModel();
 
     /// Interprets console output: text, SGR "ESC[...m" (colours 30-37/40-47,
@@ -63,6 +67,17 @@ public:
     std::uint64_t generation() const { return generation_; }
 
 private:
+    void feed_byte(unsigned char byte);
+    void feed_text(unsigned char byte);
+    void run_sequence();
+    void apply_sgr(const int* params, int count);
+    void put_character(unsigned char lead, unsigned char trail, int width);
+    void break_wide_character_at(int column, int row);
+    void new_line();
+    void clear_screen();
+    void move_cursor(int column, int row);
+    ScreenCell blank_cell() const;
+
     // Implementation state is up to the implementation file; these are the
     // members the inline readers above use.
     int cursor_column_ = 1;
@@ -73,6 +88,7 @@ private:
     std::array<std::array<ScreenCell, COLUMNS>, ROWS> cells_{};
     CellAttributes current_{};
     std::string pending_;  // an escape sequence or a lead byte split across feed() calls
+    bool overlong_ = false;  // the pending sequence outgrew its buffer: dropped at its end
 };
 
 }  // namespace kobiran
