@@ -1,0 +1,298 @@
+#include "interchange/output_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "interchange/test_records.h"
+#include "temp_dir.h"
+
+namespace kobiran {
+namespace {
+
+using testing::expect_numbers;
+using testing::split_records;
+using testing::tags_of;
+
+// Scales 1..16 for groups 0..15; character type c has width c + 0.5, height
+// 2c, spacing c / 4 (sheet millimetres).
+const char* const CAD_HEADER =
+    "hs 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\r\n"
+    "hcw 1.5 2.5 3.5 4.5 5.5 6.5 7.5 8.5 9.5 10.5\r\n"
+    "hch 2 4 6 8 10 12 14 16 18 20\r\n"
+    "hcd 0.25 0.5 0.75 1 1.25 1.5 1.75 2 2.25 2.5\r\n";
+
+// Collects what the output pass writes to its error stream.
+class ErrorCapture {
+public:
+    ErrorCapture() : stream_(open_memstream(&data_, &size_)) {}
+    ~ErrorCapture() {
+        if (stream_ != nullptr) std::fclose(stream_);
+        std::free(data_);
+    }
+    std::FILE* stream() { return stream_; }
+    std::string text() {
+        std::fflush(stream_);
+        return std::string(data_, size_);
+    }
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::FILE* stream_;
+};
+
+struct PassResult {
+    int status;
+    std::string file;    // jwc_temp.txt afterwards, exactly
+    std::string errors;  // the error stream
+};
+
+PassResult run_pass(TempDir& dir, OutputPassInput input) {
+    input.directory = dir.path().string() + "/";
+    ErrorCapture errors;
+    const int status = run_output_pass(input, errors.stream());
+    return {status, dir.read("jwc_temp.txt"), errors.text()};
+}
+
+// The file with every CR LF turned back into "\n"; fails on a bare line feed.
+std::string lines_of(const std::string& file) {
+    std::string out;
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        if (file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n') continue;
+        EXPECT_FALSE(file[i] == '\n' && (i == 0 || file[i - 1] != '\r')) << "bare line feed at " << i;
+        out += file[i];
+    }
+    return out;
+}
+
+OutputPassInput text_input(std::string_view text) {
+    OutputPassInput input;
+    input.composed_text = text;
+    return input;
+}
+
+TEST(OutputPass, ReplacesTheInterchangeFileWithTheTextRecords) {
+    TempDir dir;
+    dir.write("jwc_temp.txt", std::string(CAD_HEADER) +
+                                  "hp1  100 200\r\nhp2  100 200\r\nlg2\r\n 1 2 3 4\r\ncn4\r\nly3\r\nlt1\r\nlc2\r\npn5\r\n");
+    const PassResult run = run_pass(dir, text_input("\x89\xef\x8b\x63\x8e\xba" "1"));  // 会議室1
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    // Group 2 has scale 3; character type 3 is 3.5 wide: W = 10.5.
+    EXPECT_EQ(run.file,
+              "lyf\r\ncn3\r\n"
+              "ch 1.000000e+02 2.000000e+02 1.050000e+01 0.000000e+00 \"\x89\xef\x8b\x63\x8e\xba" "1\r\n"
+              "cn4\r\npn5\r\nlg2\r\nly3\r\nlt1\r\nlc2\r\n");
+    EXPECT_FALSE(dir.exists("jwc_temp.$$$"));
+}
+
+struct OrderCase {
+    const char* name;
+    std::string text;
+    std::function<void(TextSettings&)> settings;
+    const char* points;
+    std::string tags;
+};
+
+TEST(OutputPass, WritesTheRecordsInTheirOrder) {
+    const std::string restore = "cn20 pn20 lg14 ly14 lt20 lc20";
+    const OrderCase cases[] = {
+        {"nothing to place", "", [](auto&) {}, "hp1  0 0\r\nhp2  500 0\r\n", restore},
+        {"row 0 empty", "//abc", [](auto&) {}, "", restore},
+        {"text without leader", "a//b", [](auto&) {}, "", "lyf cn3 ch ch " + restore},
+        {"current layer and type", "a", [](auto& s) { s.layer = -1, s.char_type = 0; }, "", "ch " + restore},
+        {"layer 0 and type 10", "a", [](auto& s) { s.layer = 0, s.char_type = 10; }, "", "ly0 cn10 ch " + restore},
+        {"parallel leader", "a", [](auto&) {}, "hp1  0 0\r\nhp2  500 0\r\n",
+         "lyf cn3 pn1 lt1 lc1 pt ch line line line " + restore},
+        {"oblique leader with an arrow", "a/+b", [](auto& s) { s.leader = LEADER_ARROW, s.point_type = 10; },
+         "hp1  0 0\r\nhp2  500 500\r\n", "lyf cn3 pna lt1 lc1 line line ch line ch line line " + restore},
+        {"line type 23, colour 7", "a", [](auto& s) { s.line_type = 23, s.line_color = 7, s.leader = 2; },
+         "hp1  0 0\r\nhp2  500 0\r\n", "lyf cn3 pn1 lt3 lc7 ch line line line " + restore},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("jwc_temp.txt", std::string(CAD_HEADER) + c.points);
+        OutputPassInput input = text_input(c.text);
+        c.settings(input.settings);
+        const PassResult run = run_pass(dir, input);
+        EXPECT_EQ(run.status, 0) << c.name;
+        EXPECT_EQ(tags_of(split_records(lines_of(run.file))), c.tags) << c.name;
+    }
+}
+
+struct MetricsCase {
+    const char* name;
+    std::string cad_lines;
+    std::int16_t char_type;
+    double width;  // W in the text record
+};
+
+TEST(OutputPass, TakesTheMetricsOfTheCharacterTypeAndLayerGroup) {
+    const MetricsCase cases[] = {
+        {"type 3 in group 0", "", 3, 3.5},
+        {"the CAD's current type 4", "cn4\r\n", CHAR_TYPE_CURRENT, 4.5},
+        {"the last lg record picks the group", "lg5\r\nlg1\r\n", 3, 7.0},
+        {"no current type from the CAD: type 1", "", CHAR_TYPE_CURRENT, 1.5},
+        {"a current type outside the tables: type 1", "cn11\r\n", CHAR_TYPE_CURRENT, 1.5},
+        {"a setting outside the tables: type 1", "", 12, 1.5},
+        {"a layer group outside 0..15: group 0", "lg1f\r\n", 3, 3.5},
+        {"a negative layer group: group 0", "lgffff\r\n", 3, 3.5},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("jwc_temp.txt", std::string(CAD_HEADER) + c.cad_lines);
+        OutputPassInput input = text_input("a");
+        input.settings.char_type = c.char_type;
+        const PassResult run = run_pass(dir, input);
+        ASSERT_EQ(run.status, 0) << c.name;
+        const auto records = split_records(lines_of(run.file));
+        bool found = false;
+        for (const auto& r : records) {
+            if (r.tag != "ch") continue;
+            found = true;
+            EXPECT_NEAR(r.numbers[2], c.width, 1e-5) << c.name;
+        }
+        EXPECT_TRUE(found) << c.name;
+    }
+}
+
+TEST(OutputPass, LeaderGapFromTheTensDigitOfTheLineType) {
+    TempDir dir;
+    dir.write("jwc_temp.txt", std::string(CAD_HEADER) + "hp1  0 0\r\nhp2  100 0\r\n");
+    OutputPassInput input = text_input("a");
+    input.settings.line_type = 23;  // sigma 3: the text starts 2 W after p2
+    input.settings.leader = LEADER_NO_POINT;
+    const PassResult run = run_pass(dir, input);
+    const auto r = split_records(lines_of(run.file));
+    ASSERT_EQ(tags_of(r), "lyf cn3 pn1 lt3 lc1 ch line line line cn20 pn20 lg14 ly14 lt20 lc20");
+    expect_numbers(r[5], {100 + 2 * 3.5, -3, 3.5, 0}, "text");
+    expect_numbers(r[6], {100, 0, 100 + 1.5 * 3.5, 0}, "connector");
+}
+
+TEST(OutputPass, PlacesAMultiLinePick) {
+    TempDir dir;
+    dir.write("jwc_temp.txt", std::string(CAD_HEADER) + "hp1  10 20\r\nhp2  10 20\r\n");
+    TextLines pick{};
+    std::snprintf(pick[0].data(), pick[0].size(), "%s", "first");
+    std::snprintf(pick[1].data(), pick[1].size(), "%s", "+second\n");
+    OutputPassInput input = text_input("typed");
+    input.text_lines = &pick;
+    input.text_line_count = 2;
+    const PassResult run = run_pass(dir, input);
+    // The picked row keeps its line feed, so its record is followed by an empty line.
+    EXPECT_NE(run.file.find("\"first\r\nch 1.000000e+01 1.320000e+01 3.500000e+00 0.000000e+00 \"second\r\n\r\ncn20"),
+              std::string::npos)
+        << run.file;
+    EXPECT_STREQ(pick[1].data(), "+second\n");
+}
+
+TEST(OutputPass, ReadsWhatTheFileHoldsUpToCtrlZ) {
+    TempDir dir;
+    // hp2 is converted straight into floats; everything after Ctrl-Z is unseen.
+    dir.write("jwc_temp.txt", std::string(CAD_HEADER) + "hp2  2.0000005 -1\r\ncn4\r\n\x1a" "cn5\r\nly3\r\n");
+    OutputPassInput input = text_input("a");
+    input.settings.char_type = CHAR_TYPE_CURRENT;
+    const PassResult run = run_pass(dir, input);
+    EXPECT_EQ(lines_of(run.file),
+              "lyf\nch 2.000000e+00 -1.000000e+00 4.500000e+00 0.000000e+00 \"a\n"
+              "cn4\npn20\nlg14\nly14\nlt20\nlc20\n");
+}
+
+TEST(OutputPass, WritesTheDecimalPointWhateverTheLocale) {
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    TempDir dir;
+    dir.write("jwc_temp.txt", std::string(CAD_HEADER) + "hp2  0.5 0.25\r\n");
+    const PassResult run = run_pass(dir, text_input("a"));
+    std::setlocale(LC_NUMERIC, "C");
+    EXPECT_NE(lines_of(run.file).find("ch 5.000000e-01 2.500000e-01 3.500000e+00 0.000000e+00 \"a\n"),
+              std::string::npos)
+        << run.file;
+}
+
+TEST(OutputPass, OverwritesALeftOverTemporaryFile) {
+    TempDir dir;
+    dir.write("jwc_temp.txt", CAD_HEADER);
+    dir.write("jwc_temp.$$$", std::string(5000, 'j'));
+    const PassResult run = run_pass(dir, text_input(""));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.file, "cn20\r\npn20\r\nlg14\r\nly14\r\nlt20\r\nlc20\r\n");
+    EXPECT_FALSE(dir.exists("jwc_temp.$$$"));
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<bool(TempDir&)> setup;  // false: the case cannot be set up here
+    std::string message;
+};
+
+TEST(OutputPass, FailuresLeaveTheInterchangeFileAsTheCadWroteIt) {
+    const FailureCase cases[] = {
+        {"no interchange file", [](TempDir&) { return true; }, "Cannot open file: jwc_temp.txt"},
+        {"the temporary file cannot be created",
+         [](TempDir& dir) { return std::filesystem::create_directory(dir.path() / "jwc_temp.$$$"); },
+         "Cannot open file: jwc_temp.$$$"},
+        {"the disk is full",
+         [](TempDir& dir) {
+             return access("/dev/full", W_OK) == 0 &&
+                    symlink("/dev/full", dir.file("jwc_temp.$$$").c_str()) == 0;
+         },
+         "Cannot write file: jwc_temp.$$$"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const bool with_file = std::string(c.message).find(".txt") == std::string::npos;
+        const std::string original = std::string(CAD_HEADER) + "cn4\r\n";
+        if (with_file) dir.write("jwc_temp.txt", original);
+        if (!c.setup(dir)) {
+            ADD_FAILURE() << c.name << ": cannot be set up on this machine";
+            continue;
+        }
+        const PassResult run = run_pass(dir, text_input("abc"));
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.errors, c.message) << c.name;
+        EXPECT_EQ(run.file, with_file ? original : "") << c.name;
+    }
+}
+
+struct LimitCase {
+    const char* name;
+    int short_lines;
+    bool long_line;  // one more line of 300 bytes, read as two pieces
+    int status;
+};
+
+TEST(OutputPass, RefusesFiftyThousandLines) {
+    const std::string message = "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5b\x83\x6f\x81\x5b    MAX=50000\r\n";
+    const LimitCase cases[] = {
+        {"49999 lines are read whole", 49999, false, 0},
+        {"50000 lines are refused", 50000, false, 1},
+        {"more lines are refused", 50010, false, 1},
+        {"a long line counts twice", 49998, true, 1},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::string file = CAD_HEADER;
+        for (int i = 4; i < c.short_lines - 1; ++i) file += " 1 2 3 4\r\n";
+        if (c.long_line) file += std::string(300, 'x') + "\r\n";
+        file += "cn7\r\n";  // the last line, seen only when the file is read whole
+        dir.write("jwc_temp.txt", file);
+        const PassResult run = run_pass(dir, text_input("a"));
+        EXPECT_EQ(run.status, c.status) << c.name;
+        EXPECT_EQ(run.errors, "") << c.name;
+        if (c.status == 1) {
+            EXPECT_EQ(run.file, message) << c.name;
+        } else {
+            EXPECT_NE(run.file.find("\"a\r\ncn7\r\n"), std::string::npos) << c.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kobiran
