@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 
 #include "dos/c_format.h"
 #include "dos/cp932.h"
@@ -44,13 +44,15 @@ bool scan_point(const std::string& values, PreviewPoint& point) {
 // double quote, the text follows it up to the end of the line.
 bool scan_text(std::string_view line, PreviewText& text) {
     const std::size_t quote = line.find('"');
-    const std::string numbers(line.substr(2, quote == std::string_view::npos ? line.npos : quote - 2));
+    const std::string numbers(
+        line.substr(2, quote == std::string_view::npos ? line.npos : quote - 2));
     double x = 0, y = 0, vx = 0, vy = 0;
     if (c_scan(numbers.c_str(), "%lf %lf %lf %lf", &x, &y, &vx, &vy) != 4) return false;
     text.vertical = line[1] == 'v';
     text.start = {x, y};
     text.direction = {vx, vy};
-    text.text = quote == std::string_view::npos ? std::string() : std::string(line.substr(quote + 1));
+    text.text =
+        quote == std::string_view::npos ? std::string() : std::string(line.substr(quote + 1));
     return true;
 }
 
@@ -71,7 +73,9 @@ PreviewPoint along(PreviewPoint p, PreviewPoint unit, double distance) {
 }
 
 // The unit vector a quarter turn counter-clockwise from `unit`.
-PreviewPoint left_of(PreviewPoint unit) { return {-unit.y, unit.x}; }
+PreviewPoint left_of(PreviewPoint unit) {
+    return {-unit.y, unit.x};
+}
 
 // Horizontal text is one glyph run along the direction vector. Every byte of
 // Shift-JIS text takes half a character cell, so a line of k bytes is k
@@ -81,8 +85,9 @@ PreviewPoint left_of(PreviewPoint unit) { return {-unit.y, unit.x}; }
 // typesetting does, and takes half a cell per character.
 std::vector<Glyph> text_glyphs(const PreviewText& text) {
     const double width = std::hypot(text.direction.x, text.direction.y);
-    const PreviewPoint unit = width > 0 ? PreviewPoint{text.direction.x / width, text.direction.y / width}
-                                        : PreviewPoint{1, 0};
+    const PreviewPoint unit = width > 0
+                                  ? PreviewPoint{text.direction.x / width, text.direction.y / width}
+                                  : PreviewPoint{1, 0};
     std::vector<Glyph> glyphs;
     if (!text.vertical) {
         glyphs.push_back({text.start, unit, width, text.text});
@@ -102,13 +107,15 @@ std::vector<Glyph> text_glyphs(const PreviewText& text) {
     };
     const std::string& bytes = text.text;
     for (std::size_t i = 0; i < bytes.size();) {
-        const bool pair = is_sjis_lead(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size();
+        const bool pair =
+            is_sjis_lead(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size();
         if (!pair) {
             half_run += bytes[i++];
             continue;
         }
         flush_half_run();
-        glyphs.push_back({along(text.start, unit, offset + width), upright, width, bytes.substr(i, 2)});
+        glyphs.push_back(
+            {along(text.start, unit, offset + width), upright, width, bytes.substr(i, 2)});
         offset += width;
         i += 2;
     }
@@ -143,7 +150,9 @@ struct Bounds {
 };
 
 // A number of the picture; 0.0 is added so that a flipped 0 is not "-0".
-std::string num(double value) { return c_format("%.7g", value + 0.0); }
+std::string num(double value) {
+    return c_format("%.7g", value + 0.0);
+}
 
 // Drawing coordinates to SVG's, whose y axis points down.
 std::string xy_attributes(const char* x_name, const char* y_name, PreviewPoint p) {
@@ -159,7 +168,8 @@ std::string positioned_characters(const Glyph& g) {
     std::string out;
     const double half_cell = g.size / 2;
     for (std::size_t i = 0; i < g.sjis.size();) {
-        const bool pair = is_sjis_lead(static_cast<unsigned char>(g.sjis[i])) && i + 1 < g.sjis.size();
+        const bool pair =
+            is_sjis_lead(static_cast<unsigned char>(g.sjis[i])) && i + 1 < g.sjis.size();
         const std::size_t take = pair ? 2 : 1;
         const std::string utf8 = cp932_to_utf8(std::string_view(g.sjis).substr(i, take));
         std::vector<std::string> code_points;
@@ -170,8 +180,10 @@ std::string positioned_characters(const Glyph& g) {
         if (code_points.empty()) code_points.emplace_back("?");
         const double share = static_cast<double>(take) / static_cast<double>(code_points.size());
         for (std::size_t k = 0; k < code_points.size(); ++k) {
-            const double offset = (static_cast<double>(i) + share * static_cast<double>(k)) * half_cell;
-            out += "<tspan x=\"" + num(g.anchor.x + offset) + "\">" + xml_escape(code_points[k]) + "</tspan>";
+            const double offset =
+                (static_cast<double>(i) + share * static_cast<double>(k)) * half_cell;
+            out += "<tspan x=\"" + num(g.anchor.x + offset) + "\">" + xml_escape(code_points[k]) +
+                   "</tspan>";
         }
         i += take;
     }
@@ -185,17 +197,22 @@ std::string glyph_element(const Glyph& g) {
     // Rounded to a millionth of a degree so that a right angle reads as one.
     const double degrees = std::atan2(g.axis.y, g.axis.x) * 180 / PI;
     const double rotation = std::round(-degrees * 1e6) / 1e6;
-    return "<text x=\"" + sx + "\" y=\"" + sy + "\" font-size=\"" + num(g.size) + "\" transform=\"rotate(" +
-           num(rotation) + " " + sx + " " + sy + ")\">" + positioned_characters(g) + "</text>\n";
+    return "<text x=\"" + sx + "\" y=\"" + sy + "\" font-size=\"" + num(g.size) +
+           "\" transform=\"rotate(" + num(rotation) + " " + sx + " " + sy + ")\">" +
+           positioned_characters(g) + "</text>\n";
 }
 
 std::string mark_elements(const char* label, const char* colour, PreviewPoint p, double extent) {
     const double r = MARK_FRACTION * extent;
-    std::string out = c_format("<g class=\"%s\" stroke=\"%s\" fill=\"%s\">\n", label, colour, colour);
+    std::string out =
+        c_format("<g class=\"%s\" stroke=\"%s\" fill=\"%s\">\n", label, colour, colour);
     const std::string stroke = " stroke-width=\"1.5\" vector-effect=\"non-scaling-stroke\"/>\n";
-    out += "<circle" + xy_attributes("cx", "cy", p) + " r=\"" + num(r) + "\" fill=\"none\"" + stroke;
-    out += "<line" + xy_attributes("x1", "y1", {p.x - r, p.y}) + xy_attributes("x2", "y2", {p.x + r, p.y}) + stroke;
-    out += "<line" + xy_attributes("x1", "y1", {p.x, p.y - r}) + xy_attributes("x2", "y2", {p.x, p.y + r}) + stroke;
+    out +=
+        "<circle" + xy_attributes("cx", "cy", p) + " r=\"" + num(r) + "\" fill=\"none\"" + stroke;
+    out += "<line" + xy_attributes("x1", "y1", {p.x - r, p.y}) +
+           xy_attributes("x2", "y2", {p.x + r, p.y}) + stroke;
+    out += "<line" + xy_attributes("x1", "y1", {p.x, p.y - r}) +
+           xy_attributes("x2", "y2", {p.x, p.y + r}) + stroke;
     out += "<text" + xy_attributes("x", "y", {p.x + r, p.y + r}) + " stroke=\"none\" font-size=\"" +
            num(LABEL_FRACTION * extent) + "\">" + label + "</text>\n";
     return out + "</g>\n";
@@ -257,14 +274,26 @@ std::string xml_escape(std::string_view text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
             default:
                 // Control characters other than tab and the line ends cannot stand in XML.
-                out += static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r' ? '?' : c;
+                out += static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r'
+                           ? '?'
+                           : c;
         }
     }
     return out;
@@ -305,9 +334,11 @@ std::string render_svg(const PreviewDrawing& drawing) {
     // (The mark sizes stay tied to the extent of the drawing itself.)
 
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += c_format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%s\" height=\"%s\" viewBox=\"%s %s %s %s\">\n",
-                    num(PICTURE_WIDTH_PX).c_str(), num(PICTURE_WIDTH_PX * box_h / box_w).c_str(),
-                    num(box_x).c_str(), num(box_y).c_str(), num(box_w).c_str(), num(box_h).c_str());
+    out += c_format(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%s\" height=\"%s\" viewBox=\"%s %s %s "
+        "%s\">\n",
+        num(PICTURE_WIDTH_PX).c_str(), num(PICTURE_WIDTH_PX * box_h / box_w).c_str(),
+        num(box_x).c_str(), num(box_y).c_str(), num(box_w).c_str(), num(box_h).c_str());
     out += c_format("<rect x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\" fill=\"white\"/>\n",
                     num(box_x).c_str(), num(box_y).c_str(), num(box_w).c_str(), num(box_h).c_str());
 
@@ -318,9 +349,12 @@ std::string render_svg(const PreviewDrawing& drawing) {
     }
     out += "</g>\n<g class=\"points\" fill=\"black\">\n";
     for (const PreviewPoint& p : drawing.points) {
-        out += "<circle" + xy_attributes("cx", "cy", p) + " r=\"" + num(DOT_FRACTION * extent) + "\"/>\n";
+        out += "<circle" + xy_attributes("cx", "cy", p) + " r=\"" + num(DOT_FRACTION * extent) +
+               "\"/>\n";
     }
-    out += "</g>\n<g class=\"texts\" fill=\"#0033aa\" font-family=\"IPAGothic, MS Gothic, Noto Sans Mono CJK JP, monospace\">\n";
+    out +=
+        "</g>\n<g class=\"texts\" fill=\"#0033aa\" font-family=\"IPAGothic, MS Gothic, Noto Sans "
+        "Mono CJK JP, monospace\">\n";
     for (std::size_t i = 0; i < drawing.texts.size(); ++i) {
         out += drawing.texts[i].vertical ? "<g class=\"cv\">\n" : "<g class=\"ch\">\n";
         for (const Glyph& g : text_pieces[i]) out += glyph_element(g);
@@ -331,9 +365,10 @@ std::string render_svg(const PreviewDrawing& drawing) {
     if (drawing.text_point) out += mark_elements("hp2", "#008800", *drawing.text_point, extent);
     for (std::size_t i = 0; i < drawing.messages.size(); ++i) {
         const double size = LABEL_FRACTION * extent;
-        out += c_format("<text class=\"message\" x=\"%s\" y=\"%s\" font-size=\"%s\" fill=\"#cc0000\">",
-                        num(box_x + margin / 4).c_str(),
-                        num(box_y + size * static_cast<double>(i + 1)).c_str(), num(size).c_str());
+        out +=
+            c_format("<text class=\"message\" x=\"%s\" y=\"%s\" font-size=\"%s\" fill=\"#cc0000\">",
+                     num(box_x + margin / 4).c_str(),
+                     num(box_y + size * static_cast<double>(i + 1)).c_str(), num(size).c_str());
         out += xml_escape(cp932_to_utf8(drawing.messages[i])) + "</text>\n";
     }
     return out + "</svg>\n";

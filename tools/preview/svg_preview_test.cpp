@@ -42,7 +42,8 @@ std::vector<Element> elements(const std::string& svg, const std::string& tag) {
             if (eq == std::string::npos || eq > end) break;
             const std::size_t close = svg.find('"', eq + 2);
             std::size_t name_start = svg.rfind(' ', eq) + 1;
-            e.attributes[svg.substr(name_start, eq - name_start)] = svg.substr(eq + 2, close - eq - 2);
+            e.attributes[svg.substr(name_start, eq - name_start)] =
+                svg.substr(eq + 2, close - eq - 2);
             pos = close + 1;
         }
         if (svg[end - 1] != '/') {
@@ -59,15 +60,18 @@ std::string text_of(const Element& e) {
     std::string out;
     bool in_tag = false;
     for (const char c : e.content) {
-        if (c == '<' || c == '>') in_tag = c == '<';
-        else if (!in_tag) out += c;
+        if (c == '<' || c == '>')
+            in_tag = c == '<';
+        else if (!in_tag)
+            out += c;
     }
     return out;
 }
 
 std::string character_positions(const Element& e) {
     std::string out;
-    for (const Element& span : elements(e.content, "tspan")) out += (out.empty() ? "" : " ") + span.attributes.at("x");
+    for (const Element& span : elements(e.content, "tspan"))
+        out += (out.empty() ? "" : " ") + span.attributes.at("x");
     return out;
 }
 
@@ -85,7 +89,8 @@ std::vector<Element> texts_in_group(const std::string& svg, const std::string& g
 constexpr const char* ANSWER =
     "ly2\r\ncn3\r\npn1\r\nlt1\r\nlc2\r\n"
     "pt 1.000000e+03 1.000000e+03\r\n"
-    "ch 2.500000e+03 1.800000e+03 3.000000e+02 0.000000e+00 \"\x89\xef\x8b\x63\x8e\xba" "1 <A&B>\r\n"
+    "ch 2.500000e+03 1.800000e+03 3.000000e+02 0.000000e+00 \"\x89\xef\x8b\x63\x8e\xba"
+    "1 <A&B>\r\n"
     " 2.500000e+03 1.900000e+03 2.650000e+03 1.900000e+03\r\n"
     " 1.000000e+03 1.000000e+03 2.500000e+03 1.900000e+03\r\n"
     "cn3\r\npn1\r\nlg0\r\nly2\r\nlt1\r\nlc2\r\n";
@@ -135,8 +140,8 @@ TEST(SvgPreview, TurnsHorizontalTextAlongItsDirectionVector) {
     };
     const Case cases[] = {
         {"ch 10 20 5 0 \"AB", "rotate(0 10 -20)", 5, "10 12.5"},
-        {"ch 10 20 0 5 \"AB", "rotate(-90 10 -20)", 5, "10 12.5"},   // up the page
-        {"ch 10 20 0 -5 \"AB", "rotate(90 10 -20)", 5, "10 12.5"},   // down the page
+        {"ch 10 20 0 5 \"AB", "rotate(-90 10 -20)", 5, "10 12.5"},  // up the page
+        {"ch 10 20 0 -5 \"AB", "rotate(90 10 -20)", 5, "10 12.5"},  // down the page
         {"ch 10 20 -3 0 \"AB", "rotate(-180 10 -20)", 3, "10 11.5"},
         {"ch 10 20 3 3 \"AB", "rotate(-45 10 -20)", std::sqrt(18.0), "10 12.12132"},
         // An unmapped pair shows as one placeholder per byte, each in its half cell.
@@ -159,7 +164,9 @@ TEST(SvgPreview, StacksVerticalTextOneCellPerFullWidthCharacter) {
     // 会 upright in the first cell, the half-width run A1 on its side in the
     // next cell, 室 upright in the third.
     PreviewDrawing drawing;
-    add_preview_record(drawing, "cv 10 20 0 -4 \"\x89\xef" "A1\x8e\xba");
+    add_preview_record(drawing,
+                       "cv 10 20 0 -4 \"\x89\xef"
+                       "A1\x8e\xba");
     const auto texts = texts_in_group(render_svg(drawing), "cv");
     ASSERT_EQ(texts.size(), 3u);
     struct Expected {
@@ -215,17 +222,13 @@ TEST(SvgPreview, DrawsOnlyWellFormedDrawingRecords) {
         std::size_t lines, points, texts;
     };
     const Case cases[] = {
-        {" 1 2 3 4", 1, 0, 0},
-        {" 1 2 3", 0, 0, 0},  // a line needs four numbers
-        {"pt 1 2", 0, 1, 0},
-        {"pt 5", 0, 0, 0},
-        {"PT 1 2", 0, 0, 0},  // tags are case-sensitive
+        {" 1 2 3 4", 1, 0, 0},       {" 1 2 3", 0, 0, 0},  // a line needs four numbers
+        {"pt 1 2", 0, 1, 0},         {"pt 5", 0, 0, 0},
+        {"PT 1 2", 0, 0, 0},   // tags are case-sensitive
         {" pt 1 2", 0, 0, 0},  // a space first makes it a (malformed) line record
-        {"ch 1 2 3 4 \"x", 0, 0, 1},
-        {"ch 1 2 3 \"x", 0, 0, 0},
+        {"ch 1 2 3 4 \"x", 0, 0, 1}, {"ch 1 2 3 \"x", 0, 0, 0},
         {"cv 1 2 3 4", 0, 0, 1},  // no quote: a text record with an empty text
-        {"hs 1 2 3", 0, 0, 0},
-        {"", 0, 0, 0},
+        {"hs 1 2 3", 0, 0, 0},       {"", 0, 0, 0},
     };
     for (const Case& c : cases) {
         PreviewDrawing drawing;
@@ -253,9 +256,11 @@ TEST(SvgPreview, ReadsDosText) {
     };
     const Case cases[] = {
         {"a\r\nb\r\n", {"a", "b"}},
-        {"a\r\nb", {"a", "b"}},        // a last line without its line end
-        {"x\ry\n", {"xy"}},            // CR dropped wherever it stands
-        {"a\n\x1a" "b\n", {"a"}},      // Ctrl-Z ends the file
+        {"a\r\nb", {"a", "b"}},  // a last line without its line end
+        {"x\ry\n", {"xy"}},      // CR dropped wherever it stands
+        {"a\n\x1a"
+         "b\n",
+         {"a"}},  // Ctrl-Z ends the file
         {"a\x1a", {"a"}},
         {"a\n\n", {"a", ""}},
         {"", {}},
@@ -271,22 +276,29 @@ TEST(SvgPreview, ViewBoxEnclosesEverythingWithAMargin) {
         const auto roots = elements(svg, "svg");
         ASSERT_EQ(roots.size(), 1u);
         double x = 0, y = 0, w = 0, h = 0;
-        ASSERT_EQ(c_scan(roots[0].attributes.at("viewBox").c_str(), "%lf %lf %lf %lf", &x, &y, &w, &h), 4);
+        ASSERT_EQ(
+            c_scan(roots[0].attributes.at("viewBox").c_str(), "%lf %lf %lf %lf", &x, &y, &w, &h),
+            4);
         ASSERT_GT(w, 0) << file;
         ASSERT_GT(h, 0) << file;
-        auto inside = [&](double px, double py) { return px > x && px < x + w && py > y && py < y + h; };
+        auto inside = [&](double px, double py) {
+            return px > x && px < x + w && py > y && py < y + h;
+        };
         for (const auto& l : elements(svg, "line")) {
             EXPECT_TRUE(inside(l.number("x1"), l.number("y1"))) << file;
             EXPECT_TRUE(inside(l.number("x2"), l.number("y2"))) << file;
         }
-        for (const auto& c : elements(svg, "circle")) EXPECT_TRUE(inside(c.number("cx"), c.number("cy"))) << file;
-        for (const auto& t : elements(svg, "text")) EXPECT_TRUE(inside(t.number("x"), t.number("y"))) << file;
+        for (const auto& c : elements(svg, "circle"))
+            EXPECT_TRUE(inside(c.number("cx"), c.number("cy"))) << file;
+        for (const auto& t : elements(svg, "text"))
+            EXPECT_TRUE(inside(t.number("x"), t.number("y"))) << file;
     }
     // The text of the answer reaches 1950 units to the right of its start and
     // one character height above its baseline; both ends lie inside.
     const std::string svg = render_svg(parse_preview(ANSWER));
     double x = 0, y = 0, w = 0, h = 0;
-    c_scan(elements(svg, "svg")[0].attributes.at("viewBox").c_str(), "%lf %lf %lf %lf", &x, &y, &w, &h);
+    c_scan(elements(svg, "svg")[0].attributes.at("viewBox").c_str(), "%lf %lf %lf %lf", &x, &y, &w,
+           &h);
     EXPECT_GT(x + w, 2500 + 1950);
     EXPECT_LT(y, -1800 - 300);
 }
@@ -310,7 +322,8 @@ TEST(SvgPreviewTool, WritesThePictureToAFileOrStandardOutput) {
     dir.write("jwc_temp.txt", ANSWER);
     const std::string expected = render_svg(parse_preview(ANSWER));
 
-    ASSERT_EQ(run_tool(dir.file("jwc_temp.txt") + " " + dir.file("out.svg"), dir), 0) << dir.read("stderr");
+    ASSERT_EQ(run_tool(dir.file("jwc_temp.txt") + " " + dir.file("out.svg"), dir), 0)
+        << dir.read("stderr");
     EXPECT_EQ(dir.read("out.svg"), expected);
     EXPECT_EQ(dir.read("stdout"), "");
 
@@ -328,11 +341,13 @@ TEST(SvgPreviewTool, FailsClearlyWithStatusOne) {
     };
     const Case cases[] = {
         {"", "usage: kobiran_preview <interchange file> [<out.svg>]\n"},
-        {dir.file("missing.txt"),
-         "kobiran_preview: cannot read " + dir.file("missing.txt") + ": No such file or directory\n"},
-        {dir.path().string(), "kobiran_preview: cannot read " + dir.path().string() + ": Is a directory\n"},
+        {dir.file("missing.txt"), "kobiran_preview: cannot read " + dir.file("missing.txt") +
+                                      ": No such file or directory\n"},
+        {dir.path().string(),
+         "kobiran_preview: cannot read " + dir.path().string() + ": Is a directory\n"},
         {dir.file("jwc_temp.txt") + " " + dir.file("no/such/dir.svg"),
-         "kobiran_preview: cannot write " + dir.file("no/such/dir.svg") + ": No such file or directory\n"},
+         "kobiran_preview: cannot write " + dir.file("no/such/dir.svg") +
+             ": No such file or directory\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run_tool(c.arguments, dir), 1) << c.arguments;
