@@ -13,6 +13,15 @@ inline constexpr int LIST_ROWS = 20;
 inline constexpr int INDEX_COLUMN = 1;
 inline constexpr int SECTION_COLUMN = 6;
 inline constexpr int INDEX_ENTRY_COUNT = 12;
+inline constexpr int LIST_BOTTOM_ROW = LIST_TOP_ROW + LIST_ROWS - 1;  // 23
+/// Row 24: the start-up notice at column 3, the page indicator at column 72.
+inline constexpr int NOTICE_ROW = 24;
+inline constexpr int NOTICE_COLUMN = 3;
+inline constexpr int PAGE_INDICATOR_COLUMN = 72;
+/// The editor-choice panel: its title on row 4, the editors on rows 5 to 11.
+inline constexpr int EDITOR_CHOICE_COLUMN = 41;
+inline constexpr int EDITOR_TITLE_ROW = 4;
+inline constexpr int EDITOR_FIRST_ROW = 5;
 
 /// Values of ScreenMap::panel_mode: which panel owns the rows below the input line.
 inline constexpr std::int16_t PANEL_HISTORY = 0;
