@@ -1,0 +1,98 @@
+// Enter and Space: taking a history line into the composed text, confirming
+// or withdrawing the settings on the settings row, and ending the run.
+// Each handler is an ordered rule list: the first rule whose condition holds
+// acts.
+#include "compose/word_pick.h"
+
+#include "compose/history_list.h"
+#include "compose/input_line.h"
+#include "console/screen_output.h"
+#include "navigation/line_editing.h"
+#include "navigation/list_focus.h"
+#include "settings/half_width.h"
+#include "settings/status_line.h"
+
+namespace kobiran {
+namespace {
+
+/// The highlighted history line goes in at the caret, then the whole text is
+/// brought to the width modes.
+void take_history_line(Program& p) {
+    insert_text_at_caret(p, history_line(p, p.history_list.history_selected));
+    convert_to_half_width(p.text, p.settings);
+}
+
+}  // namespace
+
+int on_enter(Program& p) {
+    const int col = p.con.cursor.col;
+    const int row = p.con.cursor.row;
+    const std::int16_t panel = p.map.panel_mode;
+
+    if (row == INPUT_ROW && col >= TEXT_COLUMN) {
+        // 1. the input line: the run is over
+        return 1;
+    }
+    if (row > INPUT_ROW && col == TEXT_COLUMN && panel == PANEL_HISTORY) {
+        // 2. a history row: take the line and end the run
+        take_history_line(p);
+        return 1;
+    }
+    if (row > INPUT_ROW && col == TEXT_COLUMN && panel == PANEL_DICTIONARY) {
+        // 3. a dictionary item (editor choice for an Edit item, else take it
+        //    and end the run): dictionary panels: not yet built
+        return 0;
+    }
+    if (row > INPUT_ROW && panel == PANEL_EDITOR_CHOICE) {
+        // 4. choose the editor of the row and edit the dictionary with it:
+        //    dictionary panels: not yet built
+        return 0;
+    }
+    if (row == SETTINGS_ROW) {
+        // 5. the settings row: confirm the settings and go back to the input line
+        p.remembered.settings_confirmed = 1;
+        draw_status_line(p);
+        show_cursor(p);
+        draw_input_line(p);
+        return 0;
+    }
+    return 0;  // 6.
+}
+
+int on_space(Program& p) {
+    // 1. any multi-line pick is dropped
+    p.map.text_line_count = 0;
+    const int col = p.con.cursor.col;
+    const int row = p.con.cursor.row;
+    const std::int16_t panel = p.map.panel_mode;
+
+    if (row >= LIST_TOP_ROW && row <= 24 && col == TEXT_COLUMN && panel == PANEL_HISTORY) {
+        // 2. a history row: take the line and go back to the input line
+        locate(p, col, row);
+        draw_history_row(p, p.history_list.history_selected, false);
+        take_history_line(p);
+        show_cursor(p);
+        draw_input_line(p);
+        return 0;
+    }
+    if (row >= LIST_TOP_ROW && row <= 24 && col == TEXT_COLUMN && panel == PANEL_DICTIONARY) {
+        // 3. a dictionary item (edit item, item macro, or take the item):
+        //    dictionary panels: not yet built
+        return 0;
+    }
+    if (row == SETTINGS_ROW) {
+        // 4. the settings row: withdraw the confirmation and go back to the input line
+        draw_status_line(p);
+        show_cursor(p);
+        draw_input_line(p);
+        p.remembered.settings_confirmed = 0;
+        return 0;
+    }
+    if (row == INPUT_ROW) {
+        // 5. the input line: the blank is typed
+        return 1;
+    }
+    return 0;  // 6.
+}
+
+}  // namespace kobiran

@@ -1,0 +1,139 @@
+// Up and Down: step a setting, enter and leave the settings row, move through
+// the history list, and (later) the dictionary panels and the editor choice.
+// Each handler is an ordered rule list: the first rule whose condition holds
+// acts, then the closing steps run.
+#include <cstdint>
+
+#include "compose/input_line.h"
+#include "console/screen_output.h"
+#include "navigation/arrow_keys.h"
+#include "navigation/line_editing.h"
+#include "navigation/list_focus.h"
+#include "settings/settings_row.h"
+#include "settings/status_line.h"
+
+namespace kobiran {
+namespace {
+
+/// Down presses on the last history row before the history file is edited.
+constexpr int DOWN_REPEAT_LIMIT = 50;
+
+void leave_settings_row(Program& p) {
+    draw_status_line(p);
+    draw_input_line(p);
+    show_cursor(p);
+}
+
+}  // namespace
+
+void on_down(Program& p) {
+    const int col = p.con.cursor.col;
+    const int row = p.con.cursor.row;
+    const bool keyboard = p.con.key_from_mouse == 0;
+    ScreenMap& m = p.map;
+    HistoryListState& h = p.history_list;
+
+    if (row == SETTINGS_ROW && col > TEXT_COLUMN && keyboard) {
+        // 1. a settings field: step it down
+        step_setting(p.settings, m.settings_field, StepDirection::Down);
+        draw_settings_field(p, m.settings_field);
+    } else if (row == SETTINGS_ROW && col == TEXT_COLUMN) {
+        // 2. the exit mark: back to the input line
+        leave_settings_row(p);
+    } else if (row == INPUT_ROW && col >= TEXT_COLUMN && m.panel_mode == PANEL_HISTORY) {
+        // 3. from the input line into the history list, first row of the page
+        hide_cursor(p);
+        blank_banner_message(p);
+        h.history_selected = static_cast<std::int16_t>(h.history_page * LIST_ROWS);
+        draw_history_row_at(p, h.history_selected, true);  // row 4
+    } else if (row >= LIST_TOP_ROW && row <= 22 && col == TEXT_COLUMN && m.panel_mode == PANEL_HISTORY) {
+        // 4. next history row
+        draw_history_row_at(p, h.history_selected, false);
+        h.history_selected = static_cast<std::int16_t>(h.history_selected + 1);
+        draw_history_row_at(p, h.history_selected, true);  // one row down
+    } else if (col == INDEX_COLUMN && row < 15) {
+        // 5. next index entry: dictionary panels: not yet built
+    } else if (col == SECTION_COLUMN && row < 3 + p.dictionary_panel.section_count) {
+        // 6. next section entry: dictionary panels: not yet built
+    } else if (row == INPUT_ROW && col >= TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
+        // 7. from the input line into the item list: dictionary panels: not yet built
+    } else if (row >= LIST_TOP_ROW && row <= 22 && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
+        // 8. next item row: dictionary panels: not yet built
+    } else if (row == 23 && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY && m.text_line_count > 0) {
+        // 9. last item row after a multi-line pick: dictionary panels: not yet built
+    } else if (m.panel_mode == PANEL_EDITOR_CHOICE) {
+        // 10. next editor of the editor choice: editor choice: not yet built
+    } else if (m.panel_mode == PANEL_HISTORY && row == 23 && keyboard) {
+        // 11. the last history row: the 51st press in a row edits the history file
+        m.down_repeat = static_cast<std::int16_t>(m.down_repeat + 1);
+        if (m.down_repeat > DOWN_REPEAT_LIMIT) {
+            m.down_repeat = 0;
+            beep(p);
+            // opening the history file in the external editor: not yet built
+        }
+    }
+
+    m.right_repeat = 0;
+    m.up_repeat = 0;
+    m.left_repeat = 0;
+    m.text_line_count = 0;
+}
+
+void on_up(Program& p) {
+    const int col = p.con.cursor.col;
+    const int row = p.con.cursor.row;
+    const bool keyboard = p.con.key_from_mouse == 0;
+    ScreenMap& m = p.map;
+    HistoryListState& h = p.history_list;
+
+    if (row == INPUT_ROW && col == TEXT_COLUMN) {
+        // 1. caret before the first character: onto the settings row, at the
+        //    exit mark; from the mouse only on the third event in a row
+        m.up_repeat = static_cast<std::int16_t>(m.up_repeat + 1);
+        if (!(m.up_repeat < 3 && !keyboard)) {
+            m.up_repeat = 0;
+            hide_cursor(p);
+            m.settings_field = 0;
+            draw_settings_field(p, 0);
+        }
+    } else if (row == LIST_TOP_ROW && col == INDEX_COLUMN) {
+        // 2. first index entry: back to the history view: dictionary panels: not yet built
+    } else if (row == SETTINGS_ROW && keyboard) {
+        // 3. a settings field: step it up
+        step_setting(p.settings, m.settings_field, StepDirection::Up);
+        draw_settings_field(p, m.settings_field);
+    } else if (row == LIST_TOP_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_HISTORY) {
+        // 4. first history row: back to the input line
+        draw_history_row_at(p, h.history_selected, false);
+        h.history_selected = static_cast<std::int16_t>(h.history_selected - 1);
+        show_cursor(p);
+        draw_input_line(p);
+    } else if (row >= 5 && row <= 24 && col == TEXT_COLUMN && m.panel_mode == PANEL_HISTORY) {
+        // 5. previous history row
+        draw_history_row_at(p, h.history_selected, false);
+        h.history_selected = static_cast<std::int16_t>(h.history_selected - 1);
+        draw_history_row_at(p, h.history_selected, true);  // one row up
+    } else if (col == INDEX_COLUMN && row > LIST_TOP_ROW) {
+        // 6. previous index entry: dictionary panels: not yet built
+    } else if (col == SECTION_COLUMN && row > LIST_TOP_ROW) {
+        // 7. previous section entry: dictionary panels: not yet built
+    } else if (row == LIST_TOP_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
+        // 8. first item row: back to the input line: dictionary panels: not yet built
+    } else if (row >= 5 && row <= 24 && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
+        // 9. previous item row: dictionary panels: not yet built
+    } else if (row == INPUT_ROW && col > TEXT_COLUMN && keyboard) {
+        // 10. caret further right: the third press in a row unfolds a group
+        m.up_repeat = static_cast<std::int16_t>(m.up_repeat + 1);
+        if (m.up_repeat == 3) {
+            m.up_repeat = 0;
+            unfold_group(p, 1);
+        }
+    }
+
+    m.right_repeat = 0;
+    m.down_repeat = 0;
+    m.left_repeat = 0;
+    m.text_line_count = 0;
+}
+
+}  // namespace kobiran

@@ -1,0 +1,220 @@
+// Editing the composed text on the input line: caret moves, Del, BS, string
+// insertion, unfolding a hidden group, and the letters e and E.
+//
+// A Shift-JIS second byte can itself look like a first byte, so the text is
+// never read backwards: the character before a position is found by walking
+// forward from the start, one or two bytes at a time.
+#include "navigation/line_editing.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "compose/input_line.h"
+#include "console/screen_output.h"
+#include "dos/cp932.h"
+
+namespace kobiran {
+namespace {
+
+/// A string handed to insert_text_at_caret is read for at most this many bytes.
+constexpr int INSERT_TEXT_LIMIT = 128;
+
+bool lead_at(const ComposedText& t, int index) {
+    return is_sjis_lead(static_cast<unsigned char>(t.compose_buffer[static_cast<std::size_t>(index)]));
+}
+
+/// Walks forward from the start, a character at a time, while the walk
+/// position is below `limit`; returns where the walk ended.
+int walk_forward(const ComposedText& t, int limit) {
+    int pos = 0;
+    while (pos < limit) pos += lead_at(t, pos) ? 2 : 1;
+    return pos;
+}
+
+bool focus_on_input_line(const Program& p) {
+    return p.con.cursor.col >= TEXT_COLUMN && p.con.cursor.row == INPUT_ROW;
+}
+
+void move_caret(Program& p, int bytes) {
+    p.text.caret_index = static_cast<std::int16_t>(p.text.caret_index + bytes);
+    p.con.cursor.col = static_cast<std::int16_t>(p.con.cursor.col + bytes);
+}
+
+}  // namespace
+
+void caret_right(Program& p) {
+    ComposedText& t = p.text;
+    if (t.caret_index == -1) return;
+    move_caret(p, lead_at(t, t.caret_index) ? 2 : 1);
+    if (t.caret_index >= t.compose_length) t.caret_index = -1;
+}
+
+void caret_left(Program& p) {
+    ComposedText& t = p.text;
+    if (t.caret_index == -1) t.caret_index = t.compose_length;
+    if (t.caret_index == 0) return;
+    if (t.caret_index == 1) {
+        move_caret(p, -1);
+        return;
+    }
+    const bool two_bytes = walk_forward(t, t.caret_index - 1) == t.caret_index;
+    move_caret(p, two_bytes ? -2 : -1);
+}
+
+void delete_at_caret(Program& p) {
+    ComposedText& t = p.text;
+    if (t.caret_index == -1 || t.compose_length < 1) return;
+    if (focus_on_input_line(p) && t.caret_index < t.compose_length) {
+        const int caret = t.caret_index;
+        // A first byte left alone at the very end of the text goes by itself:
+        // never move bytes from beyond the terminator.
+        const int width = std::min(lead_at(t, caret) ? 2 : 1, t.compose_length - caret);
+        char* at = t.compose_buffer.data() + caret;
+        std::memmove(at, at + width, static_cast<std::size_t>(t.compose_length - caret - width + 1));
+        t.compose_length = static_cast<std::int16_t>(t.compose_length - width);
+        if (t.caret_index == t.compose_length) t.caret_index = -1;
+    }
+    draw_input_line(p);
+}
+
+void backspace_at_caret(Program& p) {
+    p.map.text_line_count = 0;
+    if (!(p.con.cursor.row == INPUT_ROW && p.con.cursor.col > TEXT_COLUMN)) return;
+    ComposedText& t = p.text;
+    if (t.caret_index == -1) {
+        const int length = t.compose_length;
+        if (walk_forward(t, length - 1) == length && length > 1)
+            t.compose_length = static_cast<std::int16_t>(length - 2);
+        else if (length > 0)
+            t.compose_length = static_cast<std::int16_t>(length - 1);
+        t.compose_buffer[static_cast<std::size_t>(t.compose_length)] = '\0';
+    } else {
+        const int caret = t.caret_index;
+        std::array<char, 256> kept{};
+        const int kept_length = std::max(0, t.compose_length - caret);
+        std::memcpy(kept.data(), t.compose_buffer.data() + caret, static_cast<std::size_t>(kept_length));
+        int width = 0;
+        if (walk_forward(t, caret - 1) == caret && caret > 1)
+            width = 2;
+        else if (caret > 0)
+            width = 1;
+        t.compose_length = static_cast<std::int16_t>(t.compose_length - width);
+        t.caret_index = static_cast<std::int16_t>(caret - width);
+        std::memcpy(t.compose_buffer.data() + t.caret_index, kept.data(), static_cast<std::size_t>(kept_length));
+        t.compose_buffer[static_cast<std::size_t>(t.caret_index + kept_length)] = '\0';
+    }
+    draw_input_line(p);
+}
+
+void insert_text_at_caret(Program& p, std::string_view sjis) {
+    const int size = static_cast<int>(std::min<std::size_t>(sjis.size(), INSERT_TEXT_LIMIT));
+    int i = 0;
+    while (i < size && sjis[static_cast<std::size_t>(i)] != '\0') {
+        const auto first = static_cast<unsigned char>(sjis[static_cast<std::size_t>(i)]);
+        if (!is_sjis_lead(first)) {
+            insert_char_at_caret(p, first);
+            ++i;
+            continue;
+        }
+        // A first byte without its second one (the string was cut there) is
+        // dropped rather than inserted with the terminator as its partner.
+        if (static_cast<std::size_t>(i) + 1 >= sjis.size() || sjis[static_cast<std::size_t>(i) + 1] == '\0') break;
+        const auto second = static_cast<unsigned char>(sjis[static_cast<std::size_t>(i) + 1]);
+        insert_char_at_caret(p, static_cast<KeyCode>(first * 256 + second));
+        i += 2;
+    }
+}
+
+namespace {
+
+enum class GroupState { None, Open, Complete };
+
+struct GroupScan {
+    GroupState state = GroupState::None;
+    int open_at = 0;   // the "<"
+    int close_at = 0;  // the ">"
+};
+
+/// Finds the first "<...>" group that closes before the next line separator
+/// ("//", "/-" or "/+"); a second "<" cancels an open group.
+GroupScan scan_for_group(const ComposedText& t) {
+    GroupScan scan;
+    bool slash = false;
+    for (int i = 0; i < t.compose_length; ++i) {
+        const char c = t.compose_buffer[static_cast<std::size_t>(i)];
+        if (c == '<') {
+            if (scan.state == GroupState::Open) {
+                scan.state = GroupState::None;
+            } else {
+                scan.state = GroupState::Open;
+                scan.open_at = i;
+            }
+        } else if (c == '>') {
+            if (scan.state == GroupState::Open) {
+                scan.state = GroupState::Complete;
+                scan.close_at = i;
+                break;
+            }
+        } else if (c == '/') {
+            if (slash) {
+                slash = false;
+                scan.state = GroupState::None;
+            } else {
+                slash = true;
+            }
+        } else if (c == '-' || c == '+') {
+            if (slash) {
+                slash = false;
+                scan.state = GroupState::None;
+            }
+        } else {
+            slash = false;
+        }
+    }
+    return scan;
+}
+
+}  // namespace
+
+void unfold_group(Program& p, int mode) {
+    beep(p);
+    const GroupScan scan = scan_for_group(p.text);
+    if (scan.state == GroupState::None) return;
+    if (scan.state == GroupState::Complete) {
+        char* text = p.text.compose_buffer.data();
+        const int open_at = scan.open_at;
+        const int close_at = scan.close_at;
+        const auto inner = static_cast<std::size_t>(close_at - open_at - 1);
+        if (mode == 0) {
+            // x<abc>y becomes xabc//y
+            std::memmove(text + open_at, text + open_at + 1, inner);
+            text[close_at - 1] = '/';
+            text[close_at] = '/';
+        } else {
+            // x<abc>y becomes x//abcy
+            std::memmove(text + open_at + 2, text + open_at + 1, inner);
+            text[open_at] = '/';
+            text[open_at + 1] = '/';
+        }
+    }
+    draw_input_line(p);
+}
+
+int on_edit_key(Program& p) {
+    p.map.text_line_count = 0;
+    const int col = p.con.cursor.col;
+    const int row = p.con.cursor.row;
+    if (col >= TEXT_COLUMN && row == INPUT_ROW) return 1;
+    if (col >= TEXT_COLUMN && row >= LIST_TOP_ROW && p.map.panel_mode == PANEL_DICTIONARY) {
+        // dictionary panels: not yet built (edit the open dictionary at the highlighted item)
+        return 0;
+    }
+    if (col == INDEX_COLUMN && row >= LIST_TOP_ROW && p.map.panel_mode == PANEL_DICTIONARY) {
+        // dictionary panels: not yet built (edit the dictionary of the index entry)
+        return 0;
+    }
+    return 0;
+}
+
+}  // namespace kobiran

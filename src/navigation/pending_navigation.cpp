@@ -1,0 +1,16 @@
+// NOT YET BUILT: empty stand-ins for the settings row, the width conversion
+// and the history list pages, which the navigation handlers call. They go
+// away as soon as the real definitions land.
+#include "compose/history_list.h"
+#include "settings/half_width.h"
+#include "settings/settings_row.h"
+
+namespace kobiran {
+
+void convert_to_half_width(ComposedText&, const TextSettings&) {}
+void draw_history_row(Program&, int, bool) {}
+void show_history_page(Program&, int) {}
+void draw_settings_field(Program&, int) {}
+void step_setting(TextSettings&, int, StepDirection) {}
+
+}  // namespace kobiran
