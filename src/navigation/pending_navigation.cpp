@@ -1,6 +1,7 @@
 // NOT YET BUILT: empty stand-ins for the settings row, the width conversion
-// and the history list pages, which the navigation handlers call. They go
-// away as soon as the real definitions land.
+// and the history list pages, which the navigation handlers call. Whoever
+// lands a real definition deletes its stand-in here in the same commit (and
+// the file once it is empty).
 #include "compose/history_list.h"
 #include "settings/half_width.h"
 #include "settings/settings_row.h"
