@@ -3,15 +3,12 @@
 // lands a real definition deletes its stand-in here in the same commit (and
 // the file once it is empty).
 #include "compose/history_list.h"
-#include "settings/half_width.h"
 #include "settings/settings_row.h"
 
 namespace kobiran {
 
-void convert_to_half_width(ComposedText&, const TextSettings&) {}
 void draw_history_row(Program&, int, bool) {}
 void show_history_page(Program&, int) {}
 void draw_settings_field(Program&, int) {}
-void step_setting(TextSettings&, int, StepDirection) {}
 
 }  // namespace kobiran

@@ -7,6 +7,23 @@ namespace kobiran {
 
 inline constexpr int SETTINGS_FIELD_COUNT = 13;  // 0 = the exit mark, 1..12 the fields
 
+/// Indices of settings_field: the exit mark, then the fields in row order.
+enum SettingsField : int {
+    SETTINGS_EXIT_MARK = 0,
+    SETTINGS_ANGLE,
+    SETTINGS_KANA,
+    SETTINGS_ALPHA,
+    SETTINGS_DIGIT,
+    SETTINGS_PLACEMENT,
+    SETTINGS_CHAR_TYPE,
+    SETTINGS_LAYER,
+    SETTINGS_LINE_SPACING,
+    SETTINGS_LEADER,
+    SETTINGS_POINT_TYPE,
+    SETTINGS_LINE_TYPE,
+    SETTINGS_LINE_COLOR,
+};
+
 enum class StepDirection { Up, Down };
 
 /// Redraws the status line, then the field's label in "\x1b[0;41m" at its
