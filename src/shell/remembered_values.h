@@ -8,7 +8,7 @@ namespace kobiran {
 inline constexpr std::int16_t HISTORY_VERSION = 200;
 
 struct RememberedValues {
-    std::int16_t registered_editor = 0;
+    std::int16_t registered_editor = 3;  // EDIT.COM until the settings line names another
     std::int16_t home_index = 0;
     std::int16_t home_section = 0;
     std::int16_t mouse_hash_value = 0;

@@ -1,0 +1,119 @@
+#include "shell/history.h"
+
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "dos/c_format.h"
+#include "dos/safe_replace.h"
+#include "shell/settings_line.h"
+
+namespace kobiran {
+namespace {
+
+constexpr const char* HISTORY_NAME = "history.txt";
+constexpr std::size_t SETTINGS_READ_LIMIT = 128;  // the settings line is scanned from 127 bytes
+constexpr std::size_t REWRITE_READ_LIMIT = 255;   // the rewrite copies pieces of 254 bytes
+constexpr std::string_view SETTINGS_TAG = "#history";
+
+HistoryResult failure(HistoryStatus status, const char* message) { return {status, message}; }
+
+bool ends_line(const char* line) {
+    const std::size_t length = std::strlen(line);
+    return length > 0 && line[length - 1] == '\n';
+}
+
+// After a line ending without a line feed (the last line of a file), a line
+// feed is needed before anything else can follow it.
+void write_whole_line(DosTextWriter& out, const char* line) {
+    out.write(line);
+    if (!ends_line(line)) out.write("\n");
+}
+
+// The composed text as the newest history line; the line feed stays appended
+// to compose_buffer, so older copies of the text now compare equal and are
+// dropped, and the output pass ends the text line there.
+void write_composed_text(Program& p) {
+    ComposedText& text = p.text;
+    if (text.compose_length <= 0 || p.map.text_line_count != 0) return;
+    const auto length = static_cast<std::size_t>(text.compose_length);
+    if (length + 1 >= text.compose_buffer.size()) return;
+    text.compose_buffer[length] = '\n';
+    text.compose_buffer[length + 1] = '\0';
+    text.compose_length = static_cast<std::int16_t>(length + 1);
+    p.history.history_temp_stream.write(text.compose_buffer.data());
+}
+
+}  // namespace
+
+HistoryResult open_history_files(HistoryFile& h) {
+    if (h.history_stream.open(HISTORY_NAME)) {
+        h.data_dir.clear();
+        h.history_path = HISTORY_NAME;
+    } else {
+        h.history_path = h.data_dir + HISTORY_NAME;
+        if (!h.history_stream.open(h.history_path))
+            return failure(HistoryStatus::HistoryMissing, "Cannot open file: history.txt \n");
+    }
+    h.history_temp_path = c_format("%shistory.$$$", h.data_dir.c_str());
+    if (!h.history_temp_stream.open(h.history_temp_path)) {
+        h.history_stream.close();
+        return failure(HistoryStatus::TempNotCreated, "Cannot open file: history.$$$");
+    }
+    return {};
+}
+
+void read_settings_line(Program& p) {
+    DosTextReader& in = p.history.history_stream;
+    std::array<char, SETTINGS_READ_LIMIT> line{};
+    in.read_line(line.data(), line.size());
+    // The rest of an over-long first line is part of it, not a history line.
+    std::array<char, SETTINGS_READ_LIMIT> rest{};
+    bool complete = ends_line(line.data());
+    while (!complete && in.read_line(rest.data(), rest.size())) complete = ends_line(rest.data());
+    apply_settings_line(line.data(), {p.settings, p.con.mouse, p.remembered});
+}
+
+bool write_history_file(Program& p) {
+    DosTextReader& in = p.history.history_stream;
+    DosTextWriter& out = p.history.history_temp_stream;
+    if (!in.seek(0)) {
+        out.close();
+        return false;
+    }
+    std::array<char, REWRITE_READ_LIMIT> line{};
+    bool settings_seen = false;
+    for (int count = 0; count < HISTORY_LINE_LIMIT; ++count) {
+        if (!in.read_line(line.data(), line.size())) {
+            if (in.at_end()) break;
+            out.close();  // a read error: the old file must stay
+            return false;
+        }
+        // Only the first line that carries the tag is the settings line; a
+        // later one is history text like any other.
+        if (!settings_seen && std::string_view(line.data()).starts_with(SETTINGS_TAG)) {
+            settings_seen = true;
+            if (p.remembered.settings_confirmed != 0)
+                out.write(format_settings_line(p.settings, p.con.mouse, p.remembered,
+                                               p.dictionary_panel));
+            else
+                write_whole_line(out, line.data());
+            write_composed_text(p);
+            continue;
+        }
+        if (std::strcmp(line.data(), p.text.compose_buffer.data()) == 0) continue;
+        out.write(line.data());
+    }
+    return out.ok();
+}
+
+HistoryResult replace_history_file(HistoryFile& h) {
+    h.history_stream.close();
+    if (!h.history_temp_stream.commit())
+        return failure(HistoryStatus::TempNotWritten, "Cannot write file: history.$$$\n");
+    if (!replace_file(h.history_temp_path, h.history_path))
+        return failure(HistoryStatus::NotReplaced, "Cannot rename file: history.$$$\n");
+    return {};
+}
+
+}  // namespace kobiran

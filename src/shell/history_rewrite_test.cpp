@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dos/cp932.h"
+#include "shell/history.h"
+#include "shell/history_fixture.h"
+#include "shell/settings_line.h"
+
+namespace kobiran {
+namespace {
+
+std::string current_settings_line(const Program& p) {
+    std::string line = format_settings_line(p.settings, p.con.mouse, p.remembered, p.dictionary_panel);
+    line.pop_back();  // the line feed; dos_file adds CR LF
+    return line;
+}
+
+struct RewriteCase {
+    const char* name;
+    std::vector<std::string> file;  // UTF-8 lines of the old file; "S" is the example line
+    const char* text;               // composed text, UTF-8
+    bool confirmed;
+    int text_line_count;
+    std::vector<std::string> expected;  // "S" old line, "N" the current settings line
+};
+
+TEST_F(HistoryTest, RewritesTheHistoryFile) {
+    const RewriteCase cases[] = {
+        {"new text first, older copy dropped", {"S", "窓", "木製扉", "床"}, "木製扉", true, 0,
+         {"N", "木製扉", "窓", "床"}},
+        {"empty text: same lines in the same order", {"S", "窓", "木製扉", "床"}, "", true, 0,
+         {"N", "窓", "木製扉", "床"}},
+        {"multi-line pick: no new line, nothing dropped", {"S", "窓", "木製扉"}, "木製扉", true, 2,
+         {"N", "窓", "木製扉"}},
+        {"unconfirmed: the old settings line is copied", {"S", "窓"}, "床", false, 0,
+         {"S", "床", "窓"}},
+        {"no settings line: copied without settings and text", {"窓", "床"}, "扉", true, 0,
+         {"窓", "床"}},
+        {"a later tagged line is history text", {"S", "#history note", "窓"}, "床", true, 0,
+         {"N", "床", "#history note", "窓"}},
+        {"only the settings line", {"S"}, "扉", true, 0, {"N", "扉"}},
+    };
+    for (const auto& c : cases) {
+        FakeConsole fresh_console;
+        Program fresh{fresh_console};
+        std::vector<std::string> file;
+        for (const auto& line : c.file) file.push_back(line == "S" ? EXAMPLE_LINE : utf8_to_cp932(line));
+        dir.write("history.txt", dos_file(file));
+        ASSERT_TRUE(open_history_files(fresh.history).ok());
+        read_settings_line(fresh);
+        fresh.settings.angle = 90;  // changed on the settings row during the run
+        fresh.remembered.settings_confirmed = c.confirmed ? 1 : 0;
+        fresh.map.text_line_count = static_cast<std::int16_t>(c.text_line_count);
+        const std::string text = utf8_to_cp932(c.text);
+        std::copy(text.begin(), text.end(), fresh.text.compose_buffer.begin());
+        fresh.text.compose_length = static_cast<std::int16_t>(text.size());
+
+        EXPECT_TRUE(write_history_file(fresh)) << c.name;
+        const HistoryResult result = replace_history_file(fresh.history);
+        EXPECT_TRUE(result.ok()) << c.name << ": " << result.message;
+
+        std::vector<std::string> expected;
+        for (const auto& line : c.expected)
+            expected.push_back(line == "S" ? EXAMPLE_LINE
+                               : line == "N" ? current_settings_line(fresh)
+                                             : utf8_to_cp932(line));
+        EXPECT_EQ(dir.read("history.txt"), dos_file(expected)) << c.name;
+        EXPECT_FALSE(dir.exists("history.$$$")) << c.name;
+    }
+}
+
+TEST_F(HistoryTest, TheNewTextKeepsItsLineFeedForTheOutputPass) {
+    dir.write("history.txt", dos_file({DEFAULT_LINE, "窓"}));
+    start();
+    compose("扉");
+    EXPECT_TRUE(finish().ok());
+    EXPECT_EQ(std::string(p.text.compose_buffer.data()), utf8_to_cp932("扉") + "\n");
+    EXPECT_EQ(p.text.compose_length, 3);
+}
+
+TEST_F(HistoryTest, ASevenHundredLineFileIsCut) {
+    for (const int duplicate_at : {0, 5}) {
+        std::vector<std::string> file = {DEFAULT_LINE};
+        for (int i = 1; i <= 700; ++i) file.push_back(i == duplicate_at ? "NEW" : "line " + std::to_string(i));
+        dir.write("history.txt", dos_file(file));
+        FakeConsole fresh_console;
+        Program fresh{fresh_console};
+        ASSERT_TRUE(open_history_files(fresh.history).ok());
+        read_settings_line(fresh);
+        std::memcpy(fresh.text.compose_buffer.data(), "NEW", 4);
+        fresh.text.compose_length = 3;
+        ASSERT_TRUE(write_history_file(fresh));
+        ASSERT_TRUE(replace_history_file(fresh.history).ok());
+
+        // 610 lines are read: the settings line and the first 609 history lines.
+        std::vector<std::string> expected = {DEFAULT_LINE, "NEW"};
+        for (int i = 1; i <= 609; ++i)
+            if (i != duplicate_at) expected.push_back("line " + std::to_string(i));
+        EXPECT_EQ(dir.read("history.txt"), dos_file(expected)) << "duplicate at " << duplicate_at;
+    }
+}
+
+TEST_F(HistoryTest, AnUnconfirmedLineWithoutLineEndStillEndsBeforeTheText) {
+    dir.write("history.txt", EXAMPLE_LINE);  // the whole file, no CR LF
+    start();
+    p.remembered.settings_confirmed = 0;
+    compose("床");
+    ASSERT_TRUE(finish().ok());
+    EXPECT_EQ(dir.read("history.txt"), dos_file({EXAMPLE_LINE, utf8_to_cp932("床")}));
+}
+
+TEST_F(HistoryTest, AFailedWriteKeepsTheOldFile) {
+    const std::string old = dos_file({EXAMPLE_LINE, "old"});
+    dir.write("history.txt", old);
+    start();
+    compose("new");
+    // Everything written to the temporary file is lost on a full disk.
+    ASSERT_TRUE(p.history.history_temp_stream.open("/dev/full"));
+    write_history_file(p);
+    const HistoryResult result = replace_history_file(p.history);
+    EXPECT_EQ(result.status, HistoryStatus::TempNotWritten);
+    EXPECT_EQ(result.message, "Cannot write file: history.$$$\n");
+    EXPECT_EQ(result.exit_status(), 1);
+    EXPECT_EQ(dir.read("history.txt"), old);
+}
+
+TEST_F(HistoryTest, AnUnreadableOldFileIsNotReplaced) {
+    const std::string old = dos_file({EXAMPLE_LINE, "old"});
+    dir.write("history.txt", old);
+    start();
+    compose("new");
+    p.history.history_stream.close();  // e.g. not reopened after an external edit
+    EXPECT_FALSE(write_history_file(p));
+    const HistoryResult result = replace_history_file(p.history);
+    EXPECT_EQ(result.status, HistoryStatus::TempNotWritten);
+    EXPECT_EQ(dir.read("history.txt"), old);
+}
+
+TEST_F(HistoryTest, AFailedRenameIsReported) {
+    dir.write("history.txt", dos_file({EXAMPLE_LINE}));
+    start();
+    compose("new");
+    ASSERT_TRUE(write_history_file(p));
+    // A directory that is not empty cannot be replaced by a file.
+    std::filesystem::create_directory(dir.path() / "target");
+    dir.write("target/keep", "x");
+    p.history.history_path = "target";
+    const HistoryResult result = replace_history_file(p.history);
+    EXPECT_EQ(result.status, HistoryStatus::NotReplaced);
+    EXPECT_EQ(result.message, "Cannot rename file: history.$$$\n");
+    EXPECT_EQ(dir.read("history.$$$"), dos_file({current_settings_line(p), "new"}));
+}
+
+}  // namespace
+}  // namespace kobiran
