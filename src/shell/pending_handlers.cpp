@@ -3,15 +3,11 @@
 // program can be started and typed into; each goes away when its real
 // definition is added (whoever adds it deletes the stand-in here).
 #include "compose/word_pick.h"
-#include "settings/status_line.h"
 
 namespace kobiran {
 
 // Not yet built: the CTRL picks and the search do nothing.
 void on_ctrl_up(Program&) {}
 void on_ctrl_down(Program&, int) {}
-
-// Not yet built: the status line is not drawn.
-void draw_status_line(Program&) {}
 
 }  // namespace kobiran

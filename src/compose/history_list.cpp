@@ -1,0 +1,104 @@
+#include "compose/history_list.h"
+
+#include <array>
+#include <cstddef>
+
+#include "console/screen_output.h"
+#include "dos/c_format.h"
+#include "dos/cp932.h"
+
+namespace kobiran {
+namespace {
+
+constexpr int ROW_COLUMNS = 66;  // columns walked before the last one of a row
+constexpr int INDICATOR_COLUMN = 72;
+constexpr int INDICATOR_ROW = 24;
+constexpr const char* HISTORY_ROW_NORMAL = "\x1b[0;30;42m";
+constexpr const char* HISTORY_ROW_HIGHLIGHTED = "\x1b[0;30;43m";
+
+bool is_line_end(unsigned char byte) { return byte == '\r' || byte == '\n'; }
+
+// Row buffer of a list index; a negative index counts from the end, so no
+// value can reach outside the 20 rows.
+std::size_t row_of(int index) {
+    const int row = index % LIST_ROWS;
+    return static_cast<std::size_t>(row < 0 ? row + LIST_ROWS : row);
+}
+
+// The 67 columns of a row: a NUL prints a blank and the walk stays there; a
+// CR or LF prints a blank and ends the row's string for good; a two-byte
+// character prints whole or, when it would not fit in the last column, as a
+// blank. A lead byte whose second byte is missing (NUL, CR or LF) prints as a
+// blank, so no broken pair or line end reaches the screen.
+std::array<char, ROW_COLUMNS + 2> row_image(std::array<char, 256>& row) {
+    std::array<char, ROW_COLUMNS + 2> out{};
+    std::size_t used = 0;
+    std::size_t k = 0;
+    int column = 0;
+    while (column < ROW_COLUMNS) {
+        const auto b = static_cast<unsigned char>(row[k]);
+        if (b == 0) {
+            out[used++] = ' ';
+        } else if (is_line_end(b)) {
+            out[used++] = ' ';
+            row[k] = '\0';
+        } else if (is_sjis_lead(b)) {
+            const auto second = static_cast<unsigned char>(row[k + 1]);
+            if (second == 0 || is_line_end(second)) {
+                out[used++] = ' ';
+                ++k;
+            } else {
+                out[used++] = row[k];
+                out[used++] = row[k + 1];
+                k += 2;
+                ++column;
+            }
+        } else {
+            out[used++] = row[k++];
+        }
+        ++column;
+    }
+    if (column == ROW_COLUMNS) {
+        const auto b = static_cast<unsigned char>(row[k]);
+        out[used++] = (b == 0 || is_line_end(b) || is_sjis_lead(b)) ? ' ' : row[k];
+    }
+    out[used] = '\0';
+    return out;
+}
+
+}  // namespace
+
+void draw_history_row(Program& p, int index, bool highlighted) {
+    put_text(p, highlighted ? HISTORY_ROW_HIGHLIGHTED : HISTORY_ROW_NORMAL);
+    const auto image = row_image(p.history_list.history_rows[row_of(index)]);
+    put_text(p, image.data());
+}
+
+void show_history_page(Program& p, int page) {
+    if (page < 0 || page >= HISTORY_PAGE_LIMIT) return;
+    HistoryListState& list = p.history_list;
+    DosTextReader& in = p.history.history_stream;
+    locate(p, TEXT_COLUMN, LIST_TOP_ROW);
+    for (int r = 0; r < LIST_ROWS; ++r) {
+        auto& row = list.history_rows[static_cast<std::size_t>(r)];
+        if (!in.read_line(row.data(), ROW_READ_LIMIT)) {
+            row[0] = '\0';
+            list.history_last_page = static_cast<std::int16_t>(page);
+        }
+        draw_history_row(p, r, false);
+        locate(p, p.con.cursor.col, p.con.cursor.row + 1);
+    }
+    if (page < HISTORY_PAGE_LIMIT - 1)
+        list.history_page_offset[static_cast<std::size_t>(page + 1)] =
+            static_cast<std::int32_t>(in.tell());
+    draw_page_indicator(p, page);
+}
+
+void draw_page_indicator(Program& p, int page) {
+    locate(p, INDICATOR_COLUMN, INDICATOR_ROW);
+    const bool history = p.map.panel_mode == PANEL_HISTORY;
+    put_text(p, history ? "\x1b[0;30;42m" : "\x1b[0;30;46m");
+    put_text(p, c_format("%2d/%2d ", page + 1, history ? HISTORY_PAGE_LIMIT : DICT_PAGE_LIMIT));
+}
+
+}  // namespace kobiran
