@@ -1,0 +1,404 @@
+// The process side of a TerminalSession: starting the program in a
+// pseudo-terminal, passing bytes both ways, waiting, ending.
+#include "terminal_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "dos/c_format.h"
+#include "terminal_session_state.h"
+
+extern char** environ;
+
+namespace kobiran {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// How long one step of a wait lasts, so that conditions are looked at often.
+constexpr milliseconds WAIT_STEP{10};
+
+int remaining_ms(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// ---- libvterm callbacks ---------------------------------------------------
+
+void on_output(const char* bytes, size_t length, void* user) {
+    static_cast<TerminalSessionState*>(user)->to_program.append(bytes, length);
+}
+
+int on_settermprop(VTermProp prop, VTermValue* value, void* user) {
+    auto& s = *static_cast<TerminalSessionState*>(user);
+    switch (prop) {
+        case VTERM_PROP_CURSORVISIBLE:
+            s.cursor_visible = value->boolean != 0;
+            break;
+        case VTERM_PROP_ALTSCREEN:
+            s.alternate_screen = value->boolean != 0;
+            break;
+        case VTERM_PROP_MOUSE:
+            s.mouse_mode = value->number;
+            break;
+        case VTERM_PROP_TITLE:
+            s.title = value->string != nullptr ? value->string : "";
+            break;
+        default:
+            break;
+    }
+    return 1;
+}
+
+int on_bell(void* user) {
+    ++static_cast<TerminalSessionState*>(user)->bells;
+    return 1;
+}
+
+const VTermScreenCallbacks SCREEN_CALLBACKS = {
+    nullptr,         // damage
+    nullptr,         // moverect
+    nullptr,         // movecursor
+    on_settermprop,  // settermprop
+    on_bell,         // bell
+    nullptr,         // resize
+    nullptr,         // sb_pushline
+    nullptr,         // sb_popline
+};
+
+// ---- the child ------------------------------------------------------------
+
+// The environment of the child: the test's own with the options applied.
+std::vector<std::string> child_environment(const TerminalOptions& options) {
+    std::vector<std::string> result;
+    auto overridden = [&](std::string_view entry) {
+        const std::string_view name = entry.substr(0, entry.find('='));
+        for (const auto& unset : options.unset_environment) {
+            if (name == unset) return true;
+        }
+        for (const auto& [key, value] : options.environment) {
+            if (name == key) return true;
+        }
+        return false;
+    };
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (!overridden(*e)) result.emplace_back(*e);
+    }
+    for (const auto& [key, value] : options.environment) result.push_back(key + "=" + value);
+    return result;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> result;
+    for (auto& s : strings) result.push_back(s.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+void write_message(const char* a, const char* b) {
+    ssize_t ignored = ::write(STDERR_FILENO, a, std::strlen(a));
+    ignored = ::write(STDERR_FILENO, b, std::strlen(b));
+    ignored = ::write(STDERR_FILENO, "\r\n", 2);
+    (void)ignored;
+}
+
+// Runs in the forked child: only async-signal-safe calls until exec.
+[[noreturn]] void exec_child(const TerminalOptions& options, char** argv, char** envp) {
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &default_action, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    close_range(3, ~0U, 0);
+    if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) {
+        write_message("cannot change to directory ", options.working_directory.c_str());
+        _exit(127);
+    }
+    execve(argv[0], argv, envp);
+    write_message("cannot execute ", argv[0]);
+    _exit(127);
+}
+
+}  // namespace
+
+// ---- starting and ending --------------------------------------------------
+
+TerminalSession::TerminalSession(const TerminalOptions& options)
+    : state_(std::make_unique<TerminalSessionState>()) {
+    TerminalSessionState& s = *state_;
+    s.columns = options.columns;
+    s.rows = options.rows;
+    s.vt = vterm_new(s.rows, s.columns);
+    if (s.vt == nullptr) throw std::runtime_error("vterm_new failed");
+    vterm_set_utf8(s.vt, 1);
+    vterm_output_set_callback(s.vt, on_output, &s);
+    s.vstate = vterm_obtain_state(s.vt);
+    s.screen = vterm_obtain_screen(s.vt);
+    vterm_screen_set_callbacks(s.screen, &SCREEN_CALLBACKS, &s);
+    vterm_screen_enable_altscreen(s.screen, 1);
+    vterm_screen_reset(s.screen, 1);
+
+    std::vector<std::string> args{options.program};
+    args.insert(args.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<std::string> env = child_environment(options);
+    std::vector<char*> argv = pointers(args);
+    std::vector<char*> envp = pointers(env);
+
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(s.rows);
+    size.ws_col = static_cast<unsigned short>(s.columns);
+    s.pid = forkpty(&s.master, nullptr, nullptr, &size);
+    if (s.pid < 0) {
+        vterm_free(s.vt);
+        throw std::runtime_error(std::string("forkpty failed: ") + std::strerror(errno));
+    }
+    if (s.pid == 0) exec_child(options, argv.data(), envp.data());
+    fcntl(s.master, F_SETFD, FD_CLOEXEC);
+    fcntl(s.master, F_SETFL, fcntl(s.master, F_GETFL) | O_NONBLOCK);
+}
+
+TerminalSession::~TerminalSession() {
+    TerminalSessionState& s = *state_;
+    if (!s.status && s.pid > 0) {
+        kill(-s.pid, SIGKILL);  // the child leads its own session and process group
+        kill(s.pid, SIGKILL);
+        int status = 0;
+        while (waitpid(s.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (s.master >= 0) close(s.master);
+    vterm_free(s.vt);
+}
+
+pid_t TerminalSession::pid() const {
+    return state_->pid;
+}
+
+// ---- passing bytes ----------------------------------------------------------
+
+namespace {
+
+// Reads everything the program has written so far into the terminal; true
+// when anything came.
+bool read_available(TerminalSessionState& s) {
+    bool got = false;
+    char buffer[4096];
+    while (!s.output_ended) {
+        const ssize_t n = ::read(s.master, buffer, sizeof buffer);
+        if (n > 0) {
+            s.transcript.append(buffer, static_cast<size_t>(n));
+            vterm_input_write(s.vt, buffer, static_cast<size_t>(n));
+            got = true;
+        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            s.output_ended = true;  // EIO: no process has the terminal open any more
+        } else if (errno == EAGAIN) {
+            break;
+        }
+    }
+    return got;
+}
+
+void reap(TerminalSessionState& s) {
+    if (s.status || s.pid <= 0) return;
+    int status = 0;
+    if (waitpid(s.pid, &status, WNOHANG) != s.pid) return;
+    ExitStatus result;
+    if (WIFEXITED(status)) {
+        result.exited = true;
+        result.code = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signaled = true;
+        result.signal = WTERMSIG(status);
+    }
+    s.status = result;
+}
+
+// Writes the queued bytes to the program, reading its output meanwhile so that
+// neither side blocks the other; false when the time ran out first.
+bool flush_to_program(TerminalSessionState& s, Clock::time_point deadline) {
+    while (!s.to_program.empty()) {
+        if (s.output_ended) return false;
+        pollfd fd{s.master, POLLIN | POLLOUT, 0};
+        const int ready = poll(&fd, 1, std::min(remaining_ms(deadline), 50));
+        if (ready < 0 && errno != EINTR) return false;
+        if (fd.revents & (POLLIN | POLLHUP | POLLERR)) read_available(s);
+        if (fd.revents & POLLOUT) {
+            const ssize_t n = ::write(s.master, s.to_program.data(), s.to_program.size());
+            if (n > 0) s.to_program.erase(0, static_cast<size_t>(n));
+        }
+        if (Clock::now() >= deadline && !s.to_program.empty()) return false;
+    }
+    return true;
+}
+
+VTermKey vterm_key(TerminalKey key) {
+    switch (key) {
+        case TerminalKey::ENTER:
+            return VTERM_KEY_ENTER;
+        case TerminalKey::TAB:
+            return VTERM_KEY_TAB;
+        case TerminalKey::BACKSPACE:
+            return VTERM_KEY_BACKSPACE;
+        case TerminalKey::ESCAPE:
+            return VTERM_KEY_ESCAPE;
+        case TerminalKey::UP:
+            return VTERM_KEY_UP;
+        case TerminalKey::DOWN:
+            return VTERM_KEY_DOWN;
+        case TerminalKey::LEFT:
+            return VTERM_KEY_LEFT;
+        case TerminalKey::RIGHT:
+            return VTERM_KEY_RIGHT;
+        case TerminalKey::INSERT:
+            return VTERM_KEY_INS;
+        case TerminalKey::DELETE:
+            return VTERM_KEY_DEL;
+        case TerminalKey::HOME:
+            return VTERM_KEY_HOME;
+        case TerminalKey::END:
+            return VTERM_KEY_END;
+        case TerminalKey::PAGE_UP:
+            return VTERM_KEY_PAGEUP;
+        case TerminalKey::PAGE_DOWN:
+            return VTERM_KEY_PAGEDOWN;
+        default:
+            break;
+    }
+    const int function = static_cast<int>(key) - static_cast<int>(TerminalKey::F1) + 1;
+    return static_cast<VTermKey>(VTERM_KEY_FUNCTION(function));
+}
+
+}  // namespace
+
+bool TerminalSession::send(std::string_view bytes, std::chrono::milliseconds timeout) {
+    state_->to_program.append(bytes);
+    return flush_to_program(*state_, Clock::now() + timeout);
+}
+
+bool TerminalSession::press(TerminalKey key, int modifiers) {
+    vterm_keyboard_key(state_->vt, vterm_key(key), static_cast<VTermModifier>(modifiers));
+    return send("");
+}
+
+bool TerminalSession::mouse_move(int column, int row, int modifiers) {
+    state_->mouse_column = column - 1;
+    state_->mouse_row = row - 1;
+    vterm_mouse_move(state_->vt, row - 1, column - 1, static_cast<VTermModifier>(modifiers));
+    return send("");
+}
+
+bool TerminalSession::mouse_button(int button, bool pressed, int modifiers) {
+    vterm_mouse_button(state_->vt, button, pressed, static_cast<VTermModifier>(modifiers));
+    return send("");
+}
+
+void TerminalSession::resize(int columns, int rows) {
+    TerminalSessionState& s = *state_;
+    s.columns = columns;
+    s.rows = rows;
+    vterm_set_size(s.vt, rows, columns);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(s.master, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH to the foreground group
+}
+
+void TerminalSession::send_signal(int signal_number) {
+    reap(*state_);
+    if (!state_->status) kill(state_->pid, signal_number);
+}
+
+// ---- waiting ----------------------------------------------------------------
+
+bool TerminalSession::pump(std::chrono::milliseconds timeout) {
+    TerminalSessionState& s = *state_;
+    const auto deadline = Clock::now() + timeout;
+    flush_to_program(s, deadline);
+    bool got = read_available(s);
+    if (!got && !s.output_ended && timeout.count() > 0) {
+        pollfd fd{s.master, POLLIN, 0};
+        if (poll(&fd, 1, remaining_ms(deadline)) > 0) got = read_available(s);
+    }
+    flush_to_program(s, deadline);  // replies to what just came
+    reap(s);
+    return got;
+}
+
+bool TerminalSession::wait_for(const std::function<bool()>& condition,
+                               std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (true) {
+        if (condition()) return true;
+        if (state_->output_ended || Clock::now() >= deadline) {
+            pump();
+            return condition();
+        }
+        pump(std::min(WAIT_STEP, milliseconds(remaining_ms(deadline))));
+    }
+}
+
+bool TerminalSession::wait_for_text(std::string_view utf8, std::chrono::milliseconds timeout) {
+    return wait_for([&] { return contains(utf8); }, timeout);
+}
+
+bool TerminalSession::wait_quiet(std::chrono::milliseconds quiet,
+                                 std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    auto last_output = Clock::now();
+    while (Clock::now() < deadline) {
+        if (pump(std::min(WAIT_STEP, milliseconds(remaining_ms(deadline)))))
+            last_output = Clock::now();
+        if (Clock::now() - last_output >= quiet) return true;
+        if (state_->output_ended) return true;
+    }
+    return false;
+}
+
+std::optional<ExitStatus> TerminalSession::wait_exit(std::chrono::milliseconds timeout) {
+    TerminalSessionState& s = *state_;
+    const auto deadline = Clock::now() + timeout;
+    while (!s.status && Clock::now() < deadline) {
+        if (s.output_ended) {
+            usleep(2000);  // nothing to read: only the exit is awaited
+            reap(s);
+        } else {
+            pump(std::min(WAIT_STEP, milliseconds(remaining_ms(deadline))));
+        }
+    }
+    reap(s);
+    // What the program wrote just before it ended is still in the terminal.
+    while (!s.output_ended && pump(milliseconds(20))) {
+    }
+    return s.status;
+}
+
+std::optional<ExitStatus> TerminalSession::exit_status() const {
+    return state_->status;
+}
+
+const std::string& TerminalSession::transcript() const {
+    return state_->transcript;
+}
+
+termios TerminalSession::terminal_modes() const {
+    termios modes{};
+    tcgetattr(state_->master, &modes);
+    return modes;
+}
+
+std::string terminal_bytes::sgr_mouse(int button, int column, int row, bool press) {
+    return c_format("\x1b[<%d;%d;%d%c", button, column, row, press ? 'M' : 'm');
+}
+
+}  // namespace kobiran

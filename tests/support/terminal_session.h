@@ -1,0 +1,226 @@
+#pragma once
+// A program running in a pseudo-terminal, with the screen that a terminal
+// would show read back through libvterm: the end-to-end tests start the real
+// program in it, type keys and mouse reports as a terminal sends them, and
+// read the screen, the terminal modes and the exit status.
+//
+// Coordinates are 1-based, column first, as on the program's own screen.
+// Every wait has a timeout; the destructor kills the program if it still runs.
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kobiran {
+
+/// How to start the program.
+struct TerminalOptions {
+    std::string program;                 ///< path of the executable
+    std::vector<std::string> arguments;  ///< argv[1..]
+    std::string working_directory;       ///< empty: the test's own
+    /// Variables set (or replaced) in the program's environment, which is
+    /// otherwise the test's own.
+    std::vector<std::pair<std::string, std::string>> environment{{"TERM", "xterm-256color"},
+                                                                 {"LANG", "C.UTF-8"}};
+    /// Variables removed from the program's environment (they would override
+    /// LANG or the terminal size).
+    std::vector<std::string> unset_environment{"LC_ALL", "LC_CTYPE", "COLUMNS", "LINES"};
+    int columns = 80;
+    int rows = 25;
+};
+
+/// A colour of a cell: an index into the terminal's 256-colour palette, the
+/// terminal's default colour, or a direct RGB colour.
+struct TerminalColor {
+    static constexpr int DEFAULT = -1;  ///< `index` of the default colour
+    static constexpr int RGB = -2;      ///< `index` of a direct colour (see `rgb`)
+    int index = DEFAULT;
+    std::uint32_t rgb = 0;  ///< 0xRRGGBB when `index` is RGB
+    bool operator==(const TerminalColor&) const = default;
+};
+
+/// What the terminal shows in one cell besides its character.
+struct TerminalAttributes {
+    TerminalColor foreground;
+    TerminalColor background;
+    bool bold = false;
+    bool blink = false;
+    bool reverse = false;
+    bool underline = false;
+};
+
+/// How the program ended.
+struct ExitStatus {
+    bool exited = false;  ///< ended by exit(); `code` holds the status
+    int code = 0;
+    bool signaled = false;  ///< killed by a signal; `signal` holds it
+    int signal = 0;
+};
+
+/// Mouse reporting the program asked the terminal for (VTERM_PROP_MOUSE).
+enum class MouseMode { NONE = 0, CLICK = 1, DRAG = 2, MOVE = 3 };
+
+/// Keys the terminal encodes itself (in the modes the program has set, for
+/// instance application cursor keys), like a keyboard on a real terminal.
+enum class TerminalKey {
+    ENTER,
+    TAB,
+    BACKSPACE,
+    ESCAPE,
+    UP,
+    DOWN,
+    LEFT,
+    RIGHT,
+    INSERT,
+    DELETE,
+    HOME,
+    END,
+    PAGE_UP,
+    PAGE_DOWN,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+};
+
+/// Modifier bits for keys and mouse reports (xterm's: 1 + these = the modifier parameter).
+enum TerminalModifier : int { MOD_NONE = 0, MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4 };
+
+/// Terminal byte sequences, for sending exact bytes with TerminalSession::send.
+namespace terminal_bytes {
+inline constexpr std::string_view UP = "\x1b[A";
+inline constexpr std::string_view DOWN = "\x1b[B";
+inline constexpr std::string_view RIGHT = "\x1b[C";
+inline constexpr std::string_view LEFT = "\x1b[D";
+inline constexpr std::string_view HOME = "\x1b[H";
+inline constexpr std::string_view END = "\x1b[F";
+inline constexpr std::string_view ENTER = "\r";
+inline constexpr std::string_view ESCAPE = "\x1b";
+inline constexpr std::string_view BACKSPACE = "\x7f";
+/// An SGR mouse report "\x1b[<b;col;rowM" (press or motion) or "...m" (release);
+/// button 0 left, 1 middle, 2 right, +32 for motion, 64/65 wheel up/down,
+/// plus 4 Shift, 8 Alt, 16 Ctrl.
+std::string sgr_mouse(int button, int column, int row, bool press);
+}  // namespace terminal_bytes
+
+/// The session's insides (terminal_session_state.h).
+struct TerminalSessionState;
+
+/// A program in a pseudo-terminal of a given size, its output fed into a
+/// libvterm screen (UTF-8). Replies the terminal owes (device attributes,
+/// cursor position reports) go back to the program.
+class TerminalSession {
+  public:
+    /// Starts the program; throws std::runtime_error when the pseudo-terminal
+    /// cannot be made. A program that cannot be executed shows a message on
+    /// the screen and exits with status 127.
+    explicit TerminalSession(const TerminalOptions& options);
+    /// Kills the program (and its process group) if it still runs.
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    /// The program's process id.
+    pid_t pid() const;
+
+    // --- input -------------------------------------------------------------
+    /// Writes bytes to the terminal's input as they are (keys, UTF-8 text,
+    /// mouse reports), reading the program's output meanwhile; false when they
+    /// could not all be written within the timeout.
+    bool send(std::string_view bytes, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    /// Presses a key as the terminal encodes it in its current modes.
+    bool press(TerminalKey key, int modifiers = MOD_NONE);
+    /// Moves the mouse to a cell and reports it if the program asked for motion.
+    bool mouse_move(int column, int row, int modifiers = MOD_NONE);
+    /// Presses or releases a mouse button (1 left, 2 middle, 3 right, 4/5 wheel)
+    /// at the last position of mouse_move, reported in the protocol the program
+    /// chose; nothing is sent when it did not turn mouse reporting on.
+    bool mouse_button(int button, bool pressed, int modifiers = MOD_NONE);
+    /// Changes the terminal size (TIOCSWINSZ, which sends the program SIGWINCH).
+    void resize(int columns, int rows);
+    /// Sends a signal to the program (nothing once it has ended).
+    void send_signal(int signal_number);
+
+    // --- output ------------------------------------------------------------
+    /// Reads what the program writes within `timeout` (at least what is
+    /// already there); true when anything came.
+    bool pump(std::chrono::milliseconds timeout = std::chrono::milliseconds(0));
+    /// Pumps until the condition holds; false when it still does not after the
+    /// timeout, or when the program's output ended without it holding.
+    bool wait_for(const std::function<bool()>& condition,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    /// Waits until some row contains the UTF-8 text.
+    bool wait_for_text(std::string_view utf8,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    /// Waits until nothing has been written for `quiet` (the screen has settled).
+    bool wait_quiet(std::chrono::milliseconds quiet = std::chrono::milliseconds(100),
+                    std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    /// Waits for the program to end, reading its output; nullopt on timeout.
+    std::optional<ExitStatus> wait_exit(
+        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    /// The status once the program has been seen to end (by wait_exit or a pump).
+    std::optional<ExitStatus> exit_status() const;
+
+    /// Every byte the program has written so far.
+    const std::string& transcript() const;
+
+    // --- the screen --------------------------------------------------------
+    /// The terminal's width in columns.
+    int columns() const;
+    /// The terminal's height in rows.
+    int rows() const;
+    /// UTF-8 text of columns [column, column + width) of a row: a wide
+    /// character counts two columns and belongs to the range when its first
+    /// column does; empty cells read as spaces.
+    std::string text(int column, int row, int width) const;
+    /// The whole row, trailing spaces removed.
+    std::string row_text(int row) const;
+    /// All rows, each trailing-trimmed, joined with "\n" (for failure messages).
+    std::string screen_text() const;
+    /// True when some row contains the UTF-8 text.
+    bool contains(std::string_view utf8) const;
+    /// Attributes of one cell.
+    TerminalAttributes attributes(int column, int row) const;
+    /// Columns the cell's character takes: 1, 2 for a wide one, 0 for the right half of one.
+    int cell_width(int column, int row) const;
+
+    /// The cursor's column (1-based).
+    int cursor_column() const;
+    /// The cursor's row (1-based).
+    int cursor_row() const;
+    /// Whether the cursor is shown ("\x1b[?25h" / "\x1b[?25l").
+    bool cursor_visible() const;
+    /// Whether the alternate screen is in use ("\x1b[?1049h" and the like).
+    bool alternate_screen() const;
+    /// The mouse reporting the program turned on.
+    MouseMode mouse_mode() const;
+    /// The window title the program set (OSC 0/2).
+    std::string title() const;
+    /// BEL characters the program has sent.
+    int bell_count() const;
+
+    /// The terminal modes of the pseudo-terminal as the program left them
+    /// (tcgetattr on the master side, which reports the terminal's own).
+    termios terminal_modes() const;
+
+  private:
+    std::unique_ptr<TerminalSessionState> state_;
+};
+
+}  // namespace kobiran

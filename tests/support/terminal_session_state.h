@@ -1,0 +1,42 @@
+#pragma once
+// What a TerminalSession holds: the pseudo-terminal, the child process and the
+// libvterm terminal with what it has reported. Shared by the two files that
+// implement the session (process and input; reading the screen).
+#include <vterm.h>
+
+#include <optional>
+#include <string>
+
+#include "terminal_session.h"
+
+namespace kobiran {
+
+struct TerminalSessionState {
+    int master = -1;
+    pid_t pid = -1;
+    std::optional<ExitStatus> status;  ///< set once the child has been reaped
+    bool output_ended = false;         ///< the master side read end-of-file or EIO
+
+    VTerm* vt = nullptr;
+    VTermScreen* screen = nullptr;
+    VTermState* vstate = nullptr;
+    int columns = 80;
+    int rows = 25;
+
+    std::string transcript;  ///< everything the program wrote
+    std::string to_program;  ///< bytes for the program not yet written (input, replies)
+
+    // What libvterm reported through its callbacks.
+    bool cursor_visible = true;
+    bool alternate_screen = false;
+    int mouse_mode = 0;
+    std::string title;
+    int bells = 0;
+    int mouse_row = 0;  // 0-based, last mouse_move
+    int mouse_column = 0;
+
+    /// The cell at a 1-based column and row; false outside the screen.
+    bool cell(int column, int row, VTermScreenCell& out) const;
+};
+
+}  // namespace kobiran
