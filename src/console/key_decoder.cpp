@@ -1,0 +1,209 @@
+#include "console/key_decoder.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "console/key_codes.h"
+#include "console/key_sequences.h"
+#include "dos/cp932.h"
+
+namespace kobiran {
+namespace {
+
+constexpr char ESC = '\x1b';
+
+InputEvent console_bytes(std::uint8_t first, std::uint8_t shift = 0) {
+    InputEvent event;
+    event.bytes = {first, 0};
+    event.length = 1;
+    event.shift = shift;
+    return event;
+}
+
+InputEvent beep_event() {
+    InputEvent event;
+    event.kind = InputEvent::Kind::beep;
+    return event;
+}
+
+std::size_t utf8_length(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;  // a continuation byte or a byte UTF-8 never uses
+}
+
+// Single bytes that must not reach the console as text: 0xFF is the prefix of
+// a redefined key, and 0x80, 0xA0, 0xFD, 0xFE are no Shift-JIS character.
+bool unusable_single_byte(unsigned char byte) {
+    return byte == 0x80 || byte == 0xA0 || byte >= 0xFD;
+}
+
+std::string normalised(std::string_view name) {
+    std::string out;
+    for (const char c : name) {
+        if (c != '-' && c != '_')
+            out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    }
+    return out;
+}
+
+}  // namespace
+
+TerminalFlavour terminal_flavour(std::string_view term) {
+    if (term.find("rxvt") != std::string_view::npos) return TerminalFlavour::rxvt;
+    if (term.substr(0, 5) == "linux") return TerminalFlavour::linux_console;
+    return TerminalFlavour::xterm;
+}
+
+TerminalEncoding terminal_encoding(std::string_view codeset) {
+    const std::string name = normalised(codeset);
+    for (const char* sjis : {"SHIFTJIS", "SJIS", "CP932", "WINDOWS31J", "MSKANJI", "IBM943"}) {
+        if (name == sjis) return TerminalEncoding::cp932;
+    }
+    return TerminalEncoding::utf8;
+}
+
+KeyDecoder::KeyDecoder(TerminalFlavour flavour, TerminalEncoding encoding)
+    : flavour_(flavour), encoding_(encoding) {}
+
+void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms, std::vector<InputEvent>& out) {
+    if (bytes.empty()) return;
+    pending_.append(bytes);
+    last_byte_ms_ = now_ms;
+    decode(false, out);
+}
+
+std::int64_t KeyDecoder::deadline() const {
+    return pending_.empty() ? -1 : last_byte_ms_ + PARTIAL_TIMEOUT_MS;
+}
+
+void KeyDecoder::expire(std::int64_t now_ms, std::vector<InputEvent>& out) {
+    if (pending_.empty() || now_ms < deadline()) return;
+    decode(true, out);
+}
+
+void KeyDecoder::reset() {
+    pending_.clear();
+    in_paste_ = false;
+}
+
+void KeyDecoder::decode(bool timed_out, std::vector<InputEvent>& out) {
+    std::size_t used = 0;
+    while (used < pending_.size()) {
+        const std::size_t n = decode_one(std::string_view(pending_).substr(used), timed_out, out);
+        if (n == 0) break;  // partial: wait for more bytes or the timer
+        used += n;
+    }
+    pending_.erase(0, used);
+}
+
+std::size_t KeyDecoder::decode_one(std::string_view s, bool timed_out,
+                                   std::vector<InputEvent>& out) {
+    const auto byte = static_cast<unsigned char>(s[0]);
+    if (byte == ESC) return decode_escape(s, timed_out, out);
+    if (byte >= 0x80) return decode_text(s, timed_out, out);
+    if (in_paste_ && (byte < 0x20 || byte == 0x7F)) return 1;  // pasted line ends and controls
+    if (byte == 0x00) return 1;  // Ctrl+Space: the console has no NUL key
+    if (byte == 0x7F || byte == 0x08) {
+        out.push_back(console_bytes(KEY_BS));
+    } else {
+        out.push_back(console_bytes(byte));
+    }
+    return 1;
+}
+
+std::size_t KeyDecoder::decode_escape(std::string_view s, bool timed_out,
+                                      std::vector<InputEvent>& out) {
+    const SequenceMatch match = match_sequence(s, flavour_);
+    if (match.status == MatchStatus::partial) {
+        if (!timed_out) return 0;
+        if (s.size() == 1 || s[1] == ESC) {
+            if (!in_paste_) out.push_back(console_bytes(KEY_ESC));
+            return 1;
+        }
+        return s.size();  // an unfinished sequence: swallowed
+    }
+    if (match.status == MatchStatus::complete) {
+        if (match.action == MatchAction::paste_begin) in_paste_ = true;
+        if (match.action == MatchAction::paste_end) in_paste_ = false;
+        const bool key = match.event.kind == InputEvent::Kind::console_bytes;
+        if (match.action == MatchAction::event && !(in_paste_ && key)) out.push_back(match.event);
+        return match.length;
+    }
+    // Not a sequence: ESC with a printable character is that character with
+    // Alt (GRPH) held; ESC before anything else is the ESC key.
+    if (in_paste_) return 1;
+    const auto next = static_cast<unsigned char>(s[1]);
+    if (next >= 0x20 && next <= 0x7E) {
+        out.push_back(console_bytes(next, MOD_GRPH));
+        return 2;
+    }
+    out.push_back(console_bytes(KEY_ESC));
+    return 1;
+}
+
+std::size_t KeyDecoder::decode_text(std::string_view s, bool timed_out,
+                                    std::vector<InputEvent>& out) {
+    const auto lead = static_cast<unsigned char>(s[0]);
+    if (encoding_ == TerminalEncoding::cp932) {
+        if (unusable_single_byte(lead)) {
+            out.push_back(beep_event());
+            return 1;
+        }
+        if (!is_sjis_lead(lead)) {
+            out.push_back(console_bytes(lead));
+            return 1;
+        }
+        if (s.size() < 2) {
+            if (!timed_out) return 0;
+            out.push_back(console_bytes(lead));  // a lone first byte, as the console gives it
+            return 1;
+        }
+        const auto trail = static_cast<unsigned char>(s[1]);
+        if (trail < 0x40 || trail == 0x7F || trail > 0xFC) {
+            out.push_back(beep_event());
+            return 1;
+        }
+        InputEvent event = console_bytes(lead);
+        event.bytes[1] = trail;
+        event.length = 2;
+        out.push_back(event);
+        return 2;
+    }
+    const std::size_t length = utf8_length(lead);
+    if (length == 0) {
+        out.push_back(beep_event());
+        return 1;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= s.size()) {
+            if (!timed_out) return 0;
+            out.push_back(beep_event());
+            return s.size();
+        }
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            out.push_back(beep_event());  // a broken character: its bytes so far are dropped
+            return i;
+        }
+    }
+    int dropped = 0;
+    const std::string sjis = utf8_to_cp932(s.substr(0, length), &dropped);
+    const bool usable =
+        dropped == 0 &&
+        (sjis.size() == 2 ||
+         (sjis.size() == 1 && !unusable_single_byte(static_cast<unsigned char>(sjis[0]))));
+    if (!usable) {
+        out.push_back(beep_event());  // CP932 cannot hold this character
+        return length;
+    }
+    InputEvent event = console_bytes(static_cast<std::uint8_t>(sjis[0]));
+    if (sjis.size() == 2) {
+        event.bytes[1] = static_cast<std::uint8_t>(sjis[1]);
+        event.length = 2;
+    }
+    out.push_back(event);
+    return length;
+}
+
+}  // namespace kobiran

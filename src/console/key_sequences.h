@@ -1,0 +1,33 @@
+#pragma once
+// The escape sequences a terminal sends, matched one at a time: the parser
+// half of the key decoder.
+#include <cstddef>
+#include <string_view>
+
+#include "console/key_decoder.h"
+
+namespace kobiran {
+
+/// What a sequence parser says about the bytes at the start of its input.
+enum class MatchStatus : std::uint8_t { complete, partial, not_mine };
+
+/// What a complete sequence means.
+enum class MatchAction : std::uint8_t { event, swallow, paste_begin, paste_end };
+
+/// The answer for the sequence at the start of the bytes.
+struct SequenceMatch {
+    MatchStatus status = MatchStatus::not_mine;
+    std::size_t length = 0;  ///< bytes of a complete sequence
+    MatchAction action = MatchAction::swallow;
+    InputEvent event;  ///< the event of MatchAction::event
+};
+
+/// Matches the escape sequence that starts `s` (s[0] is ESC): the key forms of
+/// xterm, VT220, rxvt and the linux console (those of rxvt and the linux
+/// console only for their flavours), mouse reports, replies to queries and the
+/// bracketed-paste marks. A well-formed sequence of no known meaning is
+/// complete and swallowed; a sequence longer than KeyDecoder::MAX_SEQUENCE is
+/// swallowed up to there.
+SequenceMatch match_sequence(std::string_view s, TerminalFlavour flavour);
+
+}  // namespace kobiran
