@@ -40,11 +40,12 @@ struct MouseReport {
 /// One decoded piece of terminal input.
 struct InputEvent {
     enum class Kind : std::uint8_t {
-        console_bytes,  ///< bytes for the console input (a key or one character)
-        mouse,          ///< a mouse report
-        beep,           ///< input was dropped: ring the terminal's bell
-        mode_report,    ///< reply to a mode query: first = mode, second = state
-        cell_size,      ///< reply with the cell size: first = height, second = width (pixels)
+        console_bytes,      ///< bytes for the console input (a key or one character)
+        mouse,              ///< a mouse report
+        beep,               ///< input was dropped: ring the terminal's bell
+        mode_report,        ///< reply to a mode query: first = mode, second = state
+        cell_size,          ///< reply with the cell size: first = height, second = width (pixels)
+        device_attributes,  ///< reply to the device-attributes query (answers come in order)
     };
     Kind kind = Kind::console_bytes;
     std::array<std::uint8_t, 2> bytes{};  ///< console bytes (console_bytes)

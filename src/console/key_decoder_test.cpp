@@ -206,7 +206,7 @@ TEST(KeyDecoder, ALoneEscIsDecidedByTheTimer) {
 
 TEST(KeyDecoder, UnknownAndUnfinishedSequencesAreSwallowedWhole) {
     const char* const cases[] = {
-        "\x1b[99~",     "\x1b[?1;2c",    "\x1b[38:2:1m",    "\x1bOz",
+        "\x1b[99~",     "\x1b[>1;2c",    "\x1b[38:2:1m",    "\x1bOz",
         "\x1b[1;5Z",    "\x1b[>0;95;0c", "\x1b[2;3;4;5;6~", "\x1b[5A",
         "\x1b[200;1$x", "\x1b[I",        "\x1b[?1016;2$z",  "\x1b[[Z",
     };
@@ -309,6 +309,7 @@ TEST(KeyDecoder, MouseReportsAndRepliesAreDecoded) {
         {"\x1b[M@*+", K::mouse, {32, 10, 11, false}, 0, 0},
         {"\x1b[?1016;2$y", K::mode_report, {}, 1016, 2},
         {"\x1b[6;16;8t", K::cell_size, {}, 16, 8},
+        {"\x1b[?62;22c", K::device_attributes, {}, 62, 0},
     };
     for (const Case& c : cases) {
         const ConsoleInput in = decode(c.input + "z");

@@ -278,6 +278,12 @@ SequenceMatch interpret_csi(const Csi& csi, std::size_t length, TerminalFlavour 
         event.second = csi.params[1];
         return complete(length, event);
     }
+    if (csi.marker == '?' && csi.final_byte == 'c' && !csi.intermediate_dollar) {
+        InputEvent event;
+        event.kind = InputEvent::Kind::device_attributes;
+        event.first = csi.params[0];
+        return complete(length, event);
+    }
     if (csi.marker != 0 || csi.intermediate_dollar) return complete(length);
     if (csi.final_byte == 't' && csi.count == 3 && csi.params[0] == 6) {
         InputEvent event;

@@ -1,0 +1,303 @@
+#include "console/posix/posix_terminal.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+
+#include "console/posix/terminal_restore.h"
+
+namespace kobiran {
+namespace {
+
+// Alternate screen, numeric keypad, bracketed paste; then the queries: does
+// the terminal know SGR-pixel mouse reports, how large is a cell in pixels,
+// and the device attributes, whose answer comes last and ends the waiting.
+constexpr std::string_view ENTER_BYTES = "\x1b[?1049h\x1b>\x1b[?2004h\x1b[?1016$p\x1b[16t\x1b[c";
+// Mouse reports: any motion, SGR form.
+constexpr std::string_view MOUSE_ON_BYTES = "\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view PIXEL_REPORTS_ON_BYTES = "\x1b[?1016h";
+constexpr std::string_view CELL_SIZE_QUERY = "\x1b[16t";
+
+constexpr int MIN_COLUMNS = 80;
+constexpr int MIN_ROWS = 24;
+constexpr int MAX_READS_PER_PUMP = 16;
+
+termios raw_modes(const termios& saved) {
+    termios raw = saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_cflag |= CS8;
+    // ISIG stays: Ctrl+C and Ctrl+\ end the program through the signal
+    // handlers, which put the terminal back. The console has no suspend key.
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+    return raw;
+}
+
+}  // namespace
+
+PosixTerminal::PosixTerminal(int input_fd, int output_fd, TerminalFlavour flavour,
+                             TerminalEncoding encoding)
+    : input_fd_(input_fd), output_fd_(output_fd), renderer_(encoding), decoder_(flavour, encoding) {
+    update_size();
+}
+
+PosixTerminal::~PosixTerminal() {
+    restore_function_keys();
+}
+
+void PosixTerminal::redefine_function_keys() {
+    if (active_) return;
+    have_saved_ = ::tcgetattr(input_fd_, &saved_) == 0;
+    if (have_saved_) {
+        posix::arm_terminal_restore(input_fd_, output_fd_, saved_, RESTORE_BYTES);
+        const termios raw = raw_modes(saved_);
+        ::tcsetattr(input_fd_, TCSANOW, &raw);
+    }
+    write_all(ENTER_BYTES);
+    active_ = true;
+    answers_complete_ = false;
+    await_query_answers();
+    write_all(MOUSE_ON_BYTES);
+    enable_pixel_reports_if_possible();
+    update_size();
+    renderer_.invalidate();
+    notice_shown_ = false;
+    flush();
+}
+
+void PosixTerminal::restore_function_keys() {
+    if (!active_) return;
+    flush();
+    active_ = false;
+    pixel_reports_on_ = false;
+    mouse_.set_pixel_mode(false, 0, 0);
+    if (posix::terminal_restore_armed()) {
+        posix::restore_terminal_now();  // writes RESTORE_BYTES, puts the modes back
+    } else {
+        write_all(RESTORE_BYTES);
+        if (have_saved_) ::tcsetattr(input_fd_, TCSADRAIN, &saved_);
+    }
+}
+
+std::uint8_t PosixTerminal::read_console_byte() {
+    pump();
+    if (bytes_.empty()) return 0;
+    const QueuedByte next = bytes_.front();
+    bytes_.pop_front();
+    shift_ = next.shift;
+    return next.byte;
+}
+
+void PosixTerminal::flush_type_ahead() {
+    pump();
+    bytes_.clear();
+    mouse_.discard_queued();
+    decoder_.reset();
+}
+
+MouseMotion PosixTerminal::read_mouse_motion() {
+    pump();
+    const MouseMotion motion = mouse_.read_motion();
+    if (mouse_.taken_report()) shift_ = mouse_.shift();
+    return motion;
+}
+
+bool PosixTerminal::mouse_event_waiting() {
+    pump();
+    return mouse_.report_waiting();
+}
+
+bool PosixTerminal::wait_for_input(int timeout_ms) {
+    flush();
+    const std::int64_t deadline = timeout_ms < 0 ? -1 : now_ms() + timeout_ms;
+    for (;;) {
+        pump();
+        if (posix::take_window_resized()) {
+            update_size();
+            renderer_.invalidate();
+            notice_shown_ = false;
+            if (pixel_reports_on_ && active_) write_all(CELL_SIZE_QUERY);
+            flush();
+            continue;
+        }
+        if (input_ready()) return true;
+        const std::int64_t now = now_ms();
+        if (deadline >= 0 && now >= deadline) return false;
+        std::int64_t wait = deadline < 0 ? INT_MAX : deadline - now;
+        const std::int64_t timer = decoder_.deadline();
+        if (timer >= 0) wait = std::min<std::int64_t>(wait, std::max<std::int64_t>(timer - now, 0));
+        wait_readable(static_cast<int>(std::min<std::int64_t>(wait, INT_MAX)));
+    }
+}
+
+std::int64_t PosixTerminal::now_ms() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void PosixTerminal::flush() {
+    if (!active_) return;
+    frame_.clear();
+    frame_ += pending_bells_;
+    pending_bells_.clear();
+    if (too_small_) {
+        if (!notice_shown_) renderer_.render_size_notice(columns_, rows_, frame_);
+        notice_shown_ = true;
+    } else {
+        renderer_.render(model_, rows_, frame_);
+    }
+    write_all(frame_);
+}
+
+void PosixTerminal::pump() {
+    if (!read_available()) input_closed();
+    const std::int64_t timer = decoder_.deadline();
+    if (timer >= 0 && now_ms() >= timer) decoder_.expire(now_ms(), events_);
+    take_events();
+}
+
+bool PosixTerminal::read_available() {
+    char buffer[4096];
+    for (int i = 0; i < MAX_READS_PER_PUMP; ++i) {
+        pollfd p{input_fd_, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 0);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return true;
+        if (!(p.revents & POLLIN)) return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+        const ssize_t n = ::read(input_fd_, buffer, sizeof buffer);
+        if (n > 0) {
+            decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now_ms(), events_);
+            continue;
+        }
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        return false;  // end of input, or the terminal has gone
+    }
+    return true;
+}
+
+void PosixTerminal::take_events() {
+    const bool discard_input = active_ && too_small_;
+    for (const InputEvent& e : events_) {
+        switch (e.kind) {
+            case InputEvent::Kind::console_bytes:
+                if (discard_input) break;
+                if (bytes_.size() + e.length > MAX_TYPE_AHEAD) {
+                    pending_bells_ = "\x07";
+                    break;
+                }
+                for (std::uint8_t i = 0; i < e.length; ++i) bytes_.push_back({e.bytes[i], e.shift});
+                break;
+            case InputEvent::Kind::mouse:
+                if (!discard_input) mouse_.queue(e.mouse);
+                break;
+            case InputEvent::Kind::beep:
+                pending_bells_ = "\x07";
+                break;
+            case InputEvent::Kind::mode_report:
+                // DECRPM: 1 set, 2 reset, 3 permanently set; 0 and 4 mean unusable.
+                if (e.first == 1016) pixel_reports_known_ = e.second >= 1 && e.second <= 3;
+                break;
+            case InputEvent::Kind::cell_size:
+                if (e.first > 0 && e.second > 0) {
+                    cell_height_ = e.first;
+                    cell_width_ = e.second;
+                    if (pixel_reports_on_) mouse_.set_pixel_mode(true, cell_width_, cell_height_);
+                }
+                break;
+            case InputEvent::Kind::device_attributes:
+                answers_complete_ = true;
+                break;
+        }
+    }
+    events_.clear();
+}
+
+void PosixTerminal::wait_readable(int timeout_ms) {
+    // SIGWINCH is blocked between the flag test and the wait, and let through
+    // only inside ppoll, so a resize can never slip in unnoticed.
+    sigset_t winch, previous;
+    sigemptyset(&winch);
+    sigaddset(&winch, SIGWINCH);
+    ::pthread_sigmask(SIG_BLOCK, &winch, &previous);
+    if (!posix::window_resize_pending()) {
+        pollfd p{input_fd_, POLLIN, 0};
+        timespec limit{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000};
+        sigset_t during = previous;
+        sigdelset(&during, SIGWINCH);
+        ::ppoll(&p, 1, timeout_ms < 0 ? nullptr : &limit, &during);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void PosixTerminal::await_query_answers() {
+    const std::int64_t deadline = now_ms() + QUERY_TIMEOUT_MS;
+    for (;;) {
+        pump();
+        const std::int64_t now = now_ms();
+        if (answers_complete_ || now >= deadline) return;
+        wait_readable(static_cast<int>(deadline - now));
+    }
+}
+
+void PosixTerminal::enable_pixel_reports_if_possible() {
+    if (!active_ || pixel_reports_on_ || !pixel_reports_known_) return;
+    if (cell_width_ <= 0 || cell_height_ <= 0) return;
+    write_all(PIXEL_REPORTS_ON_BYTES);
+    pixel_reports_on_ = true;
+    mouse_.set_pixel_mode(true, cell_width_, cell_height_);
+}
+
+void PosixTerminal::update_size() {
+    winsize ws{};
+    if (::ioctl(output_fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) {
+        columns_ = ScreenModel::COLUMNS;  // size unknown: take the PC-98 screen's
+        rows_ = ScreenModel::ROWS;
+    } else {
+        columns_ = ws.ws_col;
+        rows_ = ws.ws_row;
+        if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+            cell_width_ = ws.ws_xpixel / ws.ws_col;
+            cell_height_ = ws.ws_ypixel / ws.ws_row;
+            if (pixel_reports_on_) mouse_.set_pixel_mode(true, cell_width_, cell_height_);
+        }
+    }
+    too_small_ = columns_ < MIN_COLUMNS || rows_ < MIN_ROWS;
+}
+
+void PosixTerminal::input_closed() {
+    // The terminal has gone: nothing more can be read or shown. The run ends
+    // as on a hangup, with the terminal modes put back first.
+    restore_function_keys();
+    ::raise(SIGHUP);
+    std::_Exit(1);  // SIGHUP was ignored
+}
+
+void PosixTerminal::write_all(std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(output_fd_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd p{output_fd_, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        } else {
+            return;  // the terminal has gone; nothing to show it on
+        }
+    }
+}
+
+}  // namespace kobiran

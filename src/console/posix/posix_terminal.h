@@ -1,0 +1,107 @@
+#pragma once
+// The console on a real terminal (xterm and its relatives, the linux console,
+// rxvt): raw input decoded into console bytes and mouse reports, output kept
+// in the PC-98 screen model and drawn at each flush.
+#include <termios.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "console/console_device.h"
+#include "console/key_decoder.h"
+#include "console/screen_model.h"
+#include "console/terminal_renderer.h"
+#include "console/virtual_mouse.h"
+
+namespace kobiran {
+
+/// A ConsoleDevice on a terminal given by its input and output descriptors.
+///
+/// redefine_function_keys enters the program's terminal state: raw mode (the
+/// user's modes saved first, and their restore armed for signals and exit),
+/// the alternate screen, bracketed paste, the numeric keypad, mouse reports
+/// (any motion, SGR form, and SGR pixels where the terminal answers for
+/// them). restore_function_keys and every way out leave nothing of it
+/// behind. Output is drawn only while in that state; before it (and after)
+/// it only goes into the screen model. While the terminal is smaller than
+/// 80 x 24 a notice is shown instead and input is discarded (not kept for
+/// later), until the terminal is large enough again.
+class PosixTerminal final : public ConsoleDevice {
+  public:
+    /// Bytes that undo the program's terminal modes, in every way out.
+    static constexpr std::string_view RESTORE_BYTES =
+        "\x18\x1b[?2004l\x1b[?1016l\x1b[?1006l\x1b[?1003l\x1b[0m\x1b[?25h\x1b[?1049l";
+    /// How long entering waits for the terminal's answers to its queries.
+    static constexpr int QUERY_TIMEOUT_MS = 200;
+    /// Console bytes kept waiting at most (a huge paste beyond it is dropped).
+    static constexpr std::size_t MAX_TYPE_AHEAD = 1 << 16;
+
+    /// A console on the terminal at input_fd / output_fd (normally 0 and 1).
+    PosixTerminal(int input_fd, int output_fd, TerminalFlavour flavour, TerminalEncoding encoding);
+    /// Puts the terminal back if it is still in the program's state.
+    ~PosixTerminal() override;
+    PosixTerminal(const PosixTerminal&) = delete;
+    PosixTerminal& operator=(const PosixTerminal&) = delete;
+
+    void redefine_function_keys() override;
+    void restore_function_keys() override;
+    std::uint8_t read_console_byte() override;
+    void flush_type_ahead() override;
+    std::uint8_t shift_state() override { return shift_; }
+    MouseMotion read_mouse_motion() override;
+    std::uint8_t mouse_buttons() override { return mouse_.buttons(); }
+    void set_mouse_position(int x, int y) override { mouse_.set_position(x, y); }
+    bool mouse_event_waiting() override;
+    bool wait_for_input(int timeout_ms) override;
+    std::int64_t now_ms() override;
+    void write(std::string_view bytes) override { model_.feed(bytes); }
+    void flush() override;
+
+    /// The screen as the program's output left it.
+    const ScreenModel& screen() const { return model_; }
+
+  private:
+    struct QueuedByte {
+        std::uint8_t byte;
+        std::uint8_t shift;
+    };
+
+    bool input_ready() const { return !bytes_.empty() || mouse_.report_waiting(); }
+    void pump();
+    bool read_available();
+    void take_events();
+    void wait_readable(int timeout_ms);
+    void await_query_answers();
+    void enable_pixel_reports_if_possible();
+    void update_size();
+    void input_closed();
+    void write_all(std::string_view bytes);
+
+    int input_fd_;
+    int output_fd_;
+    ScreenModel model_;
+    TerminalRenderer renderer_;
+    KeyDecoder decoder_;
+    VirtualMouse mouse_;
+    std::deque<QueuedByte> bytes_;
+    std::vector<InputEvent> events_;
+    std::string frame_;
+    std::string pending_bells_;
+    std::uint8_t shift_ = 0;
+    termios saved_{};
+    bool active_ = false;
+    bool have_saved_ = false;
+    int columns_ = 80;
+    int rows_ = 25;
+    bool too_small_ = false;
+    bool notice_shown_ = false;
+    bool answers_complete_ = false;
+    bool pixel_reports_known_ = false;
+    bool pixel_reports_on_ = false;
+    int cell_width_ = 0;
+    int cell_height_ = 0;
+};
+
+}  // namespace kobiran
