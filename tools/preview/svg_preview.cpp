@@ -299,79 +299,116 @@ std::string xml_escape(std::string_view text) {
     return out;
 }
 
-std::string render_svg(const PreviewDrawing& drawing) {
-    std::vector<std::vector<Glyph>> text_pieces;
+namespace {
+
+// The part of the drawing plane the picture shows, in SVG coordinates, and
+// the extent of the drawing that the sizes of dots, marks and labels follow.
+struct Frame {
+    double extent = EMPTY_EXTENT;
+    double x = 0, y = 0, width = 0, height = 0;
+    double margin = 0;
+};
+
+Frame frame_of(const PreviewDrawing& drawing, const std::vector<std::vector<Glyph>>& pieces) {
     Bounds bounds;
     for (const PreviewLine& l : drawing.lines) {
         bounds.add(l.from);
         bounds.add(l.to);
     }
     for (const PreviewPoint& p : drawing.points) bounds.add(p);
-    for (const PreviewText& t : drawing.texts) {
-        bounds.add(t.start);
-        text_pieces.push_back(text_glyphs(t));
-        for (const Glyph& g : text_pieces.back()) bounds.add(g);
+    for (std::size_t i = 0; i < drawing.texts.size(); ++i) {
+        bounds.add(drawing.texts[i].start);
+        for (const Glyph& g : pieces[i]) bounds.add(g);
     }
     const std::optional<PreviewPoint> marks[] = {drawing.leader_point, drawing.text_point};
     for (const auto& mark : marks) {
         if (mark) bounds.add(*mark);
     }
-    double extent = std::max(bounds.max_x - bounds.min_x, bounds.max_y - bounds.min_y);
-    if (!(extent > 0)) extent = EMPTY_EXTENT;
-    // A mark's circle and its label (three characters up and to the right).
+    Frame frame;
+    const double extent = std::max(bounds.max_x - bounds.min_x, bounds.max_y - bounds.min_y);
+    if (extent > 0) frame.extent = extent;
+    // A mark's circle and its label, up and to the right; their sizes follow
+    // the extent of the drawing itself.
     for (const auto& mark : marks) {
         if (!mark) continue;
-        const double r = MARK_FRACTION * extent;
-        const double label = LABEL_FRACTION * extent;
+        const double r = MARK_FRACTION * frame.extent;
+        const double label = LABEL_FRACTION * frame.extent;
         bounds.add(PreviewPoint{mark->x - r, mark->y - r});
         bounds.add(PreviewPoint{mark->x + r + 2 * label, mark->y + r + label});
     }
-    const double margin = MARGIN_FRACTION * extent;
-    const double box_x = bounds.min_x - margin;
-    const double box_y = -bounds.max_y - margin;
-    const double box_w = bounds.max_x - bounds.min_x + 2 * margin;
-    const double box_h = bounds.max_y - bounds.min_y + 2 * margin;
-    // (The mark sizes stay tied to the extent of the drawing itself.)
+    frame.margin = MARGIN_FRACTION * frame.extent;
+    frame.x = bounds.min_x - frame.margin;
+    frame.y = -bounds.max_y - frame.margin;
+    frame.width = bounds.max_x - bounds.min_x + 2 * frame.margin;
+    frame.height = bounds.max_y - bounds.min_y + 2 * frame.margin;
+    return frame;
+}
 
+std::string svg_start(const Frame& f) {
+    const std::string box = num(f.x) + " " + num(f.y) + " " + num(f.width) + " " + num(f.height);
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += c_format(
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%s\" height=\"%s\" viewBox=\"%s %s %s "
-        "%s\">\n",
-        num(PICTURE_WIDTH_PX).c_str(), num(PICTURE_WIDTH_PX * box_h / box_w).c_str(),
-        num(box_x).c_str(), num(box_y).c_str(), num(box_w).c_str(), num(box_h).c_str());
-    out += c_format("<rect x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\" fill=\"white\"/>\n",
-                    num(box_x).c_str(), num(box_y).c_str(), num(box_w).c_str(), num(box_h).c_str());
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(PICTURE_WIDTH_PX) +
+           "\" height=\"" + num(PICTURE_WIDTH_PX * f.height / f.width) + "\" viewBox=\"" + box +
+           "\">\n";
+    return out + c_format("<rect x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\" fill=\"white\"/>\n",
+                          num(f.x).c_str(), num(f.y).c_str(), num(f.width).c_str(),
+                          num(f.height).c_str());
+}
 
-    out += "<g class=\"lines\" stroke=\"black\" stroke-width=\"1\">\n";
+std::string line_and_point_groups(const PreviewDrawing& drawing, const Frame& f) {
+    std::string out = "<g class=\"lines\" stroke=\"black\" stroke-width=\"1\">\n";
     for (const PreviewLine& l : drawing.lines) {
         out += "<line" + xy_attributes("x1", "y1", l.from) + xy_attributes("x2", "y2", l.to) +
                " vector-effect=\"non-scaling-stroke\"/>\n";
     }
     out += "</g>\n<g class=\"points\" fill=\"black\">\n";
     for (const PreviewPoint& p : drawing.points) {
-        out += "<circle" + xy_attributes("cx", "cy", p) + " r=\"" + num(DOT_FRACTION * extent) +
+        out += "<circle" + xy_attributes("cx", "cy", p) + " r=\"" + num(DOT_FRACTION * f.extent) +
                "\"/>\n";
     }
-    out +=
-        "</g>\n<g class=\"texts\" fill=\"#0033aa\" font-family=\"IPAGothic, MS Gothic, Noto Sans "
+    return out + "</g>\n";
+}
+
+std::string text_group(const PreviewDrawing& drawing,
+                       const std::vector<std::vector<Glyph>>& pieces) {
+    std::string out =
+        "<g class=\"texts\" fill=\"#0033aa\" font-family=\"IPAGothic, MS Gothic, Noto Sans "
         "Mono CJK JP, monospace\">\n";
     for (std::size_t i = 0; i < drawing.texts.size(); ++i) {
         out += drawing.texts[i].vertical ? "<g class=\"cv\">\n" : "<g class=\"ch\">\n";
-        for (const Glyph& g : text_pieces[i]) out += glyph_element(g);
+        for (const Glyph& g : pieces[i]) out += glyph_element(g);
         out += "</g>\n";
     }
-    out += "</g>\n";
-    if (drawing.leader_point) out += mark_elements("hp1", "#cc0000", *drawing.leader_point, extent);
-    if (drawing.text_point) out += mark_elements("hp2", "#008800", *drawing.text_point, extent);
+    return out + "</g>\n";
+}
+
+// Message records for the CAD, one line each in the top left corner.
+std::string message_elements(const PreviewDrawing& drawing, const Frame& f) {
+    std::string out;
+    const double size = LABEL_FRACTION * f.extent;
     for (std::size_t i = 0; i < drawing.messages.size(); ++i) {
-        const double size = LABEL_FRACTION * extent;
         out +=
             c_format("<text class=\"message\" x=\"%s\" y=\"%s\" font-size=\"%s\" fill=\"#cc0000\">",
-                     num(box_x + margin / 4).c_str(),
-                     num(box_y + size * static_cast<double>(i + 1)).c_str(), num(size).c_str());
+                     num(f.x + f.margin / 4).c_str(),
+                     num(f.y + size * static_cast<double>(i + 1)).c_str(), num(size).c_str());
         out += xml_escape(cp932_to_utf8(drawing.messages[i])) + "</text>\n";
     }
-    return out + "</svg>\n";
+    return out;
+}
+
+}  // namespace
+
+std::string render_svg(const PreviewDrawing& drawing) {
+    std::vector<std::vector<Glyph>> pieces;
+    for (const PreviewText& t : drawing.texts) pieces.push_back(text_glyphs(t));
+    const Frame frame = frame_of(drawing, pieces);
+    std::string out =
+        svg_start(frame) + line_and_point_groups(drawing, frame) + text_group(drawing, pieces);
+    if (drawing.leader_point)
+        out += mark_elements("hp1", "#cc0000", *drawing.leader_point, frame.extent);
+    if (drawing.text_point)
+        out += mark_elements("hp2", "#008800", *drawing.text_point, frame.extent);
+    return out + message_elements(drawing, frame) + "</svg>\n";
 }
 
 bool read_whole_file(const std::string& path, std::string& bytes, std::string& error) {
