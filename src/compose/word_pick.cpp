@@ -66,7 +66,7 @@ int on_space(Program& p) {
     const int row = p.con.cursor.row;
     const std::int16_t panel = p.map.panel_mode;
 
-    if (row >= LIST_TOP_ROW && row <= 24 && col == TEXT_COLUMN && panel == PANEL_HISTORY) {
+    if (row >= LIST_TOP_ROW && row <= NOTICE_ROW && col == TEXT_COLUMN && panel == PANEL_HISTORY) {
         // 2. a history row: take the line and go back to the input line
         locate(p, col, row);
         draw_history_row(p, p.history_list.history_selected, false);
@@ -75,7 +75,7 @@ int on_space(Program& p) {
         draw_input_line(p);
         return 0;
     }
-    if (row >= LIST_TOP_ROW && row <= 24 && col == TEXT_COLUMN && panel == PANEL_DICTIONARY) {
+    if (row >= LIST_TOP_ROW && row <= NOTICE_ROW && col == TEXT_COLUMN && panel == PANEL_DICTIONARY) {
         // 3. a dictionary item (edit item, item macro, or take the item):
         //    dictionary panels: not yet built
         return 0;

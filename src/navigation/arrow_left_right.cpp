@@ -22,7 +22,7 @@ void leave_settings_row(Program& p) {
 }
 
 bool on_list_rows(int col, int row) {
-    return row >= LIST_TOP_ROW && row <= 23 && col >= 10 && col <= 67;
+    return row >= LIST_TOP_ROW && row <= LIST_BOTTOM_ROW && col >= 10 && col <= 67;
 }
 
 /// Shows history page `page` with row `row` highlighted.
@@ -72,7 +72,7 @@ void on_right(Program& p) {
         // 5. open the dictionary of the index entry: dictionary panels: not yet built
     } else if (col == SECTION_COLUMN) {
         // 6. from the section column into the item list: dictionary panels: not yet built
-    } else if (row >= LIST_TOP_ROW && row <= 23 && col >= TEXT_COLUMN && d.dict_page < d.dict_last_page &&
+    } else if (row >= LIST_TOP_ROW && row <= LIST_BOTTOM_ROW && col >= TEXT_COLUMN && d.dict_page < d.dict_last_page &&
                m.panel_mode == PANEL_DICTIONARY) {
         // 7. next dictionary page: dictionary panels: not yet built
     } else if (row != INPUT_ROW) {

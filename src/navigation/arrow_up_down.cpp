@@ -46,24 +46,24 @@ void on_down(Program& p) {
         blank_banner_message(p);
         h.history_selected = static_cast<std::int16_t>(h.history_page * LIST_ROWS);
         draw_history_row_at(p, h.history_selected, true);  // row 4
-    } else if (row >= LIST_TOP_ROW && row <= 22 && col == TEXT_COLUMN && m.panel_mode == PANEL_HISTORY) {
+    } else if (row >= LIST_TOP_ROW && row < LIST_BOTTOM_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_HISTORY) {
         // 4. next history row
         draw_history_row_at(p, h.history_selected, false);
         h.history_selected = static_cast<std::int16_t>(h.history_selected + 1);
         draw_history_row_at(p, h.history_selected, true);  // one row down
-    } else if (col == INDEX_COLUMN && row < 15) {
+    } else if (col == INDEX_COLUMN && row < LIST_TOP_ROW + INDEX_ENTRY_COUNT - 1) {
         // 5. next index entry: dictionary panels: not yet built
     } else if (col == SECTION_COLUMN && row < 3 + p.dictionary_panel.section_count) {
         // 6. next section entry: dictionary panels: not yet built
     } else if (row == INPUT_ROW && col >= TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
         // 7. from the input line into the item list: dictionary panels: not yet built
-    } else if (row >= LIST_TOP_ROW && row <= 22 && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
+    } else if (row >= LIST_TOP_ROW && row < LIST_BOTTOM_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
         // 8. next item row: dictionary panels: not yet built
-    } else if (row == 23 && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY && m.text_line_count > 0) {
+    } else if (row == LIST_BOTTOM_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY && m.text_line_count > 0) {
         // 9. last item row after a multi-line pick: dictionary panels: not yet built
     } else if (m.panel_mode == PANEL_EDITOR_CHOICE) {
         // 10. next editor of the editor choice: editor choice: not yet built
-    } else if (m.panel_mode == PANEL_HISTORY && row == 23 && keyboard) {
+    } else if (m.panel_mode == PANEL_HISTORY && row == LIST_BOTTOM_ROW && keyboard) {
         // 11. the last history row: the 51st press in a row edits the history file
         m.down_repeat = static_cast<std::int16_t>(m.down_repeat + 1);
         if (m.down_repeat > DOWN_REPEAT_LIMIT) {
@@ -108,7 +108,7 @@ void on_up(Program& p) {
         h.history_selected = static_cast<std::int16_t>(h.history_selected - 1);
         show_cursor(p);
         draw_input_line(p);
-    } else if (row >= 5 && row <= 24 && col == TEXT_COLUMN && m.panel_mode == PANEL_HISTORY) {
+    } else if (row > LIST_TOP_ROW && row <= NOTICE_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_HISTORY) {
         // 5. previous history row
         draw_history_row_at(p, h.history_selected, false);
         h.history_selected = static_cast<std::int16_t>(h.history_selected - 1);
@@ -119,7 +119,7 @@ void on_up(Program& p) {
         // 7. previous section entry: dictionary panels: not yet built
     } else if (row == LIST_TOP_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
         // 8. first item row: back to the input line: dictionary panels: not yet built
-    } else if (row >= 5 && row <= 24 && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
+    } else if (row > LIST_TOP_ROW && row <= NOTICE_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
         // 9. previous item row: dictionary panels: not yet built
     } else if (row == INPUT_ROW && col > TEXT_COLUMN && keyboard) {
         // 10. caret further right: the third press in a row unfolds a group
