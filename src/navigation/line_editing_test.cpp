@@ -5,6 +5,7 @@
 #include <string>
 
 #include "navigation/navigation_test_fixture.h"
+#include "shell/main_loop.h"
 
 namespace kobiran {
 namespace {
@@ -240,6 +241,22 @@ TEST_F(LineEditingTest, EditKeyIsTypedOnlyOnTheInputLine) {
         EXPECT_EQ(on_edit_key(p), c.want);
         EXPECT_EQ(p.map.text_line_count, 0);
     }
+}
+
+TEST_F(LineEditingTest, KeysReachTheEditingCommandsThroughTheMainLoop) {
+    set_text("");
+    console.type_utf8("aアbc");
+    console.press(KEY_LEFT);
+    console.press(KEY_LEFT);  // caret on b
+    console.press(KEY_BS);    // removes ア
+    console.press(KEY_DEL);   // removes b
+    console.type_utf8("e");   // typed on the input line
+    console.press(KEY_ESC);
+    run_main_loop(p);
+    EXPECT_EQ(text(), "aec");
+    EXPECT_EQ(p.text.caret_index, 2);
+    EXPECT_EQ(col(), 13);
+    EXPECT_EQ(console.screen().text(TEXT_COLUMN, INPUT_ROW, 4), "aec ");
 }
 
 }  // namespace
