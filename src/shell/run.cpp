@@ -1,18 +1,23 @@
 #include "shell/run.h"
 
 #include <memory>
+#include <string_view>
 
+#include "compose/history_list.h"
 #include "compose/input_line.h"
 #include "console/keys.h"
 #include "console/mouse.h"
 #include "console/screen_output.h"
+#include "dos/pause.h"
+#include "interchange/output_pass.h"
+#include "shell/history.h"
 #include "shell/main_loop.h"
 #include "shell/program.h"
 
 namespace kobiran {
 namespace {
 
-constexpr int EXIT_OK = 0;
+constexpr int EXIT_FAILURE_STATUS = 1;
 
 /// Start-up steps 1 to 5: mouse, screen, keys, cursor, starting values.
 void prepare_console(Program& p) {
@@ -28,32 +33,50 @@ void prepare_console(Program& p) {
     p.dictionary_panel.page_lines[0] = 0;
 }
 
-/// Start-up steps 6 to 9: the history file, its settings line and the first
-/// history page. Not yet built: nothing is opened, the built-in settings
-/// stay in force and the history list stays empty. Returns false when the
-/// run has to end early with status 1.
-bool start_history(Program&) {
-    return true;
+/// Start-up steps 6 to 9: the history file opened, its settings line read
+/// between two readings of the stream position, the paging state started
+/// and the first history page shown.
+HistoryResult start_history(Program& p) {
+    HistoryResult opened = open_history_files(p.history);
+    if (!opened.ok()) return opened;
+    DosTextReader& in = p.history.history_stream;
+    p.history.history_base_offset = in.tell();
+    read_settings_line(p);
+    p.history_list.history_page_offset[0] = static_cast<std::int32_t>(in.tell());
+
+    p.history_list.history_selected = 0;
+    p.history_list.history_page = 0;
+    p.history_list.history_last_page = HISTORY_PAGE_LIMIT - 1;
+    p.dictionary_panel.dict_last_page = DICT_PAGE_LIMIT - 1;
+    show_history_page(p, 0);
+    return opened;
 }
 
-/// The dictionary start-up view (step 11 with STARTUP_DICTIONARY set).
-/// Not yet built; without a settings line the bit is never set.
-void show_dictionary_start_view(Program&) {}
+/// The early exits of start-up: the console is put back first, so that the
+/// message lands on the user's own screen; "history.txt" found nowhere is
+/// followed by the pause. No file has been touched.
+int end_early(Program& p, const HistoryResult& failure, const RunEnvironment& env) {
+    show_cursor(p);
+    restore_function_keys(p);
+    std::fputs(failure.message.c_str(), env.error_stream);
+    std::fflush(env.error_stream);
+    if (failure.status == HistoryStatus::HistoryMissing && env.pause) env.pause();
+    return EXIT_FAILURE_STATUS;
+}
+
+/// Start-up step 11 with STARTUP_DICTIONARY set: the dictionary panels at
+/// the remembered dictionary and section. Not yet built (there are no
+/// dictionary panels yet): answers false, and the run starts on the input
+/// line instead.
+bool show_dictionary_start_view(Program&) { return false; }
 
 /// Start-up step 11: the view the user starts in.
 void show_start_view(Program& p) {
-    if ((p.settings.kana_mode & STARTUP_DICTIONARY) != 0) {
-        show_dictionary_start_view(p);
-        return;
-    }
+    if ((p.settings.kana_mode & STARTUP_DICTIONARY) != 0 && show_dictionary_start_view(p)) return;
     show_cursor(p);
     locate(p, TEXT_COLUMN, INPUT_ROW);
     put_text(p, "\x1b[47;30;5m");
 }
-
-/// Shut-down step 1: the history file rewritten into the temporary file.
-/// Not yet built: no file is written.
-void write_history(Program&) {}
 
 /// Shut-down step 2: attributes, cursor and keys put back.
 void restore_console(Program& p) {
@@ -63,33 +86,59 @@ void restore_console(Program& p) {
     restore_function_keys(p);
 }
 
-/// Shut-down steps 3 to 5: files closed, the history file replaced, the
-/// output pass. Not yet built: nothing is touched. Returns the exit status.
-int finish_files(Program&) {
-    return EXIT_OK;
+/// Shut-down step 5: the output pass on the composed text (which now ends in
+/// the line feed the rewrite appended) or on the picked rows.
+int place_text(const Program& p, std::FILE* error_stream) {
+    OutputPassInput input;
+    input.directory = "";  // the interchange file is the current directory's
+    input.composed_text = std::string_view(p.text.compose_buffer.data());
+    input.text_lines = &p.text_lines;
+    input.text_line_count = p.map.text_line_count;
+    input.settings = p.settings;
+    input.leader_snap = p.remembered.leader_snap;
+    return run_output_pass(input, error_stream);
+}
+
+/// Shut-down steps 3 to 6. A history file that could not be replaced is
+/// reported, and the output pass still runs, so the CAD gets its answer; the
+/// run then ends with status 1.
+int finish_files(Program& p, const RunEnvironment& env) {
+    // Closing the dictionary file comes first here, once dictionaries exist.
+    const HistoryResult replaced = replace_history_file(p.history);
+    if (!replaced.ok()) {
+        std::fputs(replaced.message.c_str(), env.error_stream);
+        std::fflush(env.error_stream);
+    }
+    const int status = place_text(p, env.error_stream);
+    return replaced.ok() ? status : EXIT_FAILURE_STATUS;
 }
 
 }  // namespace
 
 int run_kobiran(ConsoleDevice& console) {
+    RunEnvironment env;
+    env.pause = [] { pause_for_key(stdout); };
+    return run_kobiran(console, env);
+}
+
+int run_kobiran(ConsoleDevice& console, const RunEnvironment& env) {
     // The state of a run is a few dozen kilobytes: kept off the stack.
     const auto program = std::make_unique<Program>(console);
     Program& p = *program;
 
     prepare_console(p);
-    if (!start_history(p)) {
-        restore_function_keys(p);
-        show_cursor(p);
-        return 1;
-    }
+    const HistoryResult started = start_history(p);
+    if (!started.ok()) return end_early(p, started, env);
     redraw_top_lines(p);
     show_start_view(p);
 
     run_main_loop(p);
 
-    write_history(p);
+    // A history file that cannot be read back keeps its old contents: the
+    // replace below then reports the incomplete temporary file.
+    write_history_file(p);
     restore_console(p);
-    return finish_files(p);
+    return finish_files(p, env);
 }
 
 }  // namespace kobiran

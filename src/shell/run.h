@@ -1,12 +1,28 @@
 #pragma once
 // One whole run of the program on a console: start-up, the interactive
 // phase and shut-down.
+#include <cstdio>
+#include <functional>
+
 #include "console/console_device.h"
 
 namespace kobiran {
 
+/// Where a run reports its failures and how it lets the user read them.
+struct RunEnvironment {
+    /// The standard error stream of the messages ("Cannot open file: ...").
+    std::FILE* error_stream = stderr;
+    /// The command interpreter's "pause", run after the message that
+    /// "history.txt" was found nowhere; empty: no pause.
+    std::function<void()> pause;
+};
+
 /// Prepares the console and the screen, runs the main loop until the user
-/// has finished, puts the console back and returns the exit status.
+/// has finished, puts the console back and returns the exit status; messages
+/// go to stderr, and the pause prompts on stdout and waits for a key.
 int run_kobiran(ConsoleDevice& console);
+
+/// The same run in a given environment (tests give their own streams).
+int run_kobiran(ConsoleDevice& console, const RunEnvironment& environment);
 
 }  // namespace kobiran

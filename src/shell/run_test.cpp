@@ -2,27 +2,264 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "dos/cp932.h"
 #include "fake_console.h"
+#include "shell/history_fixture.h"
+#include "temp_dir.h"
 
 namespace kobiran {
 namespace {
 
-TEST(Run, StartsOnTheInputLineAndPutsTheConsoleBackOnEsc) {
+namespace fs = std::filesystem;
+
+// The CAD's interchange file: scale 100 for layer group 0 (the last "lg");
+// character type 3 is 3 mm wide and high, type 4 3.5 mm; the two indicated
+// points lie 100 apart on each axis, well within one character height (300
+// or 350 drawing units), so there is no leader.
+const std::string CAD_FILE = dos_file({
+    "hs 100 100 50 50 20 20 10 10 1 1 1 1 1 1 1 1",
+    "hcw 2 2.5 3 3.5 4 5 6 7 8 10",
+    "hch 2 2.5 3 3.5 4 5 6 7 8 10",
+    "hcd 0 0.2 0.3 0.3 0.4 0.5 0.6 0.7 0.8 1",
+    "hp1  2100 1100",
+    "hp2  2000 1000",
+    "lg0",
+    "ly2",
+    "cn3",
+    "pn1",
+    "lt1",
+    "lc2",
+});
+
+// The CAD's current attributes given back: cn3 pn1 lg0 ly2 lt1 lc2.
+const std::string RESTORE_BLOCK = "cn3\r\npn1\r\nlg0\r\nly2\r\nlt1\r\nlc2\r\n";
+
+// The settings line after the character type was stepped up (3 -> 4) and the
+// layer down (15 -> 14).
+const std::string STEPPED_LINE = "#history v200 0 0 0 0 0 4 14 0.80 0 1 1 1 e3 0 0 4 4 4 0 0 0";
+
+std::string sjis(const std::string& utf8) { return utf8_to_cp932(utf8); }
+
+// One horizontal text record at (2000, 1000), the direction vector the
+// character width long: scale 100 times 3 mm (type 3) or 3.5 mm (type 4).
+std::string text_record(const char* width, const std::string& utf8) {
+    return std::string("ch 2.000000e+03 1.000000e+03 ") + width + " 0.000000e+00 \"" + sjis(utf8) +
+           "\r\n";
+}
+
+// An error stream that notes whether the console was still in the program's
+// state when anything was written to it.
+class ErrorLog {
+public:
+    explicit ErrorLog(const FakeConsole& console) : console_(console) {
+        cookie_io_functions_t io{};
+        io.write = &ErrorLog::write;
+        stream_ = fopencookie(this, "w", io);
+        std::setvbuf(stream_, nullptr, _IONBF, 0);
+    }
+    ~ErrorLog() { std::fclose(stream_); }
+    ErrorLog(const ErrorLog&) = delete;
+    ErrorLog& operator=(const ErrorLog&) = delete;
+
+    std::FILE* stream() { return stream_; }
+    const std::string& text() const { return text_; }
+    bool written_while_redefined() const { return written_while_redefined_; }
+
+private:
+    static ssize_t write(void* cookie, const char* bytes, size_t size) {
+        auto* self = static_cast<ErrorLog*>(cookie);
+        self->text_.append(bytes, size);
+        if (self->console_.redefined()) self->written_while_redefined_ = true;
+        return static_cast<ssize_t>(size);
+    }
+
+    const FakeConsole& console_;
+    std::FILE* stream_ = nullptr;
+    std::string text_;
+    bool written_while_redefined_ = false;
+};
+
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) previous_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment() {
+        if (previous_)
+            ::setenv(name_, previous_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+std::string read_file(const fs::path& path) {
+    std::string bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// One run on a scripted console, with its error stream and its pauses.
+struct Session {
     FakeConsole console;
+    ErrorLog errors{console};
+    int pauses = 0;
+    bool paused_while_redefined = false;
+    std::string errors_at_pause;
+
+    int run() {
+        RunEnvironment env;
+        env.error_stream = errors.stream();
+        env.pause = [this] {
+            ++pauses;
+            paused_while_redefined = console.redefined();
+            errors_at_pause = errors.text();
+        };
+        return run_kobiran(console, env);
+    }
+};
+
+// Runs in a temporary directory that is the current directory, with the
+// built-in data directory mapped into a Wine prefix inside it.
+class RunTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    CurrentDirectory cwd{dir.path()};
+    ScopedEnvironment wine{"WINEPREFIX", dir.file("wine")};
+    Session s;
+    FakeConsole& console = s.console;
+    // The built-in data directory as Wine maps it.
+    fs::path data_dir() const { return dir.path() / "wine" / "dosdevices" / "c:" / "jwc" / "kbrdat"; }
+    std::vector<std::string> files_here() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            if (entry.path().filename() != "wine") names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+void press(FakeConsole& c, std::initializer_list<KeyCode> keys) {
+    for (const KeyCode key : keys) c.press(key);
+}
+
+// From the end of 会議室1 to the settings row: the caret to the first
+// character, then Up onto the exit mark.
+void to_settings_row(FakeConsole& c) { press(c, {KEY_LEFT, KEY_LEFT, KEY_LEFT, KEY_LEFT, KEY_UP}); }
+
+// On the settings row: right to the character type and up, right to the layer and down.
+void step_type_and_layer(FakeConsole& c) {
+    for (int i = 0; i < 6; ++i) c.press(KEY_RIGHT);
+    press(c, {KEY_UP, KEY_RIGHT, KEY_DOWN});
+}
+
+struct WholeRunCase {
+    const char* name;
+    std::function<void(FakeConsole&)> keys;
+    std::vector<std::string> history;  // history.txt afterwards, UTF-8 lines
+    std::string records;               // jwc_temp.txt afterwards, exactly
+};
+
+TEST_F(RunTest, WholeRunsWriteTheHistoryAndTheRecords) {
+    const std::vector<std::string> old_history = {DEFAULT_LINE, "窓", "会議室1", "床"};
+    const std::string plain_records = "lyf\r\ncn3\r\n";
+    const std::string stepped_records = "lye\r\ncn4\r\n";
+    const WholeRunCase cases[] = {
+        {"typed text and Enter: the text goes first, its older copy goes",
+         [](FakeConsole& c) {
+             c.type_utf8("会議室1");
+             c.press(KEY_ENTER);
+         },
+         {DEFAULT_LINE, "会議室1", "窓", "床"},
+         plain_records + text_record("3.000000e+02", "会議室1") + RESTORE_BLOCK},
+        {"two settings stepped and confirmed with Enter",
+         [](FakeConsole& c) {
+             c.type_utf8("会議室1");
+             to_settings_row(c);
+             step_type_and_layer(c);
+             press(c, {KEY_ENTER, KEY_ENTER});
+         },
+         {STEPPED_LINE, "会議室1", "窓", "床"},
+         stepped_records + text_record("3.500000e+02", "会議室1") + RESTORE_BLOCK},
+        {"two settings stepped, withdrawn with Space: placed, not saved",
+         [](FakeConsole& c) {
+             c.type_utf8("会議室1");
+             to_settings_row(c);
+             step_type_and_layer(c);
+             press(c, {KEY_SPACE, KEY_ENTER});
+         },
+         {DEFAULT_LINE, "会議室1", "窓", "床"},
+         stepped_records + text_record("3.500000e+02", "会議室1") + RESTORE_BLOCK},
+        {"ESC as the first key: the same lines, only the restore block",
+         [](FakeConsole& c) { c.press(KEY_ESC); },
+         old_history,
+         RESTORE_BLOCK},
+        {"Enter on the third history line takes it and ends the run",
+         [](FakeConsole& c) { press(c, {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER}); },
+         {DEFAULT_LINE, "床", "窓", "会議室1"},
+         plain_records + text_record("3.000000e+02", "床") + RESTORE_BLOCK},
+        {"Space on the first history line takes it; typing goes on after it",
+         [](FakeConsole& c) {
+             press(c, {KEY_DOWN, KEY_SPACE});
+             c.type_utf8("2");
+             c.press(KEY_ENTER);
+         },
+         {DEFAULT_LINE, "窓2", "窓", "会議室1", "床"},
+         plain_records + text_record("3.000000e+02", "窓2") + RESTORE_BLOCK},
+    };
+    for (const WholeRunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session run;
+        dir.write("history.txt", sjis(dos_file(old_history)));
+        dir.write("jwc_temp.txt", CAD_FILE);
+        c.keys(run.console);
+
+        EXPECT_EQ(run.run(), 0);
+        EXPECT_EQ(dir.read("history.txt"), sjis(dos_file(c.history)));
+        EXPECT_EQ(dir.read("jwc_temp.txt"), c.records);
+        EXPECT_EQ(run.errors.text(), "");
+        EXPECT_EQ(files_here(), (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
+        EXPECT_FALSE(run.console.redefined());
+    }
+}
+
+TEST_F(RunTest, StartsOnTheInputLineBelowTheFirstHistoryPageAndPutsTheConsoleBack) {
+    dir.write("history.txt", sjis(dos_file({DEFAULT_LINE, "窓", "床"})));
+    dir.write("jwc_temp.txt", CAD_FILE);
     console.type_bytes("ab");
     console.press(KEY_ESC);
-    EXPECT_EQ(run_kobiran(console), 0);
+    EXPECT_EQ(s.run(), 0);
 
     const std::string& out = console.output();
-    // Start-up: screen cleared, cursor hidden, then the top lines.
-    EXPECT_EQ(out.rfind("\x1b[2J\x1b[>5h\x1b[1;11H", 0), 0u);
+    // Start-up: screen cleared, cursor hidden, the first history page from row 4.
+    EXPECT_EQ(out.rfind("\x1b[2J\x1b[>5h\x1b[4;11H", 0), 0u);
     EXPECT_EQ(console.mouse_resets(), 1);
-    // The start-up view: cursor shown at the caret with the blinking attributes.
+    // The start-up view: the cursor shown at the caret with the blinking
+    // attributes, after the top lines.
     const std::size_t view = out.find("\x1b[>5l\x1b[3;11H\x1b[47;30;5m");
     ASSERT_NE(view, std::string::npos);
-    EXPECT_LT(out.find("\x1b[3;1H"), view);  // after the input line was drawn
+    EXPECT_LT(out.find("\x1b[1;11H"), view);
     // Shut-down: attributes, cursor home, cursor shown, keys put back.
     const std::string tail = "\x1b[0m\x1b[1;1H\x1b[>5l";
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
@@ -31,17 +268,110 @@ TEST(Run, StartsOnTheInputLineAndPutsTheConsoleBackOnEsc) {
     const ScreenModel& screen = console.screen();
     EXPECT_EQ(screen.utf8(20, 1, 14), "KOBIRAN (v2.0)");
     EXPECT_EQ(screen.utf8(1, 3, 13), "文字入力：ab ");
+    EXPECT_EQ(screen.utf8(11, 4, 4), "窓  ");
+    EXPECT_EQ(screen.utf8(11, 5, 4), "床  ");
+    EXPECT_EQ(screen.text(11, 6, 67), std::string(67, ' '));
+    EXPECT_EQ(screen.utf8(72, 24, 6), " 1/30 ");
     EXPECT_TRUE(screen.cursor_visible());
     EXPECT_EQ(screen.cursor_column(), 1);
     EXPECT_EQ(screen.cursor_row(), 1);
 }
 
-TEST(Run, EscAsTheFirstKeyEndsWithStatusZero) {
-    FakeConsole console;
-    console.press(KEY_ESC);
-    EXPECT_EQ(run_kobiran(console), 0);
-    EXPECT_EQ(console.screen().text(11, 3, 67), std::string(67, ' '));
+TEST_F(RunTest, TheDictionaryStartViewStartsOnTheInputLineForNow) {
+    // kana_mode 2: STARTUP_DICTIONARY set. There are no dictionary panels yet.
+    const std::string line = "#history v200 0 2 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 0 0";
+    dir.write("history.txt", sjis(dos_file({line, "窓"})));
+    dir.write("jwc_temp.txt", CAD_FILE);
+    console.type_utf8("1");
+    console.press(KEY_ENTER);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(console.screen().utf8(1, 3, 12), "文字入力：1 ");
+    EXPECT_EQ(dir.read("history.txt"), sjis(dos_file({line, "1", "窓"})));
+    EXPECT_EQ(dir.read("jwc_temp.txt"), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "1") + RESTORE_BLOCK);
+}
+
+TEST_F(RunTest, HistoryOnlyInTheDataDirectory) {
+    fs::create_directories(data_dir());
+    const std::string history = sjis(dos_file({DEFAULT_LINE, "窓"}));
+    std::FILE* f = std::fopen((data_dir() / "history.txt").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(history.data(), 1, history.size(), f);
+    std::fclose(f);
+    dir.write("jwc_temp.txt", CAD_FILE);
+    console.type_utf8("扉");
+    console.press(KEY_ENTER);
+
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(console.screen().utf8(11, 4, 4), "窓  ");
+    EXPECT_EQ(read_file(data_dir() / "history.txt"), sjis(dos_file({DEFAULT_LINE, "扉", "窓"})));
+    EXPECT_FALSE(fs::exists(data_dir() / "history.$$$"));
+    // The interchange file is still the current directory's.
+    EXPECT_EQ(files_here(), std::vector<std::string>{"jwc_temp.txt"});
+    EXPECT_EQ(dir.read("jwc_temp.txt"), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "扉") + RESTORE_BLOCK);
+}
+
+TEST_F(RunTest, HistoryNowhere) {
+    dir.write("jwc_temp.txt", CAD_FILE);
+    console.type_utf8("x");
+    console.press(KEY_ENTER);
+
+    EXPECT_EQ(s.run(), 1);
+    EXPECT_EQ(s.errors.text(), "Cannot open file: history.txt \n");
+    EXPECT_FALSE(s.errors.written_while_redefined());
+    EXPECT_EQ(s.pauses, 1);
+    EXPECT_FALSE(s.paused_while_redefined);
+    EXPECT_EQ(s.errors_at_pause, "Cannot open file: history.txt \n");
     EXPECT_FALSE(console.redefined());
+    EXPECT_TRUE(console.screen().cursor_visible());
+    EXPECT_EQ(files_here(), std::vector<std::string>{"jwc_temp.txt"});
+    EXPECT_EQ(dir.read("jwc_temp.txt"), CAD_FILE);
+    EXPECT_FALSE(fs::exists(dir.path() / "wine"));
+}
+
+TEST_F(RunTest, TemporaryHistoryFileCannotBeCreated) {
+    const std::string history = sjis(dos_file({DEFAULT_LINE, "窓"}));
+    dir.write("history.txt", history);
+    dir.write("jwc_temp.txt", CAD_FILE);
+    fs::create_directory(dir.path() / "history.$$$");  // no file can be made under this name
+    console.press(KEY_ESC);
+
+    EXPECT_EQ(s.run(), 1);
+    EXPECT_EQ(s.errors.text(), "Cannot open file: history.$$$");
+    EXPECT_FALSE(s.errors.written_while_redefined());
+    EXPECT_EQ(s.pauses, 0);
+    EXPECT_FALSE(console.redefined());
+    EXPECT_TRUE(console.screen().cursor_visible());
+    EXPECT_EQ(dir.read("history.txt"), history);
+    EXPECT_EQ(dir.read("jwc_temp.txt"), CAD_FILE);
+    EXPECT_TRUE(fs::is_directory(dir.path() / "history.$$$"));
+}
+
+TEST_F(RunTest, AHistoryFileThatCannotBeRewrittenStillGivesTheCadItsAnswer) {
+    // A directory under the history file's name opens but cannot be read
+    // back, so the rewrite fails and the old entry stays.
+    fs::create_directory(dir.path() / "history.txt");
+    dir.write("jwc_temp.txt", CAD_FILE);
+    console.type_utf8("窓");
+    console.press(KEY_ENTER);
+
+    EXPECT_EQ(s.run(), 1);
+    EXPECT_EQ(s.errors.text(), "Cannot write file: history.$$$\n");
+    EXPECT_FALSE(s.errors.written_while_redefined());
+    EXPECT_EQ(s.pauses, 0);
+    EXPECT_TRUE(fs::is_directory(dir.path() / "history.txt"));
+    EXPECT_EQ(dir.read("jwc_temp.txt"), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "窓") + RESTORE_BLOCK);
+}
+
+TEST_F(RunTest, AFailedOutputPassEndsWithStatusOneAfterTheHistoryWasWritten) {
+    dir.write("history.txt", sjis(dos_file({DEFAULT_LINE})));
+    console.type_utf8("窓");
+    console.press(KEY_ENTER);
+
+    EXPECT_EQ(s.run(), 1);  // no jwc_temp.txt
+    EXPECT_EQ(s.errors.text(), "Cannot open file: jwc_temp.txt");
+    EXPECT_FALSE(s.errors.written_while_redefined());
+    EXPECT_EQ(dir.read("history.txt"), sjis(dos_file({DEFAULT_LINE, "窓"})));
+    EXPECT_EQ(files_here(), std::vector<std::string>{"history.txt"});
 }
 
 }  // namespace
