@@ -11,7 +11,7 @@ namespace {
 
 // Sets or clears an environment variable for one test and restores it after.
 class EnvScope {
-public:
+  public:
     EnvScope(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value != nullptr) {
@@ -28,7 +28,7 @@ public:
         }
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };

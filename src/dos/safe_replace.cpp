@@ -1,10 +1,11 @@
 #include "dos/safe_replace.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "dos/native_path.h"
 

@@ -1,9 +1,10 @@
 #include "dos/text_stream.h"
 
-#include <algorithm>
-#include <cstring>
 #include <sys/types.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include "dos/native_path.h"
 
@@ -17,9 +18,13 @@ constexpr std::size_t READ_CHUNK = 64 * 1024;
 
 // ---------------------------------------------------------------- reader
 
-DosTextReader::~DosTextReader() { close(); }
+DosTextReader::~DosTextReader() {
+    close();
+}
 
-DosTextReader::DosTextReader(DosTextReader&& other) noexcept { *this = std::move(other); }
+DosTextReader::DosTextReader(DosTextReader&& other) noexcept {
+    *this = std::move(other);
+}
 
 DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
     if (this != &other) {
@@ -47,7 +52,9 @@ bool DosTextReader::open(std::string_view sjis_path) {
     return true;
 }
 
-bool DosTextReader::is_open() const { return file_ != nullptr; }
+bool DosTextReader::is_open() const {
+    return file_ != nullptr;
+}
 
 void DosTextReader::close() {
     if (file_ != nullptr) std::fclose(file_);
@@ -84,7 +91,8 @@ bool DosTextReader::read_line(char* buffer, std::size_t size) {
         // The piece ends after a line feed, or before a CR or Ctrl-Z,
         // whichever comes first.
         const void* line_feed = std::memchr(piece, '\n', take);
-        if (line_feed != nullptr) take = static_cast<std::size_t>(static_cast<const char*>(line_feed) - piece) + 1;
+        if (line_feed != nullptr)
+            take = static_cast<std::size_t>(static_cast<const char*>(line_feed) - piece) + 1;
         std::size_t plain = take;
         const void* cr = std::memchr(piece, '\r', plain);
         if (cr != nullptr) plain = static_cast<std::size_t>(static_cast<const char*>(cr) - piece);
@@ -123,11 +131,15 @@ bool DosTextReader::seek(std::int64_t position) {
     return true;
 }
 
-bool DosTextReader::at_end() const { return ended_; }
+bool DosTextReader::at_end() const {
+    return ended_;
+}
 
 // ---------------------------------------------------------------- writer
 
-DosTextWriter::~DosTextWriter() { close(); }
+DosTextWriter::~DosTextWriter() {
+    close();
+}
 
 bool DosTextWriter::open(std::string_view sjis_path) {
     close();
@@ -136,7 +148,9 @@ bool DosTextWriter::open(std::string_view sjis_path) {
     return file_ != nullptr;
 }
 
-bool DosTextWriter::is_open() const { return file_ != nullptr; }
+bool DosTextWriter::is_open() const {
+    return file_ != nullptr;
+}
 
 void DosTextWriter::put(const char* bytes, std::size_t count) {
     if (count > 0 && std::fwrite(bytes, 1, count, file_) != count) failed_ = true;
@@ -159,7 +173,9 @@ void DosTextWriter::write(std::string_view text) {
     }
 }
 
-bool DosTextWriter::ok() const { return !failed_ && (file_ == nullptr || !std::ferror(file_)); }
+bool DosTextWriter::ok() const {
+    return !failed_ && (file_ == nullptr || !std::ferror(file_));
+}
 
 bool DosTextWriter::commit() {
     if (file_ == nullptr) return false;

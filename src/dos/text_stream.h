@@ -16,7 +16,7 @@ namespace kobiran {
 
 /// A DOS text file open for reading.
 class DosTextReader {
-public:
+  public:
     DosTextReader() = default;
     ~DosTextReader();
     DosTextReader(const DosTextReader&) = delete;
@@ -45,22 +45,22 @@ public:
     /// True once a read met the end of the file (or a Ctrl-Z byte).
     bool at_end() const;
 
-private:
+  private:
     bool refill();
 
     std::FILE* file_ = nullptr;
     bool ended_ = false;
-    std::vector<char> buffer_;        // bytes read ahead from the file
-    std::int64_t buffer_start_ = 0;   // file offset of buffer_[0]
-    std::size_t buffer_pos_ = 0;      // next byte to hand out
-    std::size_t buffer_len_ = 0;      // bytes held in buffer_
+    std::vector<char> buffer_;       // bytes read ahead from the file
+    std::int64_t buffer_start_ = 0;  // file offset of buffer_[0]
+    std::size_t buffer_pos_ = 0;     // next byte to hand out
+    std::size_t buffer_len_ = 0;     // bytes held in buffer_
 };
 
 /// A DOS text file open for writing (created, or emptied when it exists).
 /// Write errors are remembered; commit() reports whether everything reached
 /// the disk.
 class DosTextWriter {
-public:
+  public:
     DosTextWriter() = default;
     ~DosTextWriter();
     DosTextWriter(const DosTextWriter&) = delete;
@@ -81,7 +81,7 @@ public:
     /// Closes without caring about the result (the file is then abandoned).
     void close();
 
-private:
+  private:
     void put(const char* bytes, std::size_t count);
 
     std::FILE* file_ = nullptr;

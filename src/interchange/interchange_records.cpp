@@ -63,36 +63,38 @@ void parse_header_record(const char* line, InterchangeHeader& header) {
 }
 
 // "%x" of a 16-bit word, as the CAD's 16-bit numbers are printed.
-unsigned hex16(std::int16_t value) { return static_cast<std::uint16_t>(value); }
+unsigned hex16(std::int16_t value) {
+    return static_cast<std::uint16_t>(value);
+}
 
 }  // namespace
 
 void parse_interchange_line(const char* line, InterchangeHeader& header) {
     std::int16_t value = 0;
     switch (line[0]) {
-    case 'h':
-        parse_header_record(line, header);
-        break;
-    case 'l':
-        if (line[1] == 'g' && scan_hex(line, value)) {
-            header.last_lg = value;
-            keep_first(header.current_lg, value);
-        } else if (line[1] == 'y' && scan_hex(line, value)) {
-            keep_first(header.current_ly, value);
-        } else if (line[1] == 't' && scan_decimal(line, value)) {
-            keep_first(header.current_lt, value);
-        } else if (line[1] == 'c' && scan_decimal(line, value)) {
-            keep_first(header.current_lc, value);
-        }
-        break;
-    case 'c':
-        if (line[1] == 'n' && scan_decimal(line, value)) keep_first(header.current_cn, value);
-        break;
-    case 'p':
-        if (line[1] == 'n' && scan_hex(line, value)) keep_first(header.current_pn, value);
-        break;
-    default:
-        break;
+        case 'h':
+            parse_header_record(line, header);
+            break;
+        case 'l':
+            if (line[1] == 'g' && scan_hex(line, value)) {
+                header.last_lg = value;
+                keep_first(header.current_lg, value);
+            } else if (line[1] == 'y' && scan_hex(line, value)) {
+                keep_first(header.current_ly, value);
+            } else if (line[1] == 't' && scan_decimal(line, value)) {
+                keep_first(header.current_lt, value);
+            } else if (line[1] == 'c' && scan_decimal(line, value)) {
+                keep_first(header.current_lc, value);
+            }
+            break;
+        case 'c':
+            if (line[1] == 'n' && scan_decimal(line, value)) keep_first(header.current_cn, value);
+            break;
+        case 'p':
+            if (line[1] == 'n' && scan_hex(line, value)) keep_first(header.current_pn, value);
+            break;
+        default:
+            break;
     }
 }
 

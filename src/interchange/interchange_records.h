@@ -24,12 +24,12 @@ struct Point {
 
 /// What the output pass keeps from the CAD's interchange file.
 struct InterchangeHeader {
-    std::array<float, LAYER_GROUPS> group_scale{};    // "hs": sheet mm to drawing units
-    std::array<float, CHAR_TYPES + 1> char_width{};   // "hcw": entries 1..10 (0 unused)
-    std::array<float, CHAR_TYPES + 1> char_height{};  // "hch": entries 1..10
-    std::array<float, CHAR_TYPES + 1> char_spacing{}; // "hcd": entries 1..10
-    Point leader_point;                               // "hp1": where a leader starts
-    Point text_point;                                 // "hp2": where the text goes
+    std::array<float, LAYER_GROUPS> group_scale{};     // "hs": sheet mm to drawing units
+    std::array<float, CHAR_TYPES + 1> char_width{};    // "hcw": entries 1..10 (0 unused)
+    std::array<float, CHAR_TYPES + 1> char_height{};   // "hch": entries 1..10
+    std::array<float, CHAR_TYPES + 1> char_spacing{};  // "hcd": entries 1..10
+    Point leader_point;                                // "hp1": where a leader starts
+    Point text_point;                                  // "hp2": where the text goes
     std::int16_t current_cn = ATTRIBUTE_NOT_SEEN;
     std::int16_t current_pn = ATTRIBUTE_NOT_SEEN;
     std::int16_t current_lg = ATTRIBUTE_NOT_SEEN;

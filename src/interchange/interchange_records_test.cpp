@@ -23,8 +23,8 @@ std::string describe(const InterchangeHeader& h) {
     }
     s << " | p1 " << h.leader_point.x << ',' << h.leader_point.y << " p2 " << h.text_point.x << ','
       << h.text_point.y << " | cn " << h.current_cn << " pn " << h.current_pn << " lg "
-      << h.current_lg << " ly " << h.current_ly << " lt " << h.current_lt << " lc "
-      << h.current_lc << " last_lg " << h.last_lg;
+      << h.current_lg << " ly " << h.current_ly << " lt " << h.current_lt << " lc " << h.current_lc
+      << " last_lg " << h.last_lg;
     return s.str();
 }
 
@@ -42,7 +42,8 @@ struct ParseCase {
 
 TEST(InterchangeRecords, ParsesTheRecordsItKnows) {
     const ParseCase cases[] = {
-        {"hs with three numbers", {"hs 1 2.5 3\n"},
+        {"hs with three numbers",
+         {"hs 1 2.5 3\n"},
          [](auto& h) { h.group_scale[0] = 1, h.group_scale[1] = 2.5, h.group_scale[2] = 3; }},
         {"later hs keeps unconverted entries",
          {"hs 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n", "hs 50 60\n"},
@@ -58,23 +59,40 @@ TEST(InterchangeRecords, ParsesTheRecordsItKnows) {
              h.char_height[1] = h.char_height[2] = h.char_height[3] = 2;
              h.char_spacing[1] = 0.5;
          }},
-        {"hp1 values start at the sixth byte", {"hp1 12.5 30\n"},
-         [](auto& h) { h.leader_point = {2.5f, 30}; }},
-        {"hp2 two numbers", {"hp2  -100.25 200\n"}, [](auto& h) { h.text_point = {-100.25f, 200}; }},
+        {"hp1 values start at the sixth byte",
+         {"hp1 12.5 30\n"},
+         [](auto& h) {
+             h.leader_point = {2.5f, 30};
+         }},
+        {"hp2 two numbers",
+         {"hp2  -100.25 200\n"},
+         [](auto& h) {
+             h.text_point = {-100.25f, 200};
+         }},
         {"first cn wins", {"cn3\n", "cn5\n"}, [](auto& h) { h.current_cn = 3; }},
-        {"a value of 20 leaves the field open", {"cn20\n", "cn4\n"}, [](auto& h) { h.current_cn = 4; }},
-        {"an unconverted value changes nothing", {"cnx\n", "cn 7\n"}, [](auto& h) { h.current_cn = 7; }},
-        {"lg is hexadecimal, last one kept", {"lga\n", "lg3\n"},
+        {"a value of 20 leaves the field open",
+         {"cn20\n", "cn4\n"},
+         [](auto& h) { h.current_cn = 4; }},
+        {"an unconverted value changes nothing",
+         {"cnx\n", "cn 7\n"},
+         [](auto& h) { h.current_cn = 7; }},
+        {"lg is hexadecimal, last one kept",
+         {"lga\n", "lg3\n"},
          [](auto& h) { h.current_lg = 10, h.last_lg = 3; }},
         {"ly with a space then f", {"ly f\n"}, [](auto& h) { h.current_ly = 15; }},
         {"ly 10 is sixteen", {"ly10\n"}, [](auto& h) { h.current_ly = 16; }},
-        {"pn hexadecimal, lt and lc decimal", {"pna\n", "lt10\n", "lc9\n", "lt2\n"},
+        {"pn hexadecimal, lt and lc decimal",
+         {"pna\n", "lt10\n", "lc9\n", "lt2\n"},
          [](auto& h) { h.current_pn = 10, h.current_lt = 10, h.current_lc = 9; }},
-        {"values are 16-bit words", {"lgffff\n"}, [](auto& h) { h.current_lg = -1, h.last_lg = -1; }},
+        {"values are 16-bit words",
+         {"lgffff\n"},
+         [](auto& h) { h.current_lg = -1, h.last_lg = -1; }},
         {"capitals and a leading space are other records",
-         {"HS 1\n", " cn3\n", "Cn3\n", "CN3\n", " hp1 1 2 3\n"}, [](auto&) {}},
+         {"HS 1\n", " cn3\n", "Cn3\n", "CN3\n", " hp1 1 2 3\n"},
+         [](auto&) {}},
         {"other third bytes after hc and hp", {"hcx 1 2\n", "hp3 1 2 3 4\n", "hc\n"}, [](auto&) {}},
-        {"lines ending before the values' offset", {"hs", "hp1", "hp1 \n", "hcw", "lg", "cn"},
+        {"lines ending before the values' offset",
+         {"hs", "hp1", "hp1 \n", "hcw", "lg", "cn"},
          [](auto&) {}},
         {"line records of other elements", {" 1.0 2.0 3.0 4.0\n", "\n", "pt 1 2\n"}, [](auto&) {}},
     };
@@ -86,7 +104,8 @@ TEST(InterchangeRecords, ParsesTheRecordsItKnows) {
 }
 
 TEST(InterchangeRecords, ReadsTheDecimalPointWhateverTheLocale) {
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "no de_DE.UTF-8 locale";
     const InterchangeHeader h = parse_all({"hs 0.5 2.25\n", "hp2  12.5 0.125\n"});
     std::string written;
     write_line_record(written, 0.5f, 1, 2, 3);
@@ -113,7 +132,10 @@ TEST(InterchangeRecords, WritesTheRecordsByteForByte) {
          " 1.000000e+00 2.500000e+00 -3.000000e+02 1.000000e-03\n"},
         {"printed from the float", [](auto& out) { write_line_record(out, 2.0000005f, 0, 0, 0); },
          " 2.000000e+00 0.000000e+00 0.000000e+00 0.000000e+00\n"},
-        {"point", [](auto& out) { write_point_record(out, {-12.5f, 1e-7f}); },
+        {"point",
+         [](auto& out) {
+             write_point_record(out, {-12.5f, 1e-7f});
+         },
          "pt -1.250000e+01 1.000000e-07\n"},
         {"restore block of an input without attributes",
          [](auto& out) { write_restore_block(out, InterchangeHeader{}); },

@@ -14,8 +14,14 @@ struct AngleSwap {
 
 // With leader_snap 2 the leader avoids the angles of a 30/60 set square.
 constexpr std::array<AngleSwap, 8> SNAP_AVOIDED = {{
-    {30, 15}, {60, 75}, {120, 105}, {150, 165},
-    {-30, -15}, {-60, -75}, {-120, -105}, {-150, -165},
+    {30, 15},
+    {60, 75},
+    {120, 105},
+    {150, 165},
+    {-30, -15},
+    {-60, -75},
+    {-120, -105},
+    {-150, -165},
 }};
 
 Direction unit(const PlacementState& state, double degrees) {
@@ -23,14 +29,19 @@ Direction unit(const PlacementState& state, double degrees) {
     return {std::cos(r), std::sin(r)};
 }
 
-bool within(double value, double low, double high) { return value >= low && value <= high; }
-bool strictly_within(double value, double low, double high) { return value > low && value < high; }
+bool within(double value, double low, double high) {
+    return value >= low && value <= high;
+}
+bool strictly_within(double value, double low, double high) {
+    return value > low && value < high;
+}
 
 // The distance between neighbouring lines' crossings along the leader:
 // k = P / sin(L − T), signed.
 double crossing_step(const PlacementState& state) {
     return state.metrics.line_pitch /
-           std::sin(radians(state, static_cast<double>(state.leader_angle) - state.direction_angle));
+           std::sin(
+               radians(state, static_cast<double>(state.leader_angle) - state.direction_angle));
 }
 
 }  // namespace
@@ -63,10 +74,12 @@ LeaderShape classify_leader(PlacementState& state) {
     state.leader_angle = static_cast<float>(std::atan2(dy, dx) * 180.0 / state.pi);
     // A leader angle that is no number (points at infinity) has nothing to snap to.
     if (state.leader_snap > 0 && std::isfinite(state.leader_angle)) {
-        state.leader_angle = static_cast<float>(snap_leader_angle(state.leader_angle, state.leader_snap));
+        state.leader_angle =
+            static_cast<float>(snap_leader_angle(state.leader_angle, state.leader_snap));
         state.text_point = offset_point(p1, std::sqrt(d2), unit(state, state.leader_angle));
     }
-    const double s = std::sin(radians(state, static_cast<double>(state.leader_angle) - state.direction_angle));
+    const double s =
+        std::sin(radians(state, static_cast<double>(state.leader_angle) - state.direction_angle));
     return s * s < 0.01 ? LEADER_SHAPE_PARALLEL : LEADER_SHAPE_OBLIQUE;
 }
 
@@ -104,7 +117,8 @@ void write_text_parallel_leader(PlacementState& state, std::int16_t count) {
     const double pitch = state.metrics.line_pitch;
     const Point p2 = state.text_point;
     state.layout.line_flags[0] = 1;
-    const Point spine_end = offset_point(p2, dir * (leader_gap(state.settings) * state.metrics.width / 2.0), t);
+    const Point spine_end =
+        offset_point(p2, dir * (leader_gap(state.settings) * state.metrics.width / 2.0), t);
     Point start = place_leader_text(state, p2, dir);
     Point last_spine = p2;
     for (int i = 0; i < std::min<int>(count, TEXT_LINE_ROWS); ++i) {
@@ -124,7 +138,8 @@ void write_text_parallel_leader(PlacementState& state, std::int16_t count) {
 
 void write_text_oblique_leader(PlacementState& state, std::int16_t count) {
     write_start_marker(state);
-    const LeaderOrientation orientation = leader_orientation(state.direction_angle, state.leader_angle);
+    const LeaderOrientation orientation =
+        leader_orientation(state.direction_angle, state.leader_angle);
     const int dir = orientation.dir;
     const Direction t = writing_direction(state);
     const Direction n = line_step(state);

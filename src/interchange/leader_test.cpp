@@ -33,10 +33,10 @@ struct SnapCase {
 
 TEST(Leader, SnapsTheAngle) {
     const SnapCase cases[] = {
-        {7.5f, 1, 15},     {7.4f, 1, 0},      {-7.5f, 1, -15},   {-172.5f, 1, 180},
-        {0, 1, 0},         {180, 1, 180},     {-97, 1, -90},     {31, 2, 15},
-        {52.5f, 2, 75},    {45, 2, 45},       {120, 2, 105},     {-150, 2, -165},
-        {-60, 2, -75},     {-31, 2, -15},     {150, 1, 150},     {179, 2, 180},
+        {7.5f, 1, 15},  {7.4f, 1, 0},  {-7.5f, 1, -15}, {-172.5f, 1, 180},
+        {0, 1, 0},      {180, 1, 180}, {-97, 1, -90},   {31, 2, 15},
+        {52.5f, 2, 75}, {45, 2, 45},   {120, 2, 105},   {-150, 2, -165},
+        {-60, 2, -75},  {-31, 2, -15}, {150, 1, 150},   {179, 2, 180},
     };
     for (const auto& c : cases)
         EXPECT_EQ(snap_leader_angle(c.angle, c.snap), c.expected) << c.angle << " snap " << c.snap;
@@ -51,10 +51,10 @@ struct OrientationCase {
 
 TEST(Leader, OrientationAgainstTheText) {
     const OrientationCase cases[] = {
-        {0, 0, +1, false},    {0, 180, -1, false},  {0, 45, +1, true},     {0, -45, +1, false},
-        {0, 135, -1, true},   {0, -135, -1, false}, {0, 90, +1, true},     {0, -90, +1, false},
-        {-90, -90, +1, false}, {-90, 0, +1, true},  {-90, 90, -1, false},  {350, 10, +1, true},
-        {10, 350 - 360, +1, false}, {180, 0, -1, false}, {180, -45, -1, true}, {270, 0, +1, true},
+        {0, 0, +1, false},          {0, 180, -1, false},  {0, 45, +1, true},    {0, -45, +1, false},
+        {0, 135, -1, true},         {0, -135, -1, false}, {0, 90, +1, true},    {0, -90, +1, false},
+        {-90, -90, +1, false},      {-90, 0, +1, true},   {-90, 90, -1, false}, {350, 10, +1, true},
+        {10, 350 - 360, +1, false}, {180, 0, -1, false},  {180, -45, -1, true}, {270, 0, +1, true},
     };
     for (const auto& c : cases) {
         const LeaderOrientation o = leader_orientation(c.t, c.l);
@@ -76,17 +76,69 @@ struct ClassifyCase {
 TEST(Leader, ClassifiesAndSnaps) {
     const double r = std::sqrt(10100.0);
     const ClassifyCase cases[] = {
-        {"exactly one character height apart", {0, 0}, {3, 4}, 1, 30, 0, LEADER_SHAPE_NONE, -60, 0, {3, 4}},
+        {"exactly one character height apart",
+         {0, 0},
+         {3, 4},
+         1,
+         30,
+         0,
+         LEADER_SHAPE_NONE,
+         -60,
+         0,
+         {3, 4}},
         {"along the text", {0, 0}, {100, 0}, 0, 0, 0, LEADER_SHAPE_PARALLEL, 0, 0, {100, 0}},
         {"against the text", {100, 0}, {0, 0}, 0, 0, 0, LEADER_SHAPE_PARALLEL, 0, 180, {0, 0}},
-        {"within 5.7 degrees", {0, 0}, {100, 5}, 0, 0, 0, LEADER_SHAPE_PARALLEL, 0, 2.8624f, {100, 5}},
-        {"beyond 5.7 degrees", {0, 0}, {100, 11}, 0, 0, 0, LEADER_SHAPE_OBLIQUE, 0, 6.2773f, {100, 11}},
+        {"within 5.7 degrees",
+         {0, 0},
+         {100, 5},
+         0,
+         0,
+         0,
+         LEADER_SHAPE_PARALLEL,
+         0,
+         2.8624f,
+         {100, 5}},
+        {"beyond 5.7 degrees",
+         {0, 0},
+         {100, 11},
+         0,
+         0,
+         0,
+         LEADER_SHAPE_OBLIQUE,
+         0,
+         6.2773f,
+         {100, 11}},
         {"diagonal", {0, 0}, {100, 100}, 0, 0, 0, LEADER_SHAPE_OBLIQUE, 0, 45, {100, 100}},
-        {"vertical text, vertical leader", {0, 100}, {0, 0}, 1, 0, 0, LEADER_SHAPE_PARALLEL, -90, -90, {0, 0}},
-        {"snapped onto 0 keeps its length", {0, 0}, {100, 10}, 0, 0, 1, LEADER_SHAPE_PARALLEL, 0, 0,
+        {"vertical text, vertical leader",
+         {0, 100},
+         {0, 0},
+         1,
+         0,
+         0,
+         LEADER_SHAPE_PARALLEL,
+         -90,
+         -90,
+         {0, 0}},
+        {"snapped onto 0 keeps its length",
+         {0, 0},
+         {100, 10},
+         0,
+         0,
+         1,
+         LEADER_SHAPE_PARALLEL,
+         0,
+         0,
          {static_cast<float>(r), 0}},
-        {"snapped 31 -> 30 -> 15 about p1", {10, 10}, {10 + 50 * 0.857167f, 10 + 50 * 0.515038f}, 0, 0, 2,
-         LEADER_SHAPE_OBLIQUE, 0, 15, {10 + 50 * 0.965926f, 10 + 50 * 0.258819f}},
+        {"snapped 31 -> 30 -> 15 about p1",
+         {10, 10},
+         {10 + 50 * 0.857167f, 10 + 50 * 0.515038f},
+         0,
+         0,
+         2,
+         LEADER_SHAPE_OBLIQUE,
+         0,
+         15,
+         {10 + 50 * 0.965926f, 10 + 50 * 0.258819f}},
     };
     for (const auto& c : cases) {
         PlacementState state = make_state(c.p1, c.p2);
@@ -128,7 +180,8 @@ TEST(Leader, StartMarks) {
 }
 
 // Runs the classification and the writer that the shape asks for.
-std::vector<testing::Record> run_leader(PlacementState& state, std::int16_t lines, LeaderShape expected) {
+std::vector<testing::Record> run_leader(PlacementState& state, std::int16_t lines,
+                                        LeaderShape expected) {
     const LeaderShape shape = classify_leader(state);
     EXPECT_EQ(shape, expected);
     if (shape == LEADER_SHAPE_PARALLEL) write_text_parallel_leader(state, lines);

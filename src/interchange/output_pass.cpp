@@ -43,7 +43,8 @@ void fill_metrics(PlacementState& state, const InterchangeHeader& header, int ch
 
 // The records of the text: layer, character type, then the text placed on
 // its own or on a leader with the leader's attributes.
-void write_text_records(PlacementState& state, const InterchangeHeader& header, std::int16_t count) {
+void write_text_records(PlacementState& state, const InterchangeHeader& header,
+                        std::int16_t count) {
     const TextSettings& settings = state.settings;
     // Any negative layer (only -1 is offered) means the CAD's current layer.
     if (settings.layer >= 0) write_layer_record(state.records, settings.layer);
@@ -58,7 +59,8 @@ void write_text_records(PlacementState& state, const InterchangeHeader& header, 
         write_text_plain(state, count);
         return;
     }
-    write_leader_attributes(state.records, settings.point_type, settings.line_type, settings.line_color);
+    write_leader_attributes(state.records, settings.point_type, settings.line_type,
+                            settings.line_color);
     if (shape == LEADER_SHAPE_OBLIQUE) {
         write_text_oblique_leader(state, count);
     } else {
@@ -122,8 +124,8 @@ int run_output_pass(const OutputPassInput& input, std::FILE* error_stream) {
     }
 
     state.metrics.scale = placement_scale(header);
-    const std::int16_t count =
-        prepare_text_lines(input.composed_text, input.text_lines, input.text_line_count, state.layout);
+    const std::int16_t count = prepare_text_lines(input.composed_text, input.text_lines,
+                                                  input.text_line_count, state.layout);
     if (count > 0) write_text_records(state, header, count);
     write_restore_block(state.records, header);
     return commit_and_replace(writer, state.records, temp, source, error_stream) ? 0 : 1;

@@ -1,7 +1,6 @@
 #include "interchange/output_pass.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <clocale>
@@ -30,7 +29,7 @@ const char* const CAD_HEADER =
 
 // Collects what the output pass writes to its error stream.
 class ErrorCapture {
-public:
+  public:
     ErrorCapture() : stream_(open_memstream(&data_, &size_)) {}
     ~ErrorCapture() {
         if (stream_ != nullptr) std::fclose(stream_);
@@ -42,7 +41,7 @@ public:
         return std::string(data_, size_);
     }
 
-private:
+  private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::FILE* stream_;
@@ -66,7 +65,8 @@ std::string lines_of(const std::string& file) {
     std::string out;
     for (std::size_t i = 0; i < file.size(); ++i) {
         if (file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n') continue;
-        EXPECT_FALSE(file[i] == '\n' && (i == 0 || file[i - 1] != '\r')) << "bare line feed at " << i;
+        EXPECT_FALSE(file[i] == '\n' && (i == 0 || file[i - 1] != '\r'))
+            << "bare line feed at " << i;
         out += file[i];
     }
     return out;
@@ -81,14 +81,17 @@ OutputPassInput text_input(std::string_view text) {
 TEST(OutputPass, ReplacesTheInterchangeFileWithTheTextRecords) {
     TempDir dir;
     dir.write("jwc_temp.txt", std::string(CAD_HEADER) +
-                                  "hp1  100 200\r\nhp2  100 200\r\nlg2\r\n 1 2 3 4\r\ncn4\r\nly3\r\nlt1\r\nlc2\r\npn5\r\n");
-    const PassResult run = run_pass(dir, text_input("\x89\xef\x8b\x63\x8e\xba" "1"));  // 会議室1
+                                  "hp1  100 200\r\nhp2  100 200\r\nlg2\r\n 1 2 3 "
+                                  "4\r\ncn4\r\nly3\r\nlt1\r\nlc2\r\npn5\r\n");
+    const PassResult run = run_pass(dir, text_input("\x89\xef\x8b\x63\x8e\xba"
+                                                    "1"));  // 会議室1
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.errors, "");
     // Group 2 has scale 3; character type 3 is 3.5 wide: W = 10.5.
     EXPECT_EQ(run.file,
               "lyf\r\ncn3\r\n"
-              "ch 1.000000e+02 2.000000e+02 1.050000e+01 0.000000e+00 \"\x89\xef\x8b\x63\x8e\xba" "1\r\n"
+              "ch 1.000000e+02 2.000000e+02 1.050000e+01 0.000000e+00 \"\x89\xef\x8b\x63\x8e\xba"
+              "1\r\n"
               "cn4\r\npn5\r\nlg2\r\nly3\r\nlt1\r\nlc2\r\n");
     EXPECT_FALSE(dir.exists("jwc_temp.$$$"));
 }
@@ -107,13 +110,18 @@ TEST(OutputPass, WritesTheRecordsInTheirOrder) {
         {"nothing to place", "", [](auto&) {}, "hp1  0 0\r\nhp2  500 0\r\n", restore},
         {"row 0 empty", "//abc", [](auto&) {}, "", restore},
         {"text without leader", "a//b", [](auto&) {}, "", "lyf cn3 ch ch " + restore},
-        {"current layer and type", "a", [](auto& s) { s.layer = -1, s.char_type = 0; }, "", "ch " + restore},
-        {"layer 0 and type 10", "a", [](auto& s) { s.layer = 0, s.char_type = 10; }, "", "ly0 cn10 ch " + restore},
+        {"current layer and type", "a", [](auto& s) { s.layer = -1, s.char_type = 0; }, "",
+         "ch " + restore},
+        {"layer 0 and type 10", "a", [](auto& s) { s.layer = 0, s.char_type = 10; }, "",
+         "ly0 cn10 ch " + restore},
         {"parallel leader", "a", [](auto&) {}, "hp1  0 0\r\nhp2  500 0\r\n",
          "lyf cn3 pn1 lt1 lc1 pt ch line line line " + restore},
-        {"oblique leader with an arrow", "a/+b", [](auto& s) { s.leader = LEADER_ARROW, s.point_type = 10; },
-         "hp1  0 0\r\nhp2  500 500\r\n", "lyf cn3 pna lt1 lc1 line line ch line ch line line " + restore},
-        {"line type 23, colour 7", "a", [](auto& s) { s.line_type = 23, s.line_color = 7, s.leader = 2; },
+        {"oblique leader with an arrow", "a/+b",
+         [](auto& s) { s.leader = LEADER_ARROW, s.point_type = 10; },
+         "hp1  0 0\r\nhp2  500 500\r\n",
+         "lyf cn3 pna lt1 lc1 line line ch line ch line line " + restore},
+        {"line type 23, colour 7", "a",
+         [](auto& s) { s.line_type = 23, s.line_color = 7, s.leader = 2; },
          "hp1  0 0\r\nhp2  500 0\r\n", "lyf cn3 pn1 lt3 lc7 ch line line line " + restore},
     };
     for (const auto& c : cases) {
@@ -187,7 +195,8 @@ TEST(OutputPass, PlacesAMultiLinePick) {
     input.text_line_count = 2;
     const PassResult run = run_pass(dir, input);
     // The picked row keeps its line feed, so its record is followed by an empty line.
-    EXPECT_NE(run.file.find("\"first\r\nch 1.000000e+01 1.320000e+01 3.500000e+00 0.000000e+00 \"second\r\n\r\ncn20"),
+    EXPECT_NE(run.file.find("\"first\r\nch 1.000000e+01 1.320000e+01 3.500000e+00 0.000000e+00 "
+                            "\"second\r\n\r\ncn20"),
               std::string::npos)
         << run.file;
     EXPECT_STREQ(pick[1].data(), "+second\n");
@@ -196,7 +205,9 @@ TEST(OutputPass, PlacesAMultiLinePick) {
 TEST(OutputPass, ReadsWhatTheFileHoldsUpToCtrlZ) {
     TempDir dir;
     // hp2 is converted straight into floats; everything after Ctrl-Z is unseen.
-    dir.write("jwc_temp.txt", std::string(CAD_HEADER) + "hp2  2.0000005 -1\r\ncn4\r\n\x1a" "cn5\r\nly3\r\n");
+    dir.write("jwc_temp.txt", std::string(CAD_HEADER) +
+                                  "hp2  2.0000005 -1\r\ncn4\r\n\x1a"
+                                  "cn5\r\nly3\r\n");
     OutputPassInput input = text_input("a");
     input.settings.char_type = CHAR_TYPE_CURRENT;
     const PassResult run = run_pass(dir, input);
@@ -206,13 +217,15 @@ TEST(OutputPass, ReadsWhatTheFileHoldsUpToCtrlZ) {
 }
 
 TEST(OutputPass, WritesTheDecimalPointWhateverTheLocale) {
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "no de_DE.UTF-8 locale";
     TempDir dir;
     dir.write("jwc_temp.txt", std::string(CAD_HEADER) + "hp2  0.5 0.25\r\n");
     const PassResult run = run_pass(dir, text_input("a"));
     std::setlocale(LC_NUMERIC, "C");
-    EXPECT_NE(lines_of(run.file).find("ch 5.000000e-01 2.500000e-01 3.500000e+00 0.000000e+00 \"a\n"),
-              std::string::npos)
+    EXPECT_NE(
+        lines_of(run.file).find("ch 5.000000e-01 2.500000e-01 3.500000e+00 0.000000e+00 \"a\n"),
+        std::string::npos)
         << run.file;
 }
 
@@ -236,7 +249,9 @@ TEST(OutputPass, FailuresLeaveTheInterchangeFileAsTheCadWroteIt) {
     const FailureCase cases[] = {
         {"no interchange file", [](TempDir&) { return true; }, "Cannot open file: jwc_temp.txt"},
         {"the temporary file cannot be created",
-         [](TempDir& dir) { return std::filesystem::create_directory(dir.path() / "jwc_temp.$$$"); },
+         [](TempDir& dir) {
+             return std::filesystem::create_directory(dir.path() / "jwc_temp.$$$");
+         },
          "Cannot open file: jwc_temp.$$$"},
         {"the disk is full",
          [](TempDir& dir) {
@@ -269,7 +284,8 @@ struct LimitCase {
 };
 
 TEST(OutputPass, RefusesFiftyThousandLines) {
-    const std::string message = "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5b\x83\x6f\x81\x5b    MAX=50000\r\n";
+    const std::string message =
+        "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5b\x83\x6f\x81\x5b    MAX=50000\r\n";
     const LimitCase cases[] = {
         {"49999 lines are read whole", 49999, false, 0},
         {"50000 lines are refused", 50000, false, 1},

@@ -12,12 +12,14 @@
 
 namespace kobiran::testing {
 
+/// One record split into its parts.
 struct Record {
     std::string tag;              // "ch", "cv", "pt", "line", or the whole record
     std::vector<double> numbers;  // the %e values
     std::string text;             // the text of a "ch"/"cv" record
 };
 
+/// The first `count` numbers of a record's values.
 inline std::vector<double> numbers_of(const std::string& values, std::size_t count) {
     std::vector<double> numbers;
     const char* p = values.c_str();

@@ -17,7 +17,8 @@ void finish(TextLayout& layout, std::int16_t count) {
     layout.longest_line_length = 0;
     layout.last_flagged_line = -1;
     for (std::int16_t i = 0; i < count; ++i) {
-        layout.longest_line_length = std::max(layout.longest_line_length, row_length(layout.rows[i]));
+        layout.longest_line_length =
+            std::max(layout.longest_line_length, row_length(layout.rows[i]));
         if (layout.line_flags[i] == 1) layout.last_flagged_line = i;
     }
 }
@@ -44,51 +45,51 @@ std::int16_t prepare_from_pick(const TextLines& pick, std::int16_t pick_count, T
 
 // The scan of a composed text, one byte at a time.
 class LineSplitter {
-public:
+  public:
     explicit LineSplitter(TextLayout& layout) : layout_(layout) {}
 
     // Takes one byte; false once the scan has stopped.
     bool take(char byte) {
         switch (byte) {
-        case '/':
-            if (!slash_pending_) {
-                slash_pending_ = true;
-            } else {
+            case '/':
+                if (!slash_pending_) {
+                    slash_pending_ = true;
+                } else {
+                    end_line();
+                    set_flag(row_, 0);
+                }
+                break;
+            case '+':
+                if (!slash_pending_) return store_with_slash(byte);
                 end_line();
-                set_flag(row_, 0);
-            }
-            break;
-        case '+':
-            if (!slash_pending_) return store_with_slash(byte);
-            end_line();
-            set_flag(row_, 1);
-            break;
-        case '-':
-            if (!slash_pending_) return store_with_slash(byte);
-            end_line();
-            set_flag(row_ - 1, 0);
-            set_flag(row_, 1);
-            break;
-        case '<':
-            annotation_open_ = true;
-            annotation_start_ = col_;
-            store(byte);
-            break;
-        case '>':
-            if (annotation_open_) {
-                annotation_open_ = false;
-                col_ = annotation_start_;
-            } else {
+                set_flag(row_, 1);
+                break;
+            case '-':
+                if (!slash_pending_) return store_with_slash(byte);
+                end_line();
+                set_flag(row_ - 1, 0);
+                set_flag(row_, 1);
+                break;
+            case '<':
+                annotation_open_ = true;
+                annotation_start_ = col_;
                 store(byte);
-            }
-            break;
-        case '\r':
-        case '\n':
-        case '\0':
-            end_line();
-            return false;
-        default:
-            return store_with_slash(byte);
+                break;
+            case '>':
+                if (annotation_open_) {
+                    annotation_open_ = false;
+                    col_ = annotation_start_;
+                } else {
+                    store(byte);
+                }
+                break;
+            case '\r':
+            case '\n':
+            case '\0':
+                end_line();
+                return false;
+            default:
+                return store_with_slash(byte);
         }
         return row_ < TEXT_LINE_ROWS;
     }
@@ -100,7 +101,7 @@ public:
 
     std::int16_t lines_ended() const { return row_; }
 
-private:
+  private:
     bool store_with_slash(char byte) {
         if (slash_pending_) {
             store('/');

@@ -14,8 +14,8 @@ namespace kobiran {
 struct TextLayout {
     TextLines rows{};                                       // NUL-terminated Shift-JIS
     std::array<std::int16_t, TEXT_LINE_ROWS> line_flags{};  // 1 = gets a connector
-    std::int16_t last_flagged_line = 0;   // highest flagged line; -1 when none is
-    std::int16_t longest_line_length = 0; // bytes of the longest prepared line
+    std::int16_t last_flagged_line = 0;                     // highest flagged line; -1 when none is
+    std::int16_t longest_line_length = 0;                   // bytes of the longest prepared line
 };
 
 /// Fills `layout` from the pick (when pick_count is above 0; at most ten rows

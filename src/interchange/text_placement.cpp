@@ -7,7 +7,9 @@
 
 namespace kobiran {
 
-double radians(const PlacementState& state, double degrees) { return degrees * state.pi / 180.0; }
+double radians(const PlacementState& state, double degrees) {
+    return degrees * state.pi / 180.0;
+}
 
 Direction writing_direction(const PlacementState& state) {
     const double t = radians(state, state.direction_angle);
@@ -20,7 +22,8 @@ Direction line_step(const PlacementState& state) {
 }
 
 Point offset_point(Point p, double a, Direction u, double b, Direction v) {
-    return {static_cast<float>(p.x + a * u.x + b * v.x), static_cast<float>(p.y + a * u.y + b * v.y)};
+    return {static_cast<float>(p.x + a * u.x + b * v.x),
+            static_cast<float>(p.y + a * u.y + b * v.y)};
 }
 
 std::int16_t leader_gap(const TextSettings& settings) {
@@ -28,7 +31,9 @@ std::int16_t leader_gap(const TextSettings& settings) {
 }
 
 double line_extent(const TextMetrics& metrics, int bytes) {
-    return (static_cast<double>(metrics.width) * bytes + static_cast<double>(metrics.spacing) * (bytes - 1)) / 2;
+    return (static_cast<double>(metrics.width) * bytes +
+            static_cast<double>(metrics.spacing) * (bytes - 1)) /
+           2;
 }
 
 void write_text_record(PlacementState& state, int line, Point start) {

@@ -15,7 +15,8 @@ using testing::expect_numbers;
 using testing::split_records;
 
 // W 4, Hc 5, D 1, G 2, so P 7; the text point (100, 200).
-PlacementState make_state(std::int16_t placement, std::int16_t angle, std::vector<std::string> lines) {
+PlacementState make_state(std::int16_t placement, std::int16_t angle,
+                          std::vector<std::string> lines) {
     PlacementState state;
     state.settings.placement = placement;
     state.settings.angle = angle;
@@ -25,8 +26,8 @@ PlacementState make_state(std::int16_t placement, std::int16_t angle, std::vecto
     state.text_point = {100, 200};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::memcpy(state.layout.rows[i].data(), lines[i].c_str(), lines[i].size() + 1);
-        state.layout.longest_line_length =
-            std::max<std::int16_t>(state.layout.longest_line_length, static_cast<std::int16_t>(lines[i].size()));
+        state.layout.longest_line_length = std::max<std::int16_t>(
+            state.layout.longest_line_length, static_cast<std::int16_t>(lines[i].size()));
     }
     return state;
 }
@@ -76,7 +77,8 @@ TEST(TextPlacement, PlacesTheEightBasePoints) {
         PlacementState state = make_state(c.placement, c.angle, {"ab", "abcd"});
         write_text_plain(state, 2);
         const auto records = split_records(state.records);
-        const std::string what = "placement " + std::to_string(c.placement) + " angle " + std::to_string(c.angle);
+        const std::string what =
+            "placement " + std::to_string(c.placement) + " angle " + std::to_string(c.angle);
         ASSERT_EQ(records.size(), 2u) << what;
         EXPECT_EQ(records[0].tag, c.tag) << what;
         EXPECT_EQ(records[1].text, "abcd") << what;
@@ -106,11 +108,11 @@ struct HangCase {
 TEST(TextPlacement, HangsTheTextOnAnAttachmentPoint) {
     // Longest line 4 bytes: E(4) = 9.5. Attachment point (10, 20).
     const HangCase cases[] = {
-        {+1, 1, 0, 10 + 4, 20 - 2.5},          // sigma 1: (sigma + 1) W / 2 = 4 after A
-        {+1, 23, 0, 10 + 8, 20 - 2.5},         // tens digit 2: sigma 3
-        {-1, 1, 0, 10 - 13.5, 20 - 2.5},       // ends (sigma + 1) W / 2 before A
-        {-1, 31, 0, 10 - 19.5, 20 - 2.5},      // sigma 4: E(4) + 5 W / 2
-        {+1, 1, 90, 10 + 2.5, 20 + 4},         // rotated: t = (0, 1), n = (1, 0)
+        {+1, 1, 0, 10 + 4, 20 - 2.5},      // sigma 1: (sigma + 1) W / 2 = 4 after A
+        {+1, 23, 0, 10 + 8, 20 - 2.5},     // tens digit 2: sigma 3
+        {-1, 1, 0, 10 - 13.5, 20 - 2.5},   // ends (sigma + 1) W / 2 before A
+        {-1, 31, 0, 10 - 19.5, 20 - 2.5},  // sigma 4: E(4) + 5 W / 2
+        {+1, 1, 90, 10 + 2.5, 20 + 4},     // rotated: t = (0, 1), n = (1, 0)
     };
     for (const auto& c : cases) {
         PlacementState state = make_state(PLACE_CENTER_X | PLACE_CENTER_Y, c.angle, {"ab", "abcd"});
