@@ -35,11 +35,13 @@ DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
         buffer_start_ = other.buffer_start_;
         buffer_pos_ = other.buffer_pos_;
         buffer_len_ = other.buffer_len_;
+        buffer_end_ = other.buffer_end_;
         other.file_ = nullptr;
         other.ended_ = false;
         other.buffer_start_ = 0;
         other.buffer_pos_ = 0;
         other.buffer_len_ = 0;
+        other.buffer_end_ = 0;
     }
     return *this;
 }
@@ -63,12 +65,18 @@ void DosTextReader::close() {
     buffer_start_ = 0;
     buffer_pos_ = 0;
     buffer_len_ = 0;
+    buffer_end_ = 0;
 }
 
 bool DosTextReader::refill() {
     buffer_start_ += static_cast<std::int64_t>(buffer_len_);
     buffer_pos_ = 0;
     buffer_len_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    // Bytes from a Ctrl-Z on are never handed out: the file ends there.
+    const void* eof = std::memchr(buffer_.data(), CTRL_Z, buffer_len_);
+    buffer_end_ = eof != nullptr
+                      ? static_cast<std::size_t>(static_cast<const char*>(eof) - buffer_.data())
+                      : buffer_len_;
     return buffer_len_ > 0;
 }
 
@@ -78,38 +86,45 @@ bool DosTextReader::read_line(char* buffer, std::size_t size) {
     std::size_t out = 0;
     const std::size_t limit = size - 1;
     while (out < limit) {
-        if (buffer_pos_ == buffer_len_ && !refill()) {
-            if (std::ferror(file_)) {
-                buffer[0] = '\0';
-                return false;
+        if (buffer_pos_ == buffer_end_) {
+            if (buffer_end_ < buffer_len_) {  // at a Ctrl-Z
+                ended_ = true;
+                break;
             }
-            ended_ = true;
-            break;
-        }
-        const char* piece = buffer_.data() + buffer_pos_;
-        std::size_t take = std::min(buffer_len_ - buffer_pos_, limit - out);
-        // The piece ends after a line feed, or before a CR or Ctrl-Z,
-        // whichever comes first.
-        const void* line_feed = std::memchr(piece, '\n', take);
-        if (line_feed != nullptr)
-            take = static_cast<std::size_t>(static_cast<const char*>(line_feed) - piece) + 1;
-        std::size_t plain = take;
-        const void* cr = std::memchr(piece, '\r', plain);
-        if (cr != nullptr) plain = static_cast<std::size_t>(static_cast<const char*>(cr) - piece);
-        const void* eof = std::memchr(piece, CTRL_Z, plain);
-        if (eof != nullptr) plain = static_cast<std::size_t>(static_cast<const char*>(eof) - piece);
-        std::memcpy(buffer + out, piece, plain);
-        out += plain;
-        buffer_pos_ += plain;
-        if (eof != nullptr) {
-            ended_ = true;
-            break;
-        }
-        if (cr != nullptr) {
-            ++buffer_pos_;  // the CR is dropped
+            if (!refill()) {
+                if (std::ferror(file_)) {
+                    buffer[0] = '\0';
+                    return false;
+                }
+                ended_ = true;
+                break;
+            }
             continue;
         }
-        if (line_feed != nullptr) break;
+        const char* piece = buffer_.data() + buffer_pos_;
+        const std::size_t take = std::min(buffer_end_ - buffer_pos_, limit - out);
+        // The piece runs up to and including a line feed, or up to the limit.
+        const auto* line_feed = static_cast<const char*>(std::memchr(piece, '\n', take));
+        const std::size_t length =
+            line_feed != nullptr ? static_cast<std::size_t>(line_feed - piece) + 1 : take;
+        const auto* cr = static_cast<const char*>(std::memchr(piece, '\r', length));
+        if (cr == nullptr) {
+            std::memcpy(buffer + out, piece, length);
+            out += length;
+            buffer_pos_ += length;
+            if (line_feed != nullptr) break;
+            continue;
+        }
+        // Copy up to the CR and drop it. The usual CR LF ends the line at once.
+        const auto before = static_cast<std::size_t>(cr - piece);
+        std::memcpy(buffer + out, piece, before);
+        out += before;
+        if (cr + 1 == line_feed) {
+            buffer[out++] = '\n';
+            buffer_pos_ += length;
+            break;
+        }
+        buffer_pos_ += before + 1;
     }
     buffer[out] = '\0';
     return out > 0;
@@ -128,6 +143,7 @@ bool DosTextReader::seek(std::int64_t position) {
     buffer_start_ = position;
     buffer_pos_ = 0;
     buffer_len_ = 0;
+    buffer_end_ = 0;
     return true;
 }
 

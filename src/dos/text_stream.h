@@ -54,6 +54,7 @@ class DosTextReader {
     std::int64_t buffer_start_ = 0;  // file offset of buffer_[0]
     std::size_t buffer_pos_ = 0;     // next byte to hand out
     std::size_t buffer_len_ = 0;     // bytes held in buffer_
+    std::size_t buffer_end_ = 0;     // bytes of buffer_ before its first Ctrl-Z
 };
 
 /// A DOS text file open for writing (created, or emptied when it exists).

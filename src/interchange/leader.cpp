@@ -49,7 +49,7 @@ double crossing_step(const PlacementState& state) {
 int snap_leader_angle(float leader_angle, std::int16_t leader_snap) {
     const double l = leader_angle;
     const double q = l > 0 ? std::trunc((l + 7.5) / 15) : std::trunc((l - 7.5) / 15);
-    int a = 15 * static_cast<int>(std::clamp(q, -12.0, 12.0));
+    int a = 15 * static_cast<int>(std::fmin(12.0, std::fmax(-12.0, q)));
     if (a == -180) a = 180;
     if (leader_snap == 2) {
         for (const AngleSwap& swap : SNAP_AVOIDED) {

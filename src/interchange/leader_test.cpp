@@ -266,5 +266,29 @@ TEST(Leader, ObliqueLeaderAcrossVerticalText) {
     expect_numbers(r[2], {-100, 50, 0, 0}, "leader to the only crossing");
 }
 
+TEST(Leader, PointsThatAreNoNumbersStillGiveAShape) {
+    // The CAD's file may carry "inf" or "nan" as coordinates; nothing may
+    // then turn a non-number into an integer angle.
+    struct Case {
+        Point p2;
+        LeaderShape shape;
+    } const cases[] = {
+        {{INFINITY, 0}, LEADER_SHAPE_PARALLEL},  // L = 0, snapped to 0
+        {{NAN, 0}, LEADER_SHAPE_OBLIQUE},        // no angle: nothing to snap
+        {{0, -INFINITY}, LEADER_SHAPE_OBLIQUE},  // L = -90
+    };
+    for (const std::int16_t snap : {std::int16_t{0}, std::int16_t{1}, std::int16_t{2}}) {
+        for (const auto& c : cases) {
+            PlacementState state = make_state({0, 0}, c.p2);
+            state.leader_snap = snap;
+            EXPECT_EQ(classify_leader(state), c.shape)
+                << c.p2.x << "," << c.p2.y << " snap " << snap;
+            write_text_oblique_leader(state, 1);
+            EXPECT_FALSE(state.records.empty());
+        }
+    }
+    EXPECT_EQ(snap_leader_angle(NAN, 1), 180);
+}
+
 }  // namespace
 }  // namespace kobiran
