@@ -1,0 +1,140 @@
+#pragma once
+// For the end-to-end tests: the real program in a pseudo-terminal, run in a
+// temporary directory that holds the CAD's interchange file and the history
+// file, with the built-in data directory mapped into a Wine prefix inside it
+// (so that no file of the machine's own data directory is ever read).
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dos/cp932.h"
+#include "temp_dir.h"
+#include "terminal_session.h"
+
+namespace kobiran::e2e {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+/// The lines as a DOS text file in Shift-JIS: each ends in CR LF.
+inline std::string dos_lines(const std::vector<std::string>& utf8_lines) {
+    std::string bytes;
+    for (const auto& line : utf8_lines) bytes += utf8_to_cp932(line) + "\r\n";
+    return bytes;
+}
+
+/// The CAD's interchange file: scale 100 for layer group 0 (the last "lg");
+/// character type 3 is 3 mm wide and high, type 4 3.5 mm; the two indicated
+/// points lie 100 apart on each axis, well within one character height, so
+/// there is no leader; the CAD's current attributes cn3 pn1 lg0 ly2 lt1 lc2.
+inline const std::string CAD_FILE = dos_lines({
+    "hs 100 100 50 50 20 20 10 10 1 1 1 1 1 1 1 1",
+    "hcw 2 2.5 3 3.5 4 5 6 7 8 10",
+    "hch 2 2.5 3 3.5 4 5 6 7 8 10",
+    "hcd 0 0.2 0.3 0.3 0.4 0.5 0.6 0.7 0.8 1",
+    "hp1  2100 1100",
+    "hp2  2000 1000",
+    "lg0",
+    "ly2",
+    "cn3",
+    "pn1",
+    "lt1",
+    "lc2",
+});
+
+/// The records that give the CAD its current attributes back.
+inline const std::string RESTORE_BLOCK = "cn3\r\npn1\r\nlg0\r\nly2\r\nlt1\r\nlc2\r\n";
+
+/// The settings line of the built-in settings.
+inline const std::string DEFAULT_LINE = "#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 0 0";
+
+/// One horizontal text record at (2000, 1000) with its direction vector the
+/// character width long (`width` as the record prints it).
+inline std::string text_record(const char* width, const std::string& utf8) {
+    return std::string("ch 2.000000e+03 1.000000e+03 ") + width + " 0.000000e+00 \"" +
+           utf8_to_cp932(utf8) + "\r\n";
+}
+
+/// The bytes of a file; empty when it does not exist.
+inline std::string read_file(const fs::path& path) {
+    std::string bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+/// Writes the bytes to a file, making its directories.
+inline void write_file(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+/// True when the terminal is back in the user's modes: line editing, echo,
+/// output processing.
+inline bool user_modes(const termios& modes) {
+    return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0 && (modes.c_oflag & OPOST) != 0;
+}
+
+/// A temporary directory in which the program runs.
+class KobiranRun : public ::testing::Test {
+protected:
+    TempDir dir;
+
+    /// The built-in data directory "c:\jwc\kbrdat\" as Wine maps it.
+    fs::path data_dir() const { return dir.path() / "wine" / "dosdevices" / "c:" / "jwc" / "kbrdat"; }
+
+    /// Starts the program in the directory.
+    std::unique_ptr<TerminalSession> start() const {
+        TerminalOptions options;
+        options.program = KOBIRAN_BINARY;
+        options.working_directory = dir.path().string();
+        options.environment.emplace_back("WINEPREFIX", dir.file("wine"));
+        return std::make_unique<TerminalSession>(options);
+    }
+
+    /// Starts the program and waits until its first screen stands: the input
+    /// line and the page indicator of the history list.
+    std::unique_ptr<TerminalSession> start_ready() const {
+        auto term = start();
+        EXPECT_TRUE(term->wait_for_text("文字入力")) << term->screen_text();
+        EXPECT_TRUE(term->wait_for_text(" 1/30")) << term->screen_text();
+        EXPECT_TRUE(term->wait_quiet());
+        return term;
+    }
+
+    /// The names in the directory (the Wine prefix left out), sorted.
+    std::vector<std::string> files_here() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            if (entry.path().filename() != "wine") names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+/// Waits for the end of the program; true when it exited with `code`.
+inline ::testing::AssertionResult exits_with(TerminalSession& term, int code) {
+    const auto status = term.wait_exit();
+    if (!status) return ::testing::AssertionFailure() << "still running\n" << term.screen_text();
+    if (!status->exited)
+        return ::testing::AssertionFailure() << "ended by signal " << status->signal;
+    if (status->code != code)
+        return ::testing::AssertionFailure() << "exit status " << status->code << "\n" << term.screen_text();
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace kobiran::e2e

@@ -1,0 +1,226 @@
+// Whole runs of the real program in a pseudo-terminal, as a person does them:
+// keys as the terminal sends them, text as the input method delivers it
+// (UTF-8), the screen read back, the files read back from the disk.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "e2e_fixture.h"
+
+namespace kobiran::e2e {
+namespace {
+
+void press(TerminalSession& term, TerminalKey key, int times = 1) {
+    for (int i = 0; i < times; ++i) ASSERT_TRUE(term.press(key));
+}
+
+class WholeRun : public KobiranRun {
+protected:
+    const std::vector<std::string> old_history = {DEFAULT_LINE, "窓", "会議室1", "床"};
+
+    void SetUp() override {
+        write_file(dir.path() / "history.txt", dos_lines(old_history));
+        write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
+    }
+    std::string history() const { return read_file(dir.path() / "history.txt"); }
+    std::string records() const { return read_file(dir.path() / "jwc_temp.txt"); }
+};
+
+TEST_F(WholeRun, TypedTextTwoSettingsSteppedAndEnter) {
+    auto term = start_ready();
+    EXPECT_EQ(term->text(11, 4, 2), "窓");
+    EXPECT_EQ(term->text(11, 5, 7), "会議室1");
+    ASSERT_TRUE(term->send("会議室1"));
+    ASSERT_TRUE(term->wait_for_text("文字入力：会議室1"));
+    EXPECT_EQ(term->cursor_column(), 18);
+
+    // The caret to column 11, Up onto the settings row at the exit mark.
+    press(*term, TerminalKey::LEFT, 4);
+    ASSERT_TRUE(term->wait_for([&] { return term->cursor_column() == 11 && term->cursor_row() == 3; }));
+    press(*term, TerminalKey::UP);
+    ASSERT_TRUE(term->wait_for_text("》"));
+    // Six fields right: the character type, one up; one right: the layer, one down.
+    press(*term, TerminalKey::RIGHT, 6);
+    press(*term, TerminalKey::UP);
+    ASSERT_TRUE(term->wait_for_text("文字種:4")) << term->screen_text();
+    press(*term, TerminalKey::RIGHT);
+    press(*term, TerminalKey::DOWN);
+    ASSERT_TRUE(term->wait_for_text("レイヤ:e")) << term->screen_text();
+    // Enter confirms the settings and goes back to the input line.
+    press(*term, TerminalKey::ENTER);
+    ASSERT_TRUE(term->wait_for([&] { return term->row_text(2).find("cn:4  ly:e") != std::string::npos; }))
+        << term->screen_text();
+    ASSERT_TRUE(term->wait_for([&] { return term->cursor_row() == 3 && term->cursor_column() == 11; }));
+    press(*term, TerminalKey::ENTER);
+
+    ASSERT_TRUE(exits_with(*term, 0));
+    EXPECT_FALSE(term->alternate_screen());
+    EXPECT_TRUE(term->cursor_visible());
+    EXPECT_TRUE(user_modes(term->terminal_modes()));
+    // Scale 100 times 3.5 mm, the width of character type 4.
+    EXPECT_EQ(records(), "lye\r\ncn4\r\n" + text_record("3.500000e+02", "会議室1") + RESTORE_BLOCK);
+    EXPECT_EQ(history(), dos_lines({"#history v200 0 0 0 0 0 4 14 0.80 0 1 1 1 e3 0 0 4 4 4 0 0 0",
+                                    "会議室1", "窓", "床"}));
+    EXPECT_EQ(files_here(), (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
+}
+
+struct HistoryPickCase {
+    const char* name;
+    std::function<void(TerminalSession&)> keys;
+    std::string text;  // the text placed and written first into the history
+    std::vector<std::string> history;
+};
+
+TEST_F(WholeRun, AHistoryLineTakenWithSpaceOrEnter) {
+    const HistoryPickCase cases[] = {
+        {"Space on the first line, then typing on",
+         [](TerminalSession& t) {
+             press(t, TerminalKey::DOWN);
+             ASSERT_TRUE(t.wait_for([&] { return t.cursor_row() == 4; }));
+             ASSERT_TRUE(t.send(" "));
+             ASSERT_TRUE(t.wait_for_text("文字入力：窓"));
+             ASSERT_TRUE(t.send("2"));
+             ASSERT_TRUE(t.wait_for_text("文字入力：窓2"));
+             press(t, TerminalKey::ENTER);
+         },
+         "窓2",
+         {DEFAULT_LINE, "窓2", "窓", "会議室1", "床"}},
+        {"Enter on the third line ends the run at once",
+         [](TerminalSession& t) {
+             press(t, TerminalKey::DOWN, 3);
+             ASSERT_TRUE(t.wait_for([&] { return t.cursor_row() == 6; }));
+             press(t, TerminalKey::ENTER);
+         },
+         "床",
+         {DEFAULT_LINE, "床", "窓", "会議室1"}},
+    };
+    for (const HistoryPickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        auto term = start_ready();
+        c.keys(*term);
+        ASSERT_TRUE(exits_with(*term, 0));
+        EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", c.text) + RESTORE_BLOCK);
+        EXPECT_EQ(history(), dos_lines(c.history));
+    }
+}
+
+TEST_F(WholeRun, EscAsTheFirstKey) {
+    auto term = start_ready();
+    ASSERT_TRUE(term->send("\x1b"));
+    ASSERT_TRUE(exits_with(*term, 0));
+    EXPECT_TRUE(user_modes(term->terminal_modes()));
+    EXPECT_FALSE(term->alternate_screen());
+    EXPECT_EQ(records(), RESTORE_BLOCK);
+    EXPECT_EQ(history(), dos_lines(old_history));
+    EXPECT_EQ(files_here(), (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
+}
+
+TEST_F(WholeRun, TwentyFiveHistoryLinesPagedForwardAndBack) {
+    std::vector<std::string> lines = {DEFAULT_LINE};
+    for (int i = 1; i <= 25; ++i) lines.push_back("行" + std::to_string(i));
+    write_file(dir.path() / "history.txt", dos_lines(lines));
+    auto term = start_ready();
+    EXPECT_EQ(term->text(11, 4, 3), "行1");
+    EXPECT_EQ(term->text(11, 23, 4), "行20");
+
+    press(*term, TerminalKey::DOWN);
+    ASSERT_TRUE(term->wait_for([&] { return term->cursor_row() == 4; }));
+    press(*term, TerminalKey::RIGHT);
+    ASSERT_TRUE(term->wait_for_text(" 2/30")) << term->screen_text();
+    EXPECT_EQ(term->text(11, 4, 4), "行21");
+    EXPECT_EQ(term->text(11, 8, 4), "行25");
+    EXPECT_EQ(term->row_text(9), "");
+    press(*term, TerminalKey::RIGHT);  // the last page that holds lines: no further
+    press(*term, TerminalKey::LEFT);
+    ASSERT_TRUE(term->wait_for_text(" 1/30")) << term->screen_text();
+    EXPECT_EQ(term->text(11, 4, 3), "行1");
+    EXPECT_EQ(term->text(11, 23, 4), "行20");
+
+    ASSERT_TRUE(term->send("\x1b"));
+    ASSERT_TRUE(exits_with(*term, 0));
+    EXPECT_EQ(history(), dos_lines(lines));
+}
+
+TEST_F(WholeRun, HistoryOnlyInTheDataDirectory) {
+    fs::remove(dir.path() / "history.txt");
+    write_file(data_dir() / "history.txt", dos_lines({DEFAULT_LINE, "扉"}));
+    auto term = start_ready();
+    EXPECT_EQ(term->text(11, 4, 2), "扉");
+    ASSERT_TRUE(term->send("窓"));
+    ASSERT_TRUE(term->wait_for_text("文字入力：窓"));
+    press(*term, TerminalKey::ENTER);
+
+    ASSERT_TRUE(exits_with(*term, 0));
+    EXPECT_EQ(read_file(data_dir() / "history.txt"), dos_lines({DEFAULT_LINE, "窓", "扉"}));
+    EXPECT_FALSE(fs::exists(data_dir() / "history.$$$"));
+    EXPECT_EQ(files_here(), std::vector<std::string>{"jwc_temp.txt"});
+    EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "窓") + RESTORE_BLOCK);
+}
+
+TEST_F(WholeRun, HistoryNowhere) {
+    fs::remove(dir.path() / "history.txt");
+    auto term = start();
+    ASSERT_TRUE(term->wait_for_text("Press any key to continue . . .")) << term->screen_text();
+    // On the user's own screen, the terminal already back in its modes.
+    EXPECT_FALSE(term->alternate_screen());
+    EXPECT_TRUE(term->contains("Cannot open file: history.txt")) << term->screen_text();
+    EXPECT_TRUE(term->cursor_visible());
+    EXPECT_EQ(term->mouse_mode(), MouseMode::NONE);
+    // The pause waits for a key.
+    term->pump(milliseconds(200));
+    EXPECT_FALSE(term->exit_status().has_value());
+    ASSERT_TRUE(term->send("x"));
+
+    ASSERT_TRUE(exits_with(*term, 1));
+    EXPECT_TRUE(user_modes(term->terminal_modes()));
+    // The message and the prompt come after the program left its screen, the
+    // line end turned into CR LF by the terminal's own output processing.
+    const std::string& transcript = term->transcript();
+    const std::size_t left = transcript.rfind("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_EQ(transcript.substr(left + 8),
+              "Cannot open file: history.txt \r\nPress any key to continue . . .\r\n");
+    EXPECT_EQ(files_here(), std::vector<std::string>{"jwc_temp.txt"});
+    EXPECT_EQ(records(), CAD_FILE);
+    EXPECT_FALSE(fs::exists(dir.path() / "wine"));
+}
+
+TEST_F(WholeRun, TemporaryHistoryFileCannotBeCreated) {
+    fs::create_directory(dir.path() / "history.$$$");
+    auto term = start();
+    ASSERT_TRUE(exits_with(*term, 1));
+    EXPECT_FALSE(term->alternate_screen());
+    EXPECT_TRUE(term->contains("Cannot open file: history.$$$")) << term->screen_text();
+    EXPECT_FALSE(term->contains("Press any key"));
+    EXPECT_TRUE(user_modes(term->terminal_modes()));
+    EXPECT_EQ(history(), dos_lines(old_history));
+    EXPECT_EQ(records(), CAD_FILE);
+}
+
+TEST_F(WholeRun, EndedBySignalLeavesTheFilesAndPutsTheTerminalBack) {
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGHUP");
+        SetUp();
+        auto term = start_ready();
+        ASSERT_TRUE(term->send("会議室2"));
+        ASSERT_TRUE(term->wait_for_text("文字入力：会議室2"));
+        term->send_signal(sig);
+        const auto status = term->wait_exit();
+        ASSERT_TRUE(status.has_value());
+        EXPECT_TRUE(status->signaled);
+        EXPECT_EQ(status->signal, sig);
+        EXPECT_FALSE(term->alternate_screen());
+        EXPECT_TRUE(term->cursor_visible());
+        EXPECT_EQ(term->mouse_mode(), MouseMode::NONE);
+        EXPECT_TRUE(user_modes(term->terminal_modes()));
+        EXPECT_EQ(history(), dos_lines(old_history));
+        EXPECT_EQ(records(), CAD_FILE);
+    }
+}
+
+}  // namespace
+}  // namespace kobiran::e2e
