@@ -1,0 +1,88 @@
+// The screen KOBIRAN starts on, read back from a terminal that draws
+// ambiguous-width characters (◆) narrow, the terminal state it runs in, and a
+// start in a terminal too small for its screen.
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <string>
+
+#include "e2e_fixture.h"
+
+namespace kobiran::e2e {
+namespace {
+
+class Startup : public KobiranRun {
+  protected:
+    void SetUp() override {
+        write_file(dir.path() / "history.txt", dos_lines({DEFAULT_LINE, "会議室1", "倉庫"}));
+        write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
+    }
+};
+
+TEST_F(Startup, FirstScreenAndTheTerminalStateItRunsIn) {
+    auto term = start_ready();
+    // The banner: three ornaments each side, the middle ones red, each in its
+    // own two columns however narrow the terminal draws it.
+    EXPECT_EQ(term->text(11, 1, 6), "◆ ◆ ◆ ") << term->screen_text();
+    EXPECT_EQ(term->text(72, 1, 6), "◆ ◆ ◆ ");
+    EXPECT_EQ(term->attributes(11, 1).foreground.index, 7);
+    EXPECT_EQ(term->attributes(13, 1).foreground.index, 1);
+    EXPECT_EQ(term->attributes(74, 1).foreground.index, 1);
+    EXPECT_EQ(term->text(20, 1, 14), "KOBIRAN (v2.0)");
+    // The status line on magenta, the input line, the first history page in
+    // black on green with its page indicator.
+    EXPECT_EQ(term->attributes(11, 2).background.index, 5);
+    EXPECT_EQ(term->text(1, 3, 10), "文字入力：");
+    EXPECT_EQ(term->text(11, 4, 7), "会議室1");
+    EXPECT_EQ(term->text(11, 5, 4), "倉庫");
+    EXPECT_EQ(term->row_text(6), "");
+    EXPECT_EQ(term->attributes(11, 4).foreground.index, 0);
+    EXPECT_EQ(term->attributes(11, 4).background.index, 2);
+    EXPECT_EQ(term->text(72, 24, 5), " 1/30");
+    // The focus on the input line, the cursor shown there.
+    EXPECT_EQ(term->cursor_column(), 11);
+    EXPECT_EQ(term->cursor_row(), 3);
+    EXPECT_TRUE(term->cursor_visible());
+    // Its own screen, raw input, mouse reports of every motion.
+    EXPECT_TRUE(term->alternate_screen());
+    EXPECT_EQ(term->mouse_mode(), MouseMode::MOVE);
+    const termios modes = term->terminal_modes();
+    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u);
+
+    ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+    ASSERT_TRUE(exits_with(*term, 0));
+}
+
+TEST_F(Startup, InATerminalTooSmallWaitsUntilItIsEnlarged) {
+    TerminalOptions options;
+    options.program = KOBIRAN_BINARY;
+    options.working_directory = dir.path().string();
+    options.environment.emplace_back("WINEPREFIX", dir.file("wine"));
+    options.columns = 60;
+    options.rows = 20;
+    TerminalSession term(options);
+    // The notice is longer than the 60 columns: it wraps.
+    ASSERT_TRUE(term.wait_for_text("Please enlarge the window.")) << term.screen_text();
+    EXPECT_EQ(term.row_text(1), "KOBIRAN needs a terminal of at least 80 x 24 (this one is 60");
+    EXPECT_EQ(term.row_text(2), " x 20).");
+    EXPECT_FALSE(term.contains("KOBIRAN (v2.0)"));
+    // Keys typed meanwhile are not kept for later.
+    ASSERT_TRUE(term.send("ab"));
+    ASSERT_TRUE(term.wait_quiet());
+
+    term.resize(80, 25);
+    ASSERT_TRUE(term.wait_for_text("KOBIRAN (v2.0)")) << term.screen_text();
+    ASSERT_TRUE(term.wait_quiet());
+    EXPECT_FALSE(term.contains("Please enlarge"));
+    EXPECT_EQ(term.text(1, 3, 10), "文字入力：");
+    EXPECT_EQ(term.text(11, 4, 7), "会議室1");
+    EXPECT_EQ(term.text(11, 3, 2), "  ") << term.screen_text();
+    EXPECT_EQ(term.cursor_column(), 11);
+
+    ASSERT_TRUE(term.send("\x1b"));
+    ASSERT_TRUE(exits_with(term, 0));
+    EXPECT_EQ(read_file(dir.path() / "jwc_temp.txt"), RESTORE_BLOCK);
+}
+
+}  // namespace
+}  // namespace kobiran::e2e
