@@ -1,0 +1,72 @@
+// The status line and the input line as a person sees them: the default
+// settings at their columns on row 2, text typed through the input method
+// (ASCII, kanji, half-width katakana) on row 3 with the cursor at the caret,
+// and the text area that takes no more than 67 bytes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e_fixture.h"
+
+namespace kobiran::e2e {
+namespace {
+
+class InputLineRun : public KobiranRun {
+protected:
+    void SetUp() override {
+        write_file(dir.path() / "history.txt", dos_lines({DEFAULT_LINE}));
+        write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
+    }
+};
+
+TEST_F(InputLineRun, DefaultStatusLineStandsAtItsColumns) {
+    auto term = start_ready();
+    struct Item {
+        int column;
+        int width;
+        const char* text;
+    };
+    const Item items[] = {
+        {11, 1, "▲"},  {14, 4, "   0"}, {18, 1, "°"},  {21, 1, "("},  {22, 6, "ｱ A 8 "},
+        {28, 1, ")"},  {31, 3, ".ﾖｺ"},  {36, 5, "cn:3 "}, {42, 4, "ly:f"}, {48, 6, "d:0.8 "},
+        {56, 4, "(・)"}, {62, 4, "pn:1"}, {68, 4, "lt:1"}, {74, 4, "lc:1"},
+    };
+    for (const Item& item : items) {
+        EXPECT_EQ(term->text(item.column, 2, item.width), item.text) << "column " << item.column;
+        EXPECT_EQ(term->attributes(item.column, 2).background.index, 5) << "column " << item.column;
+    }
+    term->press(TerminalKey::ESCAPE);
+    EXPECT_TRUE(exits_with(*term, 0));
+}
+
+TEST_F(InputLineRun, TypedTextShowsAtTheCaretAndStopsAt67Bytes) {
+    auto term = start_ready();
+    term->send("A1");
+    term->send("会議");  // two kanji, finished by the input method
+    term->send("ｱｲ");    // half-width katakana, one byte each
+    ASSERT_TRUE(term->wait_for([&] { return term->text(11, 3, 8) == "A1会議ｱｲ"; })) << term->screen_text();
+    EXPECT_EQ(term->cursor_row(), 3);
+    EXPECT_EQ(term->cursor_column(), 19);  // 11 + 8 bytes
+    EXPECT_EQ(term->attributes(11, 3).background.index, 7);  // black on white text area
+    EXPECT_EQ(term->attributes(11, 3).foreground.index, 0);
+
+    // 8 bytes so far; 57 more one-byte characters make 65, then a kanji is
+    // still taken (67 bytes) and everything after it is refused.
+    term->send(std::string(57, 'x'));
+    term->send("漢字");
+    term->send("zz");
+    ASSERT_TRUE(term->wait_quiet());
+    const std::string expected = "A1会議ｱｲ" + std::string(57, 'x') + "漢";
+    EXPECT_EQ(term->text(11, 3, 67), expected) << term->screen_text();
+    EXPECT_EQ(term->text(78, 3, 3), "   ");
+    EXPECT_EQ(term->cursor_column(), 78);
+
+    // The run places exactly what the input line shows.
+    term->press(TerminalKey::ENTER);
+    ASSERT_TRUE(exits_with(*term, 0));
+    const std::string records = read_file(dir.path() / "jwc_temp.txt");
+    EXPECT_NE(records.find("\"" + utf8_to_cp932(expected) + "\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kobiran::e2e
