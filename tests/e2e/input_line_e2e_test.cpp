@@ -55,8 +55,10 @@ TEST_F(InputLineRun, TypedTextShowsAtTheCaretAndStopsAt67Bytes) {
     term->send(std::string(57, 'x'));
     term->send("漢字");
     term->send("zz");
-    ASSERT_TRUE(term->wait_quiet());
     const std::string expected = "A1会議ｱｲ" + std::string(57, 'x') + "漢";
+    ASSERT_TRUE(term->wait_for([&] { return term->text(11, 3, 67) == expected; }))
+        << term->screen_text();
+    ASSERT_TRUE(term->wait_quiet());  // whatever else the keys would have drawn
     EXPECT_EQ(term->text(11, 3, 67), expected) << term->screen_text();
     EXPECT_EQ(term->text(78, 3, 3), "   ");
     EXPECT_EQ(term->cursor_column(), 78);
