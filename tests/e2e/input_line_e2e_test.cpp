@@ -70,5 +70,36 @@ TEST_F(InputLineRun, TypedTextShowsAtTheCaretAndStopsAt67Bytes) {
     EXPECT_NE(records.find("\"" + utf8_to_cp932(expected) + "\r\n"), std::string::npos);
 }
 
+// A half-width katakana is a key of its own: the key sent right behind it in
+// the same burst of terminal input (an arrow, BS, Del, Enter) still acts as
+// that key, and neither of them is taken as the two bytes of one character.
+TEST_F(InputLineRun, AKeyRightBehindAHalfWidthKatakanaStaysAKey) {
+    auto term = start_ready();
+    struct Case {
+        const char* burst;  // sent in one write
+        const char* text;   // the input line afterwards
+        int caret_column;
+    };
+    const Case cases[] = {
+        {"ｱ\x1b[Dx", "xｱ", 12},  // Left, then x before the katakana
+        {"aｲ\x7f", "a", 12},      // BS takes the katakana out again
+        {"bcｳ\x1b[3~", "bcｳ", 14},  // Del at the end of the text: nothing
+    };
+    for (const Case& c : cases) {
+        term->send(c.burst);
+        ASSERT_TRUE(term->wait_quiet()) << c.burst;
+        EXPECT_EQ(term->row_text(3), std::string("文字入力：") + c.text) << c.burst;
+        EXPECT_EQ(term->cursor_column(), c.caret_column) << c.burst;
+        term->send("\x1b[1~");  // Home: the text cleared for the next case
+        ASSERT_TRUE(term->wait_for([&] { return term->row_text(3) == "文字入力："; }))
+            << term->screen_text();
+    }
+    // Enter right behind one ends the run with the katakana as the text.
+    term->send("ｴ\r");
+    ASSERT_TRUE(exits_with(*term, 0));
+    EXPECT_EQ(read_file(dir.path() / "history.txt"),
+              dos_lines({DEFAULT_LINE, "ｴ"}));
+}
+
 }  // namespace
 }  // namespace kobiran::e2e

@@ -91,16 +91,25 @@ void PosixTerminal::restore_function_keys() {
 
 std::uint8_t PosixTerminal::read_console_byte() {
     pump();
+    if (lone_first_byte_) {
+        // The read for the partner of a one-byte key: the key behind it is a
+        // key of its own and has not arrived yet.
+        lone_first_byte_ = false;
+        if (bytes_.empty() || bytes_.front().starts_key) return 0;
+    }
     if (bytes_.empty()) return 0;
     const QueuedByte next = bytes_.front();
     bytes_.pop_front();
     shift_ = next.shift;
+    const bool key_ends = bytes_.empty() || bytes_.front().starts_key;
+    lone_first_byte_ = next.starts_key && key_ends && next.byte > 0x80 && next.byte < 0xFF;
     return next.byte;
 }
 
 void PosixTerminal::flush_type_ahead() {
     pump();
     bytes_.clear();
+    lone_first_byte_ = false;
     mouse_.discard_queued();
     decoder_.reset();
 }
@@ -196,7 +205,8 @@ void PosixTerminal::take_events() {
                     pending_bells_ = "\x07";
                     break;
                 }
-                for (std::uint8_t i = 0; i < e.length; ++i) bytes_.push_back({e.bytes[i], e.shift});
+                for (std::uint8_t i = 0; i < e.length; ++i)
+                    bytes_.push_back({e.bytes[i], e.shift, i == 0});
                 break;
             case InputEvent::Kind::mouse:
                 if (!discard_input) mouse_.queue(e.mouse);

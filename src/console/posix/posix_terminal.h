@@ -28,6 +28,12 @@ namespace kobiran {
 /// it only goes into the screen model. While the terminal is smaller than
 /// 80 x 24 a notice is shown instead and input is discarded (not kept for
 /// later), until the terminal is large enough again.
+///
+/// Console bytes come key by key, as from the PC-98 keyboard, where the
+/// next key arrives only after the bytes of the one before: after a key that
+/// is one byte from 0x81 to 0xFE (a half-width katakana) the next read says
+/// that nothing is waiting yet, so the key that follows it is never read as
+/// the second byte of a two-byte character.
 class PosixTerminal final : public ConsoleDevice {
   public:
     /// Bytes that undo the program's terminal modes, in every way out.
@@ -66,6 +72,7 @@ class PosixTerminal final : public ConsoleDevice {
     struct QueuedByte {
         std::uint8_t byte;
         std::uint8_t shift;
+        bool starts_key;  // the first byte of a key (or of a character)
     };
 
     bool input_ready() const { return !bytes_.empty() || mouse_.report_waiting(); }
@@ -90,6 +97,9 @@ class PosixTerminal final : public ConsoleDevice {
     std::string frame_;
     std::string pending_bells_;
     std::uint8_t shift_ = 0;
+    /// The byte read last was a one-byte key 0x81..0xFE: the next key has
+    /// not arrived for the read that follows it.
+    bool lone_first_byte_ = false;
     termios saved_{};
     bool active_ = false;
     bool have_saved_ = false;

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/key_codes.h"
 #include "console/terminal_console.h"
@@ -185,6 +186,33 @@ TEST(PosixTerminal, KeysTextAndMouseReportsArriveAsConsoleInput) {
     ASSERT_TRUE(terminal.wait_for_input(1000));
     terminal.flush_type_ahead();
     EXPECT_EQ(terminal.read_console_byte(), 0);
+    terminal.restore_function_keys();
+}
+
+// Every read as DOS function 06h gives it, 0 when nothing is waiting, until
+// two zeros in a row (nothing more came).
+std::vector<int> read_each(ConsoleDevice& console) {
+    std::vector<int> reads;
+    for (int zeros = 0; zeros < 2;) {
+        const int b = console.read_console_byte();
+        reads.push_back(b);
+        zeros = b == 0 ? zeros + 1 : 0;
+    }
+    return reads;
+}
+
+TEST(PosixTerminal, AOneByteKatakanaKeyIsNotJoinedWithTheKeyBehindIt) {
+    TerminalPeer peer(false);
+    PosixTerminal terminal = make_terminal(peer);
+    terminal.redefine_function_keys();
+    // ｱ, Left, ｲ, ｳ, 文, Enter, all in one burst of input.
+    peer.send("ｱ\x1b[Dｲｳ文\r");
+    ASSERT_TRUE(terminal.wait_for_input(1000));
+    std::this_thread::sleep_for(20ms);
+    // After each katakana the next read finds nothing yet; the two bytes of
+    // 文 and the 0xFF + code byte of Left follow one another at once.
+    const std::vector<int> expected = {0xB1, 0, 0xFF, 0x4B, 0xB2, 0, 0xB3, 0, 0x95, 0xB6, '\r', 0, 0};
+    EXPECT_EQ(read_each(terminal), expected);
     terminal.restore_function_keys();
 }
 
