@@ -117,6 +117,8 @@ TEST_F(HistoryListTest, RowsCoverSixtySevenColumnsWithoutSplittingACharacter) {
         {"a line of 70 shows its first 67", a70, a70.substr(0, 67), a70},
         {"a short line loses its line feed", "short\n", "short" + std::string(62, ' '), "short"},
         {"a long line keeps its line feed", a66 + "bc\n", a66 + "b", a66 + "bc\n"},
+        {"65 bytes: the line feed is cut", a65 + "\n", a65 + "  ", a65},
+        {"66 bytes: the line feed stays, shown as a blank", a66 + "\n", a66 + " ", a66 + "\n"},
         {"two-byte character in columns 66 and 67", a65 + kanji + "z", a65 + kanji, a65 + kanji + "z"},
         {"two-byte character starting in column 67", a66 + kanji, a66 + " ", a66 + kanji},
         {"a lead byte without its second byte", "ab\x82", "ab" + std::string(65, ' '), "ab\x82"},

@@ -108,6 +108,50 @@ TEST_F(WholeRun, AHistoryLineTakenWithSpaceOrEnter) {
     }
 }
 
+TEST_F(WholeRun, SettingsWithdrawnWithSpaceAreUsedButNotKept) {
+    auto term = start_ready();
+    // Space on the second history line takes it; BS and a digit edit it.
+    press(*term, TerminalKey::DOWN, 2);
+    ASSERT_TRUE(term->wait_for([&] { return term->cursor_row() == 5; }));
+    ASSERT_TRUE(term->send(" "));
+    ASSERT_TRUE(term->wait_for_text("文字入力：会議室1"));
+    press(*term, TerminalKey::BACKSPACE);
+    ASSERT_TRUE(term->send("2"));
+    ASSERT_TRUE(term->wait_for_text("文字入力：会議室2"));
+    // To the start of the text, onto the settings row: character type up,
+    // layer down, then Space leaves the row withdrawing the settings.
+    press(*term, TerminalKey::LEFT, 4);
+    ASSERT_TRUE(term->wait_for([&] { return term->cursor_column() == 11 && term->cursor_row() == 3; }));
+    press(*term, TerminalKey::UP);
+    ASSERT_TRUE(term->wait_for_text("》"));
+    press(*term, TerminalKey::RIGHT, 6);
+    press(*term, TerminalKey::UP);
+    ASSERT_TRUE(term->wait_for_text("文字種:4")) << term->screen_text();
+    press(*term, TerminalKey::RIGHT);
+    press(*term, TerminalKey::DOWN);
+    ASSERT_TRUE(term->wait_for_text("レイヤ:e")) << term->screen_text();
+    ASSERT_TRUE(term->send(" "));
+    ASSERT_TRUE(term->wait_for([&] { return term->row_text(2).find("cn:4  ly:e") != std::string::npos; }))
+        << term->screen_text();
+    ASSERT_TRUE(term->wait_for([&] { return term->cursor_row() == 3 && term->cursor_column() == 11; }));
+    EXPECT_EQ(term->row_text(3), "文字入力：会議室2");  // the Space was not typed
+    press(*term, TerminalKey::ENTER);
+
+    ASSERT_TRUE(exits_with(*term, 0));
+    // This run places the text with the settings of the run...
+    EXPECT_EQ(records(), "lye\r\ncn4\r\n" + text_record("3.500000e+02", "会議室2") + RESTORE_BLOCK);
+    // ...but the history keeps the old settings line, with the new text first.
+    EXPECT_EQ(history(), dos_lines({DEFAULT_LINE, "会議室2", "窓", "会議室1", "床"}));
+    EXPECT_EQ(files_here(), (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
+
+    // The next run starts with the values saved before.
+    write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
+    auto next = start_ready();
+    EXPECT_NE(next->row_text(2).find("cn:3  ly:f"), std::string::npos) << next->screen_text();
+    ASSERT_TRUE(next->send("\x1b"));
+    ASSERT_TRUE(exits_with(*next, 0));
+}
+
 TEST_F(WholeRun, EscAsTheFirstKey) {
     auto term = start_ready();
     ASSERT_TRUE(term->send("\x1b"));
