@@ -18,6 +18,10 @@
 //    0x7F) shows alone in one cell; the second byte is then taken on its own.
 //  - "ESC[2J" fills the screen with blanks in the current attributes and
 //    homes the cursor; new rows from scrolling are blank the same way.
+//  - ESC, BEL, BS, CR and LF act; every other byte is text and takes one
+//    cell, control codes (0x01, a tab, 0x7F) included, since every text byte
+//    takes one column (the renderer shows those as a placeholder); NUL
+//    shows nothing.
 //  - A control byte inside a sequence cancels the sequence and acts on its
 //    own; other escape sequences ("ESC ( B", "ESC =") are swallowed whole; a
 //    sequence that grows beyond MAX_SEQUENCE bytes is swallowed up to its end.
@@ -110,7 +114,7 @@ void ScreenModel::feed_text(unsigned char byte) {
         default:
             break;
     }
-    if (byte < 0x20 || byte == 0x7F) return;  // other control bytes show nothing
+    if (byte == 0x00) return;  // NUL shows nothing
     if (is_sjis_lead(byte)) {
         pending_.assign(1, static_cast<char>(byte));
         return;

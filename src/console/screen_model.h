@@ -45,7 +45,8 @@ public:
     /// Interprets console output: text, SGR "ESC[...m" (colours 30-37/40-47,
     /// 0 reset, 5 blink, 7 reverse), "ESC[r;cH", "ESC[2J", "ESC[>5l" (cursor
     /// shown), "ESC[>5h" (cursor hidden), BEL, CR, LF, autowrap at column 80
-    /// and scrolling at the bottom. A sequence may be split across calls.
+    /// and scrolling at the bottom. Any other byte but NUL is text and takes
+    /// one cell, control codes included. A sequence may be split across calls.
     void feed(std::string_view bytes);
 
     /// The cell at a 1-based column and row.

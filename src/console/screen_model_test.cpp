@@ -119,6 +119,18 @@ TEST(ScreenModel, BellIsCountedAndShowsNothing) {
     EXPECT_EQ(screen.text(1, 1, 3), "az ");
 }
 
+TEST(ScreenModel, ControlBytesItDoesNotActOnTakeOneCellEach) {
+    // Every text byte takes one column: a control code typed into the text
+    // (0x01 to 0x06) or standing in a history line (a tab) keeps the bytes
+    // behind it in their columns.
+    const std::string controls = "\x01\x02\x06\x09\x0b\x0c\x0e\x1a\x1c\x1f\x7f";
+    const ScreenModel screen = screen_after("\x1b[3;11Hab" + controls + "xy");
+    EXPECT_EQ(screen.text(11, 3, 15), "ab" + controls + "xy");
+    EXPECT_EQ(screen.cell(13, 3).length, 1);
+    EXPECT_EQ(screen.cursor_column(), 11 + 15);
+    EXPECT_EQ(screen.cursor_row(), 3);
+}
+
 TEST(ScreenModel, WrapsAtColumn80AndScrollsAtTheBottom) {
     ScreenModel screen;
     screen.feed("\x1b[1;1Htop");

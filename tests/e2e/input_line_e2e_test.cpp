@@ -101,5 +101,20 @@ TEST_F(InputLineRun, AKeyRightBehindAHalfWidthKatakanaStaysAKey) {
               dos_lines({DEFAULT_LINE, "ｴ"}));
 }
 
+// A control code typed on the input line is a byte of the text like any
+// other: it takes one column, so the text behind it and the caret keep their
+// columns.
+TEST_F(InputLineRun, AControlCodeTypedTakesOneColumn) {
+    auto term = start_ready();
+    term->send("a\x01x");  // Ctrl+A between two letters
+    ASSERT_TRUE(term->wait_for([&] { return term->cursor_column() == 14; })) << term->screen_text();
+    EXPECT_EQ(term->text(11, 3, 1), "a");
+    EXPECT_EQ(term->text(13, 3, 1), "x");
+    EXPECT_EQ(term->attributes(77, 3).background.index, 7);  // the text area still ends at 77
+    term->press(TerminalKey::ENTER);
+    ASSERT_TRUE(exits_with(*term, 0));
+    EXPECT_EQ(read_file(dir.path() / "history.txt"), dos_lines({DEFAULT_LINE, "a\x01x"}));
+}
+
 }  // namespace
 }  // namespace kobiran::e2e
