@@ -1,0 +1,71 @@
+// The mouse as a second keyboard, through the real terminal: mouse reports
+// from the terminal become Space, Home, Down and Enter in the program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e_fixture.h"
+
+namespace kobiran::e2e {
+namespace {
+
+constexpr int LEFT_BUTTON = 1;
+constexpr int RIGHT_BUTTON = 3;
+constexpr int HIGHLIGHT = 3;  // yellow: the history row under the focus
+
+class MouseRun : public KobiranRun {
+protected:
+    void SetUp() override {
+        write_file(dir.path() / "history.txt", dos_lines({DEFAULT_LINE, "first", "second"}));
+        write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
+    }
+};
+
+TEST_F(MouseRun, ClicksMakeSpaceHomeAndEnterAndMotionMakesDown) {
+    auto term = start_ready();
+    term->mouse_move(40, 12);  // where the pointer stands: no code yet
+
+    // A click of the left button is Space, typed on the input line. (Each
+    // step waits until the screen is quiet: mouse reports that come within
+    // the first milliseconds after a key are thrown away.)
+    term->send("ab");
+    ASSERT_TRUE(term->wait_for([&] { return term->cursor_column() == 13; })) << term->screen_text();
+    ASSERT_TRUE(term->wait_quiet());
+    term->mouse_button(LEFT_BUTTON, true);
+    term->mouse_button(LEFT_BUTTON, false);
+    ASSERT_TRUE(term->wait_for([&] { return term->cursor_column() == 14; })) << term->screen_text();
+    EXPECT_EQ(term->row_text(3), "文字入力：ab");
+    ASSERT_TRUE(term->wait_quiet());
+
+    // Both buttons, the left let go first: Home, which clears the text.
+    term->mouse_button(LEFT_BUTTON, true);
+    term->mouse_button(RIGHT_BUTTON, true);
+    term->mouse_button(LEFT_BUTTON, false);
+    ASSERT_TRUE(term->wait_for([&] { return term->cursor_column() == 11; })) << term->screen_text();
+    term->mouse_button(RIGHT_BUTTON, false);  // makes nothing
+    ASSERT_TRUE(term->wait_quiet());
+    EXPECT_EQ(term->row_text(3), "文字入力：");
+    EXPECT_EQ(term->cursor_column(), 11);
+
+    // One row of motion down (16 mickeys, more than the threshold of 10) is
+    // one Down: into the history list, then to its second row.
+    term->mouse_move(40, 13);
+    ASSERT_TRUE(term->wait_for([&] { return term->attributes(11, 4).background.index == HIGHLIGHT; }))
+        << term->screen_text();
+    ASSERT_TRUE(term->wait_quiet());
+    term->mouse_move(40, 14);
+    ASSERT_TRUE(term->wait_for([&] { return term->attributes(11, 5).background.index == HIGHLIGHT; }))
+        << term->screen_text();
+    ASSERT_TRUE(term->wait_quiet());
+
+    // A click of the right button is Enter: it takes that history line and
+    // ends the run.
+    term->mouse_button(RIGHT_BUTTON, true);
+    term->mouse_button(RIGHT_BUTTON, false);
+    ASSERT_TRUE(exits_with(*term, 0));
+    EXPECT_EQ(read_file(dir.path() / "history.txt"),
+              dos_lines({DEFAULT_LINE, "second", "first"}));  // the old copy dropped
+}
+
+}  // namespace
+}  // namespace kobiran::e2e
