@@ -2,14 +2,18 @@
 // reads whole), next to a bare loop that only reads the same file line by
 // line with fgets. The files live in a fresh directory under /dev/shm when
 // that is mounted (no disk in the figures), else under the temporary directory;
-// the "Disk" variants use the temporary directory whatever it is.
+// the "Disk" variants use the temporary directory whatever it is. The CAD's
+// file is put back before every pass; "Disk" passes find it freshly written
+// (its bytes still on their way to the disk, which the pass's own flush then
+// waits for), "DiskSettled" passes find it already on the disk, as after a
+// session longer than the system's write-back delay.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "dos/c_format.h"
@@ -56,10 +60,19 @@ class BenchDirectory {
     const std::string& path() const { return path_; }
     std::string interchange() const { return path_ + "jwc_temp.txt"; }
     std::size_t bytes() const { return contents_.size(); }
-    // Puts the CAD's file back (the output pass replaces it).
-    void restore() const {
-        std::ofstream out(interchange(), std::ios::binary | std::ios::trunc);
-        out.write(contents_.data(), static_cast<std::streamsize>(contents_.size()));
+    // Puts the CAD's file back (the output pass replaces it); `settle` waits
+    // until its bytes are on the disk.
+    void restore(bool settle = false) const {
+        const int fd = ::open(interchange().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) std::abort();
+        std::size_t done = 0;
+        while (done < contents_.size()) {
+            const ssize_t n = ::write(fd, contents_.data() + done, contents_.size() - done);
+            if (n <= 0) std::abort();
+            done += static_cast<std::size_t>(n);
+        }
+        if (settle && ::fsync(fd) != 0) std::abort();
+        ::close(fd);
     }
 
   private:
@@ -67,7 +80,7 @@ class BenchDirectory {
     std::string contents_;
 };
 
-void run_output_pass_bench(benchmark::State& state, bool on_disk) {
+void run_output_pass_bench(benchmark::State& state, bool on_disk, bool settled = false) {
     const BenchDirectory dir(on_disk);
     kobiran::OutputPassInput input;
     input.directory = dir.path();
@@ -77,7 +90,7 @@ void run_output_pass_bench(benchmark::State& state, bool on_disk) {
     input.settings.leader = kobiran::LEADER_ARROW;
     for (auto _ : state) {
         state.PauseTiming();
-        dir.restore();
+        dir.restore(settled);
         state.ResumeTiming();
         const int status = kobiran::run_output_pass(input, stderr);
         if (status != 0) state.SkipWithError("the output pass failed");
@@ -114,6 +127,9 @@ void BM_FgetsLoop(benchmark::State& state) {
 void BM_OutputPassDisk(benchmark::State& state) {
     run_output_pass_bench(state, true);
 }
+void BM_OutputPassDiskSettled(benchmark::State& state) {
+    run_output_pass_bench(state, true, true);
+}
 void BM_FgetsLoopDisk(benchmark::State& state) {
     run_fgets_bench(state, true);
 }
@@ -121,6 +137,7 @@ void BM_FgetsLoopDisk(benchmark::State& state) {
 BENCHMARK(BM_OutputPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FgetsLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutputPassDisk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutputPassDiskSettled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FgetsLoopDisk)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "dos/safe_replace.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,26 +9,13 @@
 #include "dos/native_path.h"
 
 namespace kobiran {
-namespace {
 
-// The directory that holds a native path ("." for a bare file name).
-std::string parent_directory(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-// Makes the rename itself durable: the directory entry reaches the disk.
-void sync_directory(const std::string& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-}  // namespace
-
+// The directory is not synced after the rename. The temporary file's bytes
+// are on the disk before the rename is asked for (DosTextWriter::commit), and
+// the rename replaces the name in one step: whatever a crash keeps, the name
+// holds the old file or the new one, whole. Syncing the directory would only
+// make the new name itself survive a crash that comes after the rename, and a
+// crash before that sync leaves the old file, which is just as whole.
 bool replace_file(std::string_view sjis_temp_path, std::string_view sjis_target_path,
                   std::string* error) {
     const std::string temp = native_path(sjis_temp_path);
@@ -38,7 +24,6 @@ bool replace_file(std::string_view sjis_temp_path, std::string_view sjis_target_
         if (error != nullptr) *error = std::strerror(errno);
         return false;
     }
-    sync_directory(parent_directory(target));
     return true;
 }
 
