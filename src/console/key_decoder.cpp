@@ -131,12 +131,13 @@ std::size_t KeyDecoder::decode_escape(std::string_view s, bool timed_out,
         if (match.action == MatchAction::event && !(in_paste_ && key)) out.push_back(match.event);
         return match.length;
     }
-    // Not a sequence: ESC with a printable character is that character with
-    // Alt (GRPH) held; ESC before anything else is the ESC key.
+    // Not a sequence: ESC with an ASCII key behind it is that key with Alt
+    // (GRPH) held, a control key too (Alt+BS is BS, not ESC and BS, which
+    // would end the run); ESC before anything else is the ESC key.
     if (in_paste_) return 1;
     const auto next = static_cast<unsigned char>(s[1]);
-    if (next >= 0x20 && next <= 0x7E) {
-        out.push_back(console_bytes(next, MOD_GRPH));
+    if (next != 0x00 && next != ESC && next <= 0x7F) {
+        out.push_back(console_bytes(next == 0x7F ? KEY_BS : next, MOD_GRPH));
         return 2;
     }
     out.push_back(console_bytes(KEY_ESC));

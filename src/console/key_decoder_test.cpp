@@ -147,6 +147,12 @@ const KeyCase KEY_CASES[] = {
     {"a", XTERM, "a", 0},
     {"\x1b", XTERM, "\x1b", 0},
     {"\x1bx", XTERM, "x", ALT},
+    // Alt with a control key: the key itself, never an ESC key (Alt+BS
+    // would otherwise end the run)
+    {"\x1b\x7f", XTERM, "\x08", ALT},
+    {"\x1b\x08", XTERM, "\x08", ALT},
+    {"\x1b\r", XTERM, "\r", ALT},
+    {"\x1b\t", XTERM, "\t", ALT},
     {std::string_view("\0", 1).data(), XTERM, "", 0},
 };
 
@@ -195,6 +201,7 @@ TEST(KeyDecoder, ALoneEscIsDecidedByTheTimer) {
 
     // Two ESC presses are two ESC keys; ESC then a sequence is ESC then the key.
     EXPECT_EQ(decode("\x1b\x1b").bytes, "\x1b\x1b");
+    EXPECT_EQ(decode("\x1b\x1b\x1b").bytes, "\x1b\x1b\x1b");
     EXPECT_EQ(decode("\x1b\x1b\x1b[B").bytes, "\x1b" + key(KEY_DOWN));
     // ESC, the timer, then "[A": ESC and then the text "[A".
     events.clear();
