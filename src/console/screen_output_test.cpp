@@ -67,7 +67,11 @@ TEST_F(ScreenOutput, CursorSwitchAndBeep) {
 
 TEST_F(ScreenOutput, TitleBannerColumns) {
     put_text(p, "\x1b[0;30;46m");  // the banner starts in normal attributes whatever came before
+    console.take_output();
     draw_title_banner(p);
+    const std::string ornaments_bytes = "\x81\x9f\x1b[31m\x81\x9f\x1b[0m\x81\x9f";  // ◆◆◆
+    EXPECT_EQ(console.output(), "\x1b[1;11H\x1b[0m" + ornaments_bytes + "   KOBIRAN (v2.0)" +
+                                    std::string(38, ' ') + ornaments_bytes);
     EXPECT_EQ(p.con.cursor.col, 11);
     EXPECT_EQ(p.con.cursor.row, 1);
     EXPECT_EQ(screen().utf8(1, 1, 10), std::string(10, ' '));
