@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dos/cp932.h"
+#include "cad_fixture.h"
 #include "fake_console.h"
 #include "shell/history_fixture.h"
 #include "temp_dir.h"
@@ -20,28 +21,6 @@ namespace kobiran {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The CAD's interchange file: scale 100 for layer group 0 (the last "lg");
-// character type 3 is 3 mm wide and high, type 4 3.5 mm; the two indicated
-// points lie 100 apart on each axis, well within one character height (300
-// or 350 drawing units), so there is no leader.
-const std::string CAD_FILE = dos_file({
-    "hs 100 100 50 50 20 20 10 10 1 1 1 1 1 1 1 1",
-    "hcw 2 2.5 3 3.5 4 5 6 7 8 10",
-    "hch 2 2.5 3 3.5 4 5 6 7 8 10",
-    "hcd 0 0.2 0.3 0.3 0.4 0.5 0.6 0.7 0.8 1",
-    "hp1  2100 1100",
-    "hp2  2000 1000",
-    "lg0",
-    "ly2",
-    "cn3",
-    "pn1",
-    "lt1",
-    "lc2",
-});
-
-// The CAD's current attributes given back: cn3 pn1 lg0 ly2 lt1 lc2.
-const std::string RESTORE_BLOCK = "cn3\r\npn1\r\nlg0\r\nly2\r\nlt1\r\nlc2\r\n";
 
 // The settings line after the character type was stepped up (3 -> 4) and the
 // layer down (15 -> 14).

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cad_fixture.h"
 #include "dos/cp932.h"
 #include "temp_dir.h"
 #include "terminal_session.h"
@@ -29,28 +30,6 @@ inline std::string dos_lines(const std::vector<std::string>& utf8_lines) {
     for (const auto& line : utf8_lines) bytes += utf8_to_cp932(line) + "\r\n";
     return bytes;
 }
-
-/// The CAD's interchange file: scale 100 for layer group 0 (the last "lg");
-/// character type 3 is 3 mm wide and high, type 4 3.5 mm; the two indicated
-/// points lie 100 apart on each axis, well within one character height, so
-/// there is no leader; the CAD's current attributes cn3 pn1 lg0 ly2 lt1 lc2.
-inline const std::string CAD_FILE = dos_lines({
-    "hs 100 100 50 50 20 20 10 10 1 1 1 1 1 1 1 1",
-    "hcw 2 2.5 3 3.5 4 5 6 7 8 10",
-    "hch 2 2.5 3 3.5 4 5 6 7 8 10",
-    "hcd 0 0.2 0.3 0.3 0.4 0.5 0.6 0.7 0.8 1",
-    "hp1  2100 1100",
-    "hp2  2000 1000",
-    "lg0",
-    "ly2",
-    "cn3",
-    "pn1",
-    "lt1",
-    "lc2",
-});
-
-/// The records that give the CAD its current attributes back.
-inline const std::string RESTORE_BLOCK = "cn3\r\npn1\r\nlg0\r\nly2\r\nlt1\r\nlc2\r\n";
 
 /// The settings line of the built-in settings.
 inline const std::string DEFAULT_LINE = "#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 0 0";

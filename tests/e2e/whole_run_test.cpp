@@ -17,6 +17,23 @@ void press(TerminalSession& term, TerminalKey key, int times = 1) {
     for (int i = 0; i < times; ++i) ASSERT_TRUE(term.press(key));
 }
 
+// From the input line with a four-character text: the caret to column 11, Up
+// onto the settings row at the exit mark; six fields right, the character
+// type one up; one field right, the layer one down. The focus stays on the
+// layer field.
+void step_char_type_and_layer(TerminalSession& term) {
+    press(term, TerminalKey::LEFT, 4);
+    ASSERT_TRUE(term.wait_for([&] { return term.cursor_column() == 11 && term.cursor_row() == 3; }));
+    press(term, TerminalKey::UP);
+    ASSERT_TRUE(term.wait_for_text("》"));
+    press(term, TerminalKey::RIGHT, 6);
+    press(term, TerminalKey::UP);
+    ASSERT_TRUE(term.wait_for_text("文字種:4")) << term.screen_text();
+    press(term, TerminalKey::RIGHT);
+    press(term, TerminalKey::DOWN);
+    ASSERT_TRUE(term.wait_for_text("レイヤ:e")) << term.screen_text();
+}
+
 class WholeRun : public KobiranRun {
 protected:
     const std::vector<std::string> old_history = {DEFAULT_LINE, "窓", "会議室1", "床"};
@@ -37,18 +54,9 @@ TEST_F(WholeRun, TypedTextTwoSettingsSteppedAndEnter) {
     ASSERT_TRUE(term->wait_for_text("文字入力：会議室1"));
     EXPECT_EQ(term->cursor_column(), 18);
 
-    // The caret to column 11, Up onto the settings row at the exit mark.
-    press(*term, TerminalKey::LEFT, 4);
-    ASSERT_TRUE(term->wait_for([&] { return term->cursor_column() == 11 && term->cursor_row() == 3; }));
-    press(*term, TerminalKey::UP);
-    ASSERT_TRUE(term->wait_for_text("》"));
-    // Six fields right: the character type, one up; one right: the layer, one down.
-    press(*term, TerminalKey::RIGHT, 6);
-    press(*term, TerminalKey::UP);
-    ASSERT_TRUE(term->wait_for_text("文字種:4")) << term->screen_text();
-    press(*term, TerminalKey::RIGHT);
-    press(*term, TerminalKey::DOWN);
-    ASSERT_TRUE(term->wait_for_text("レイヤ:e")) << term->screen_text();
+    // Onto the settings row: character type up, layer down.
+    step_char_type_and_layer(*term);
+    if (HasFatalFailure()) return;
     // Enter confirms the settings and goes back to the input line.
     press(*term, TerminalKey::ENTER);
     ASSERT_TRUE(term->wait_for([&] { return term->row_text(2).find("cn:4  ly:e") != std::string::npos; }))
@@ -118,18 +126,10 @@ TEST_F(WholeRun, SettingsWithdrawnWithSpaceAreUsedButNotKept) {
     press(*term, TerminalKey::BACKSPACE);
     ASSERT_TRUE(term->send("2"));
     ASSERT_TRUE(term->wait_for_text("文字入力：会議室2"));
-    // To the start of the text, onto the settings row: character type up,
-    // layer down, then Space leaves the row withdrawing the settings.
-    press(*term, TerminalKey::LEFT, 4);
-    ASSERT_TRUE(term->wait_for([&] { return term->cursor_column() == 11 && term->cursor_row() == 3; }));
-    press(*term, TerminalKey::UP);
-    ASSERT_TRUE(term->wait_for_text("》"));
-    press(*term, TerminalKey::RIGHT, 6);
-    press(*term, TerminalKey::UP);
-    ASSERT_TRUE(term->wait_for_text("文字種:4")) << term->screen_text();
-    press(*term, TerminalKey::RIGHT);
-    press(*term, TerminalKey::DOWN);
-    ASSERT_TRUE(term->wait_for_text("レイヤ:e")) << term->screen_text();
+    // Onto the settings row: character type up, layer down, then Space
+    // leaves the row withdrawing the settings.
+    step_char_type_and_layer(*term);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(term->send(" "));
     ASSERT_TRUE(term->wait_for([&] { return term->row_text(2).find("cn:4  ly:e") != std::string::npos; }))
         << term->screen_text();
