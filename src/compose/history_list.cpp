@@ -69,16 +69,16 @@ std::array<char, ROW_COLUMNS + 2> row_image(std::array<char, 256>& row) {
 }  // namespace
 
 void draw_history_row(Program& p, int index, bool highlighted) {
-    put_text(p, highlighted ? HISTORY_ROW_HIGHLIGHTED : HISTORY_ROW_NORMAL);
+    put_text(p.con, highlighted ? HISTORY_ROW_HIGHLIGHTED : HISTORY_ROW_NORMAL);
     const auto image = row_image(p.history_list.history_rows[row_of(index)]);
-    put_text(p, image.data());
+    put_text(p.con, image.data());
 }
 
 void show_history_page(Program& p, int page) {
     if (page < 0 || page >= HISTORY_PAGE_LIMIT) return;
     HistoryListState& list = p.history_list;
     DosTextReader& in = p.history.history_stream;
-    locate(p, TEXT_COLUMN, LIST_TOP_ROW);
+    locate(p.con, TEXT_COLUMN, LIST_TOP_ROW);
     for (int r = 0; r < LIST_ROWS; ++r) {
         auto& row = list.history_rows[static_cast<std::size_t>(r)];
         if (!in.read_line(row.data(), ROW_READ_LIMIT)) {
@@ -86,7 +86,7 @@ void show_history_page(Program& p, int page) {
             list.history_last_page = static_cast<std::int16_t>(page);
         }
         draw_history_row(p, r, false);
-        locate(p, p.con.cursor.col, p.con.cursor.row + 1);
+        locate(p.con, p.con.cursor.col, p.con.cursor.row + 1);
     }
     if (page < HISTORY_PAGE_LIMIT - 1)
         list.history_page_offset[static_cast<std::size_t>(page + 1)] =
@@ -95,10 +95,10 @@ void show_history_page(Program& p, int page) {
 }
 
 void draw_page_indicator(Program& p, int page) {
-    locate(p, INDICATOR_COLUMN, INDICATOR_ROW);
+    locate(p.con, INDICATOR_COLUMN, INDICATOR_ROW);
     const bool history = p.map.panel_mode == PANEL_HISTORY;
-    put_text(p, history ? "\x1b[0;30;42m" : "\x1b[0;30;46m");
-    put_text(p, c_format("%2d/%2d ", page + 1, history ? HISTORY_PAGE_LIMIT : DICT_PAGE_LIMIT));
+    put_text(p.con, history ? "\x1b[0;30;42m" : "\x1b[0;30;46m");
+    put_text(p.con, c_format("%2d/%2d ", page + 1, history ? HISTORY_PAGE_LIMIT : DICT_PAGE_LIMIT));
 }
 
 }  // namespace kobiran

@@ -1,6 +1,6 @@
 #pragma once
 // The history list in the list panel: pages of 20 lines of history.txt.
-#include "shell/program.h"
+#include "program.h"
 
 namespace kobiran {
 

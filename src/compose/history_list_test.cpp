@@ -60,7 +60,7 @@ TEST_F(HistoryListTest, RowsUseTheHistoryColours) {
     EXPECT_EQ(console.screen().attributes(77, 23).background, GREEN);
     EXPECT_EQ(p.history_list.history_last_page, 0);  // fewer than 20 lines: one page
 
-    locate(p, 11, 5);
+    locate(p.con, 11, 5);
     draw_history_row(p, 1, true);
     EXPECT_EQ(console.screen().attributes(11, 5).background, YELLOW);
     EXPECT_EQ(row_text(5), padded("text 2"));
@@ -128,7 +128,7 @@ TEST_F(HistoryListTest, RowsCoverSixtySevenColumnsWithoutSplittingACharacter) {
         auto& row = p.history_list.history_rows[7];
         row.fill('\0');
         std::memcpy(row.data(), c.row.data(), c.row.size());
-        locate(p, 11, 11);
+        locate(p.con, 11, 11);
         draw_history_row(p, 27, false);  // list index 27 is row 7 of page 1
         EXPECT_EQ(console.screen().text(11, 11, 67), c.shown) << c.name;
         EXPECT_EQ(console.screen().text(78, 11, 1), " ") << c.name;

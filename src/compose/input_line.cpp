@@ -53,9 +53,9 @@ void insert_char_at_caret(Program& p, KeyCode key) {
 
 void draw_input_line(Program& p) {
     ComposedText& t = p.text;
-    locate(p, 1, INPUT_ROW);
-    put_text(p, std::string("\x1b[0m").append(INPUT_LINE_LABEL));
-    put_text(p, "\x1b[30;47m");
+    locate(p.con, 1, INPUT_ROW);
+    put_text(p.con, std::string("\x1b[0m").append(INPUT_LINE_LABEL));
+    put_text(p.con, "\x1b[30;47m");
 
     int printed = 0;
     bool at_end = false;
@@ -63,20 +63,20 @@ void draw_input_line(Program& p) {
         const char byte = t.compose_buffer[static_cast<std::size_t>(column)];
         if (byte == '\0') at_end = true;
         if (at_end) {
-            put_char(p, ' ');
+            put_char(p.con, ' ');
         } else {
-            put_char(p, byte);
+            put_char(p.con, byte);
             ++printed;
         }
     }
     t.compose_length = static_cast<std::int16_t>(printed);
 
     const int caret_column = t.caret_index >= 0 ? t.caret_index : t.compose_length;
-    locate(p, TEXT_COLUMN + caret_column, INPUT_ROW);
+    locate(p.con, TEXT_COLUMN + caret_column, INPUT_ROW);
 }
 
 void redraw_top_lines(Program& p) {
-    draw_title_banner(p);
+    draw_title_banner(p.con);
     draw_status_line(p);
     draw_input_line(p);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The composed text on the input line, row 3.
 #include "console/key_codes.h"
-#include "shell/program.h"
+#include "program.h"
 
 namespace kobiran {
 

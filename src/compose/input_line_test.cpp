@@ -127,7 +127,7 @@ TEST_F(InputLine, ClearingEmptiesTheText) {
 
 TEST_F(InputLine, RedrawingTheTopLinesEndsOnTheCaret) {
     set_text("abcd", 2);
-    locate(p, 11, 20);
+    locate(p.con, 11, 20);
     redraw_top_lines(p);
     EXPECT_EQ(screen().utf8(20, 1, 14), "KOBIRAN (v2.0)");
     EXPECT_EQ(screen().utf8(1, 3, 14), "文字入力：abcd");

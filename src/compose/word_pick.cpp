@@ -52,7 +52,7 @@ int on_enter(Program& p) {
         // 5. the settings row: confirm the settings and go back to the input line
         p.remembered.settings_confirmed = 1;
         draw_status_line(p);
-        show_cursor(p);
+        show_cursor(p.con);
         draw_input_line(p);
         return 0;
     }
@@ -68,10 +68,10 @@ int on_space(Program& p) {
 
     if (row >= LIST_TOP_ROW && row <= NOTICE_ROW && col == TEXT_COLUMN && panel == PANEL_HISTORY) {
         // 2. a history row: take the line and go back to the input line
-        locate(p, col, row);
+        locate(p.con, col, row);
         draw_history_row(p, p.history_list.history_selected, false);
         take_history_line(p);
-        show_cursor(p);
+        show_cursor(p.con);
         draw_input_line(p);
         return 0;
     }
@@ -83,7 +83,7 @@ int on_space(Program& p) {
     if (row == SETTINGS_ROW) {
         // 4. the settings row: withdraw the confirmation and go back to the input line
         draw_status_line(p);
-        show_cursor(p);
+        show_cursor(p.con);
         draw_input_line(p);
         p.remembered.settings_confirmed = 0;
         return 0;

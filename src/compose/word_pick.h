@@ -1,7 +1,7 @@
 #pragma once
 // Space and Enter: taking history lines and dictionary items into the text;
 // CTRL with the cursor keys for multi-line picks and the search.
-#include "shell/program.h"
+#include "program.h"
 
 namespace kobiran {
 

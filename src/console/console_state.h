@@ -1,9 +1,7 @@
 #pragma once
-// Console-side state of the run: the focus, the key being dispatched and the
-// mouse latches.
+// The plain values of the console handle: the focus, and the mouse steps
+// and latches (the steps are kept in the settings line).
 #include <cstdint>
-
-#include "console/key_codes.h"
 
 namespace kobiran {
 
@@ -20,13 +18,6 @@ struct MouseState {
     std::int16_t mouse_left_seen = 0;
     std::int16_t mouse_right_seen = 0;
     std::int16_t mouse_dragged = 0;
-};
-
-struct ConsoleState {
-    CursorPos cursor;
-    KeyCode current_key = KEY_NONE;
-    std::int16_t key_from_mouse = 0;
-    MouseState mouse;
 };
 
 }  // namespace kobiran

@@ -25,20 +25,20 @@ KeyCode apply_ctrl_rule(KeyCode code, std::uint8_t shift) {
 
 /// Sleeps until the next input, or until the settle window closes when a
 /// report taken inside it still needs its buttons looked at.
-void wait_for_next_input(Program& p, const MouseRead& mouse) {
-    if (p.console.mouse_event_waiting()) return;
+void wait_for_next_input(Console& con, const MouseRead& mouse) {
+    if (con.device.mouse_event_waiting()) return;
     if (mouse.set_aside) {
-        const std::int64_t left_ms = mouse.settle_until_ms - p.console.now_ms();
-        if (left_ms > 0) p.console.wait_for_input(static_cast<int>(left_ms));
+        const std::int64_t left_ms = mouse.settle_until_ms - con.device.now_ms();
+        if (left_ms > 0) con.device.wait_for_input(static_cast<int>(left_ms));
         return;
     }
-    p.console.wait_for_input(-1);
+    con.device.wait_for_input(-1);
 }
 
 }  // namespace
 
-KeyCode poll_key(Program& p) {
-    ConsoleDevice& console = p.console;
+KeyCode poll_key(Console& con) {
+    ConsoleDevice& console = con.device;
     KeyCode code = console.read_console_byte();
     if (code == REDEFINED_KEY_PREFIX)
         code = static_cast<KeyCode>(0x100 + console.read_console_byte());
@@ -51,38 +51,38 @@ KeyCode poll_key(Program& p) {
     return code;
 }
 
-KeyCode read_key(Program& p) {
-    p.con.key_from_mouse = 0;
-    MouseRead mouse = start_mouse_read(p);
+KeyCode read_key(Console& con) {
+    con.key_from_mouse = 0;
+    MouseRead mouse = start_mouse_read(con);
     for (;;) {
         // One input event per pass: a keyboard code, else one mouse report
         // (or the pass that closes the settle window). A key and a mouse
         // report never share a pass, so neither is lost to the other.
-        p.con.current_key = poll_key(p);
-        if (p.con.current_key != KEY_NONE) break;
-        if (p.console.mouse_event_waiting() || mouse_pass_due(p, mouse)) mouse_step(p, mouse);
-        if (p.con.current_key != KEY_NONE) break;
-        wait_for_next_input(p, mouse);
+        con.current_key = poll_key(con);
+        if (con.current_key != KEY_NONE) break;
+        if (con.device.mouse_event_waiting() || mouse_pass_due(con, mouse)) mouse_step(con, mouse);
+        if (con.current_key != KEY_NONE) break;
+        wait_for_next_input(con, mouse);
     }
     // The shift state is the one that belongs to the event just delivered.
-    p.con.current_key = apply_ctrl_rule(p.con.current_key, shift_state(p));
-    return p.con.current_key;
+    con.current_key = apply_ctrl_rule(con.current_key, shift_state(con));
+    return con.current_key;
 }
 
-void flush_keyboard(Program& p) {
-    p.console.flush_type_ahead();
+void flush_keyboard(Console& con) {
+    con.device.flush_type_ahead();
 }
 
-std::uint8_t shift_state(Program& p) {
-    return p.console.shift_state();
+std::uint8_t shift_state(Console& con) {
+    return con.device.shift_state();
 }
 
-void redefine_function_keys(Program& p) {
-    p.console.redefine_function_keys();
+void redefine_function_keys(Console& con) {
+    con.device.redefine_function_keys();
 }
 
-void restore_function_keys(Program& p) {
-    p.console.restore_function_keys();
+void restore_function_keys(Console& con) {
+    con.device.restore_function_keys();
 }
 
 }  // namespace kobiran

@@ -5,24 +5,24 @@
 #include <cstdint>
 
 #include "console/key_codes.h"
-#include "shell/program.h"
+#include "console/console.h"
 
 namespace kobiran {
 
 /// One read without waiting; 0 when nothing is waiting. A byte 0x81..0xFE is
 /// joined with the next waiting byte into one two-byte code.
-KeyCode poll_key(Program& p);
+KeyCode poll_key(Console& con);
 /// Waits (without using the processor) for a key or a mouse action; stores
 /// the code in current_key, sets key_from_mouse, applies the CTRL rule and
 /// returns the code, never 0.
-KeyCode read_key(Program& p);
+KeyCode read_key(Console& con);
 /// Discards every key typed ahead.
-void flush_keyboard(Program& p);
+void flush_keyboard(Console& con);
 /// MOD_* bits of the key delivered last.
-std::uint8_t shift_state(Program& p);
+std::uint8_t shift_state(Console& con);
 /// Enters the program's console state (saved and restored as a pair).
-void redefine_function_keys(Program& p);
+void redefine_function_keys(Console& con);
 /// Puts the user's console state back.
-void restore_function_keys(Program& p);
+void restore_function_keys(Console& con);
 
 }  // namespace kobiran

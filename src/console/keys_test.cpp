@@ -10,9 +10,9 @@
 namespace kobiran {
 namespace {
 
-std::vector<KeyCode> poll_all(Program& p) {
+std::vector<KeyCode> poll_all(Console& con) {
     std::vector<KeyCode> codes;
-    for (KeyCode code = poll_key(p); code != KEY_NONE; code = poll_key(p)) codes.push_back(code);
+    for (KeyCode code = poll_key(con); code != KEY_NONE; code = poll_key(con)) codes.push_back(code);
     return codes;
 }
 
@@ -42,9 +42,9 @@ TEST(PollKey, CodesFromConsoleBytes) {
     };
     for (const Case& c : cases) {
         FakeConsole console;
-        Program p{console};
+        Console con{console};
         console.type_bytes(c.bytes);
-        EXPECT_EQ(poll_all(p), c.codes) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(poll_all(con), c.codes) << testing::PrintToString(c.bytes);
     }
 }
 
@@ -70,40 +70,40 @@ TEST(ReadKey, CtrlAloneMakesTheCtrlCodes) {
     };
     for (const Case& c : cases) {
         FakeConsole console;
-        Program p{console};
+        Console con{console};
         console.press(c.pressed, c.shift);
-        EXPECT_EQ(read_key(p), c.delivered) << std::hex << c.pressed;
-        EXPECT_EQ(p.con.current_key, c.delivered);
-        EXPECT_EQ(p.con.key_from_mouse, 0);
+        EXPECT_EQ(read_key(con), c.delivered) << std::hex << c.pressed;
+        EXPECT_EQ(con.current_key, c.delivered);
+        EXPECT_EQ(con.key_from_mouse, 0);
     }
 }
 
 TEST(ReadKey, WaitsForTheNextKeyInsteadOfReturningNone) {
     FakeConsole console;
-    Program p{console};
+    Console con{console};
     console.press('q');
-    EXPECT_EQ(read_key(p), 'q');
+    EXPECT_EQ(read_key(con), 'q');
     // Nothing more is scripted: read_key must wait for input, not return 0.
-    EXPECT_THROW(read_key(p), ScriptExhausted);
+    EXPECT_THROW(read_key(con), ScriptExhausted);
 }
 
 TEST(Keys, FlushAndConsoleStateGoToTheDevice) {
     FakeConsole console;
-    Program p{console};
+    Console con{console};
     console.type_bytes("abc");
     console.mouse(3, 3, MOUSE_LEFT);
-    flush_keyboard(p);
-    EXPECT_EQ(poll_key(p), KEY_NONE);
+    flush_keyboard(con);
+    EXPECT_EQ(poll_key(con), KEY_NONE);
     EXPECT_FALSE(console.mouse_event_waiting());
 
-    redefine_function_keys(p);
+    redefine_function_keys(con);
     EXPECT_TRUE(console.redefined());
-    restore_function_keys(p);
+    restore_function_keys(con);
     EXPECT_FALSE(console.redefined());
 
     console.type_bytes("x", MOD_SHIFT | MOD_CTRL);
-    poll_key(p);
-    EXPECT_EQ(shift_state(p), MOD_SHIFT | MOD_CTRL);
+    poll_key(con);
+    EXPECT_EQ(shift_state(con), MOD_SHIFT | MOD_CTRL);
 }
 
 }  // namespace

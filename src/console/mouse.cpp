@@ -18,37 +18,37 @@ int checked_step(std::int16_t step) {
     return std::clamp<int>(step, 0, MOUSE_STEP_MAX);
 }
 
-void deliver(Program& p, KeyCode code) {
-    p.con.current_key = code;
-    p.con.key_from_mouse = 1;
+void deliver(Console& con, KeyCode code) {
+    con.current_key = code;
+    con.key_from_mouse = 1;
 }
 
 /// Step 4: vertical before horizontal, at most one motion code per pass.
-void make_motion_code(Program& p, const MouseRead& read, bool left) {
-    MouseState& m = p.con.mouse;
+void make_motion_code(Console& con, const MouseRead& read, bool left) {
+    MouseState& m = con.mouse;
     if (read.y_sum > read.y_threshold) {
         m.mouse_dragged = left ? 1 : 0;
-        reset_mouse_position(p);
-        deliver(p, KEY_DOWN);
+        reset_mouse_position(con);
+        deliver(con, KEY_DOWN);
     } else if (read.y_sum < -read.y_threshold) {
         m.mouse_dragged = left ? 1 : 0;
-        reset_mouse_position(p);
-        deliver(p, KEY_UP);
+        reset_mouse_position(con);
+        deliver(con, KEY_UP);
     } else if (read.x_sum > read.x_threshold) {
-        reset_mouse_position(p);
-        deliver(p, KEY_RIGHT);
+        reset_mouse_position(con);
+        deliver(con, KEY_RIGHT);
     } else if (read.x_sum < -read.x_threshold) {
-        reset_mouse_position(p);
-        deliver(p, KEY_LEFT);
+        reset_mouse_position(con);
+        deliver(con, KEY_LEFT);
     }
 }
 
 /// Steps 6 to 8: both buttons, left click, right click, in this order.
-void make_button_code(Program& p, bool left, bool right) {
-    MouseState& m = p.con.mouse;
+void make_button_code(Console& con, bool left, bool right) {
+    MouseState& m = con.mouse;
     if (m.mouse_left_seen && m.mouse_right_seen && !left) {
         if (m.mouse_dragged == 0)
-            deliver(p, KEY_HOME);
+            deliver(con, KEY_HOME);
         else
             m.mouse_dragged = 0;
         m.mouse_left_seen = 0;
@@ -56,7 +56,7 @@ void make_button_code(Program& p, bool left, bool right) {
     }
     if (m.mouse_left_seen && !left) {
         if (m.mouse_dragged == 0) {
-            deliver(p, KEY_SPACE);
+            deliver(con, KEY_SPACE);
             m.mouse_right_seen = 0;
         } else {
             m.mouse_dragged = 0;
@@ -65,7 +65,7 @@ void make_button_code(Program& p, bool left, bool right) {
     }
     if (m.mouse_right_seen && !right) {
         if (m.mouse_dragged == 0) {
-            deliver(p, KEY_ENTER);
+            deliver(con, KEY_ENTER);
             m.mouse_left_seen = 0;
         } else {
             m.mouse_dragged = 0;
@@ -76,22 +76,22 @@ void make_button_code(Program& p, bool left, bool right) {
 
 }  // namespace
 
-MouseRead start_mouse_read(Program& p) {
+MouseRead start_mouse_read(Console& con) {
     MouseRead read;
-    int x_threshold = 5 * checked_step(p.con.mouse.mouse_x_step) + 5;
-    if (p.con.cursor.col == 6) x_threshold *= 2;  // the dictionary section column
+    int x_threshold = 5 * checked_step(con.mouse.mouse_x_step) + 5;
+    if (con.cursor.col == 6) x_threshold *= 2;  // the dictionary section column
     read.x_threshold = static_cast<std::int16_t>(x_threshold);
-    read.y_threshold = static_cast<std::int16_t>(2 * checked_step(p.con.mouse.mouse_y_step) + 2);
-    read.settle_until_ms = p.console.now_ms() + MOUSE_SETTLE_MS;
+    read.y_threshold = static_cast<std::int16_t>(2 * checked_step(con.mouse.mouse_y_step) + 2);
+    read.settle_until_ms = con.device.now_ms() + MOUSE_SETTLE_MS;
     return read;
 }
 
-void mouse_step(Program& p, MouseRead& read) {
-    const MouseMotion motion = p.console.read_mouse_motion();
+void mouse_step(Console& con, MouseRead& read) {
+    const MouseMotion motion = con.device.read_mouse_motion();
     read.x_sum = saturating_add(read.x_sum, motion.dx);
     read.y_sum = saturating_add(read.y_sum, motion.dy);
 
-    if (p.console.now_ms() < read.settle_until_ms) {
+    if (con.device.now_ms() < read.settle_until_ms) {
         read.x_sum = 0;
         read.y_sum = 0;
         read.set_aside = true;
@@ -99,21 +99,21 @@ void mouse_step(Program& p, MouseRead& read) {
     }
     read.set_aside = false;
 
-    const std::uint8_t buttons = p.console.mouse_buttons();
+    const std::uint8_t buttons = con.device.mouse_buttons();
     const bool left = (buttons & MOUSE_LEFT) != 0;
     const bool right = (buttons & MOUSE_RIGHT) != 0;
-    make_motion_code(p, read, left);
-    if (left) p.con.mouse.mouse_left_seen = 1;
-    if (right) p.con.mouse.mouse_right_seen = 1;
-    make_button_code(p, left, right);
+    make_motion_code(con, read, left);
+    if (left) con.mouse.mouse_left_seen = 1;
+    if (right) con.mouse.mouse_right_seen = 1;
+    make_button_code(con, left, right);
 }
 
-bool mouse_pass_due(Program& p, const MouseRead& read) {
-    return read.set_aside && p.console.now_ms() >= read.settle_until_ms;
+bool mouse_pass_due(Console& con, const MouseRead& read) {
+    return read.set_aside && con.device.now_ms() >= read.settle_until_ms;
 }
 
-void reset_mouse_position(Program& p) {
-    p.console.set_mouse_position(MOUSE_HOME_X, MOUSE_HOME_Y);
+void reset_mouse_position(Console& con) {
+    con.device.set_mouse_position(MOUSE_HOME_X, MOUSE_HOME_Y);
 }
 
 }  // namespace kobiran

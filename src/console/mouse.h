@@ -4,7 +4,7 @@
 // per mouse report (and once more when its settle window closes, see below).
 #include <cstdint>
 
-#include "shell/program.h"
+#include "console/console.h"
 
 namespace kobiran {
 
@@ -33,15 +33,15 @@ struct MouseRead {
 /// (5 * x step + 5, doubled while the focus is on column 6; 2 * y step + 2)
 /// and the settle window from now. Steps outside 0..9 count as the nearest
 /// of these.
-MouseRead start_mouse_read(Program& p);
+MouseRead start_mouse_read(Console& con);
 /// One pass of mouse polling: takes at most one mouse report, then the
 /// settle rule, the motion tests and the button latches; a code made here
 /// goes into current_key with key_from_mouse set to 1.
-void mouse_step(Program& p, MouseRead& read);
+void mouse_step(Console& con, MouseRead& read);
 /// True when the settle window has closed on a report whose buttons have not
 /// been looked at: one more pass is due even without a new report.
-bool mouse_pass_due(Program& p, const MouseRead& read);
+bool mouse_pass_due(Console& con, const MouseRead& read);
 /// The pointer back to (100, 100).
-void reset_mouse_position(Program& p);
+void reset_mouse_position(Console& con);
 
 }  // namespace kobiran

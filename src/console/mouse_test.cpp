@@ -67,12 +67,12 @@ struct Report {
 };
 
 /// Every code read_key delivers until the script runs out.
-std::vector<KeyCode> read_all(Program& p, std::vector<int>* from_mouse = nullptr) {
+std::vector<KeyCode> read_all(Console& con, std::vector<int>* from_mouse = nullptr) {
     std::vector<KeyCode> codes;
     try {
         for (;;) {
-            codes.push_back(read_key(p));
-            if (from_mouse) from_mouse->push_back(p.con.key_from_mouse);
+            codes.push_back(read_key(con));
+            if (from_mouse) from_mouse->push_back(con.key_from_mouse);
         }
     } catch (const ScriptExhausted&) {
     }
@@ -160,26 +160,26 @@ TEST(Mouse, MotionAndButtonsMakeKeyCodes) {
     };
     for (const Case& c : cases) {
         TimedMouseConsole console;
-        Program p{console};
-        p.con.mouse.mouse_x_step = c.x_step;
-        p.con.mouse.mouse_y_step = c.y_step;
-        p.con.cursor.col = static_cast<std::int16_t>(c.focus_column);
+        Console con{console};
+        con.mouse.mouse_x_step = c.x_step;
+        con.mouse.mouse_y_step = c.y_step;
+        con.cursor.col = static_cast<std::int16_t>(c.focus_column);
         std::int64_t at = 0;
         for (const Report& r : c.reports) console.mouse_at(at += 100, r.dx, r.dy, r.buttons);
         std::vector<int> from_mouse;
-        EXPECT_EQ(read_all(p, &from_mouse), c.codes) << c.name;
+        EXPECT_EQ(read_all(con, &from_mouse), c.codes) << c.name;
         EXPECT_EQ(from_mouse, std::vector<int>(c.codes.size(), 1)) << c.name;
     }
 }
 
 TEST(Mouse, MotionCodesPutThePointerBack) {
     TimedMouseConsole console;
-    Program p{console};
+    Console con{console};
     console.mouse_at(100, 0, 0, L);
     console.mouse_at(200, 0, 30, L);
     console.mouse_at(300, 0, 0, NONE);
     console.mouse_at(400, -40, 0, NONE);
-    EXPECT_EQ(read_all(p), (std::vector<KeyCode>{KEY_DOWN, KEY_LEFT}));
+    EXPECT_EQ(read_all(con), (std::vector<KeyCode>{KEY_DOWN, KEY_LEFT}));
     EXPECT_EQ(console.mouse_resets(), 2);
 }
 
@@ -198,39 +198,39 @@ TEST(Mouse, MotionAtTheStartOfReadKeyIsThrownAway) {
     };
     for (const Case& c : cases) {
         TimedMouseConsole console;
-        Program p{console};
-        p.con.mouse.mouse_x_step = 4;
-        p.con.mouse.mouse_y_step = 4;
+        Console con{console};
+        con.mouse.mouse_x_step = 4;
+        con.mouse.mouse_y_step = 4;
         for (const std::int64_t t : c.times) console.mouse_at(t, 0, 6, NONE);
-        EXPECT_EQ(read_all(p), c.codes) << c.name;
+        EXPECT_EQ(read_all(con), c.codes) << c.name;
     }
 }
 
 TEST(Mouse, EverySettleWindowStartsAfresh) {
     TimedMouseConsole console;
-    Program p{console};
+    Console con{console};
     console.mouse_at(100, 0, 11, NONE);
     console.mouse_at(105, 0, 11, NONE);  // 5 ms into the next call: thrown away
     console.mouse_at(200, 0, 11, NONE);
-    EXPECT_EQ(read_all(p), (std::vector<KeyCode>{KEY_DOWN, KEY_DOWN}));
+    EXPECT_EQ(read_all(con), (std::vector<KeyCode>{KEY_DOWN, KEY_DOWN}));
 }
 
 TEST(Mouse, ButtonsLetGoInsideTheWindowAreSeenWhenItCloses) {
     TimedMouseConsole console;
-    Program p{console};
+    Console con{console};
     console.mouse_at(100, 0, 0, L);
     console.mouse_at(200, 30, 0, L);    // Right; the left is still held
     console.mouse_at(205, 0, 0, NONE);  // let go inside the next call's window
-    EXPECT_EQ(read_all(p), (std::vector<KeyCode>{KEY_RIGHT, KEY_SPACE}));
+    EXPECT_EQ(read_all(con), (std::vector<KeyCode>{KEY_RIGHT, KEY_SPACE}));
     EXPECT_GE(console.now_ms(), 200 + MOUSE_SETTLE_MS);
 }
 
 TEST(Mouse, ClickMadeWholeInsideTheWindowIsLost) {
     TimedMouseConsole console;
-    Program p{console};
+    Console con{console};
     console.mouse_at(2, 0, 0, L);
     console.mouse_at(4, 0, 0, NONE);
-    EXPECT_EQ(read_all(p), std::vector<KeyCode>{});
+    EXPECT_EQ(read_all(con), std::vector<KeyCode>{});
 }
 
 TEST(Mouse, CtrlRuleAppliesToMouseCodes) {
@@ -247,27 +247,27 @@ TEST(Mouse, CtrlRuleAppliesToMouseCodes) {
     };
     for (const Case& c : cases) {
         TimedMouseConsole console;
-        Program p{console};
+        Console con{console};
         console.mouse_at(100, 0, c.dy, NONE, c.shift);
-        EXPECT_EQ(read_key(p), c.code);
-        EXPECT_EQ(p.con.key_from_mouse, 1);
+        EXPECT_EQ(read_key(con), c.code);
+        EXPECT_EQ(con.key_from_mouse, 1);
     }
 }
 
 TEST(Mouse, KeyboardAndMouseTakeTurns) {
     TimedMouseConsole console;
-    Program p{console};
+    Console con{console};
     console.mouse_at(100, 0, 0, L);
     console.mouse_at(200, 0, 0, NONE);
     console.press('a');
     // The key waiting at the start comes first and is marked as a key.
-    EXPECT_EQ(read_key(p), 'a');
-    EXPECT_EQ(p.con.key_from_mouse, 0);
-    EXPECT_EQ(read_key(p), KEY_SPACE);
-    EXPECT_EQ(p.con.key_from_mouse, 1);
+    EXPECT_EQ(read_key(con), 'a');
+    EXPECT_EQ(con.key_from_mouse, 0);
+    EXPECT_EQ(read_key(con), KEY_SPACE);
+    EXPECT_EQ(con.key_from_mouse, 1);
     console.press('b');
-    EXPECT_EQ(read_key(p), 'b');
-    EXPECT_EQ(p.con.key_from_mouse, 0);
+    EXPECT_EQ(read_key(con), 'b');
+    EXPECT_EQ(con.key_from_mouse, 0);
 }
 
 }  // namespace

@@ -36,41 +36,41 @@ std::string title_banner() {
 
 }  // namespace
 
-void put_char(Program& p, char c) {
-    p.console.write(std::string_view(&c, 1));
+void put_char(Console& con, char c) {
+    con.device.write(std::string_view(&c, 1));
 }
 
-void put_text(Program& p, std::string_view s) {
+void put_text(Console& con, std::string_view s) {
     // The text ends at its first NUL byte, as a C string would.
-    p.console.write(s.substr(0, s.find('\0')));
+    con.device.write(s.substr(0, s.find('\0')));
 }
 
-void locate(Program& p, int column, int row) {
-    p.console.write(c_format("\x1b[%d;%dH", row, column));
-    p.con.cursor.col = static_cast<std::int16_t>(column);
-    p.con.cursor.row = static_cast<std::int16_t>(row);
+void locate(Console& con, int column, int row) {
+    con.device.write(c_format("\x1b[%d;%dH", row, column));
+    con.cursor.col = static_cast<std::int16_t>(column);
+    con.cursor.row = static_cast<std::int16_t>(row);
 }
 
-void show_cursor(Program& p) {
-    put_text(p, "\x1b[>5l");
+void show_cursor(Console& con) {
+    put_text(con, "\x1b[>5l");
 }
 
-void hide_cursor(Program& p) {
-    put_text(p, "\x1b[>5h");
+void hide_cursor(Console& con) {
+    put_text(con, "\x1b[>5h");
 }
 
-void beep(Program& p) {
-    p.console.write("\x07");
+void beep(Console& con) {
+    con.device.write("\x07");
 }
 
-void draw_title_banner(Program& p) {
-    locate(p, BANNER_COLUMN, 1);
-    put_text(p, title_banner());
+void draw_title_banner(Console& con) {
+    locate(con, BANNER_COLUMN, 1);
+    put_text(con, title_banner());
 }
 
-void blank_banner_message(Program& p) {
-    locate(p, BANNER_MESSAGE_COLUMN, 1);
-    put_text(p, "\x1b[0m" + std::string(BANNER_MESSAGE_WIDTH, ' '));
+void blank_banner_message(Console& con) {
+    locate(con, BANNER_MESSAGE_COLUMN, 1);
+    put_text(con, "\x1b[0m" + std::string(BANNER_MESSAGE_WIDTH, ' '));
 }
 
 }  // namespace kobiran

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "compose/compose_texts.h"
 #include "console/console_texts.h"
 #include "dos/cp932.h"
 #include "fake_console.h"
@@ -18,7 +17,7 @@ constexpr std::uint8_t BLACK = 0;
 
 struct ScreenOutput : ::testing::Test {
     FakeConsole console;
-    Program p{console};
+    Console con{console};
     const ScreenModel& screen() const { return console.screen(); }
 };
 
@@ -29,51 +28,50 @@ TEST(SystemTexts, ShiftJisBytesReadAsTheirText) {
     };
     const Case cases[] = {
         {BANNER_ORNAMENT, "◆"},
-        {INPUT_LINE_LABEL, "文字入力："},
     };
     for (const Case& c : cases) EXPECT_EQ(cp932_to_utf8(c.sjis), c.utf8);
 }
 
 TEST_F(ScreenOutput, LocateWritesRowThenColumnAndAloneMovesTheFocus) {
-    locate(p, 11, 3);
+    locate(con, 11, 3);
     EXPECT_EQ(console.take_output(), "\x1b[3;11H");
-    EXPECT_EQ(p.con.cursor.col, 11);
-    EXPECT_EQ(p.con.cursor.row, 3);
-    put_text(p, "abcde");
-    put_char(p, 'f');
+    EXPECT_EQ(con.cursor.col, 11);
+    EXPECT_EQ(con.cursor.row, 3);
+    put_text(con, "abcde");
+    put_char(con, 'f');
     EXPECT_EQ(console.take_output(), "abcdef");
-    EXPECT_EQ(p.con.cursor.col, 11);
-    EXPECT_EQ(p.con.cursor.row, 3);
+    EXPECT_EQ(con.cursor.col, 11);
+    EXPECT_EQ(con.cursor.row, 3);
     EXPECT_EQ(screen().cursor_column(), 17);
 }
 
 TEST_F(ScreenOutput, TextEndsAtItsFirstNul) {
-    put_text(p, std::string_view("ab\0cd", 5));
+    put_text(con, std::string_view("ab\0cd", 5));
     EXPECT_EQ(console.take_output(), "ab");
 }
 
 TEST_F(ScreenOutput, CursorSwitchAndBeep) {
-    hide_cursor(p);
+    hide_cursor(con);
     EXPECT_EQ(console.take_output(), "\x1b[>5h");
     EXPECT_FALSE(screen().cursor_visible());
-    show_cursor(p);
+    show_cursor(con);
     EXPECT_EQ(console.take_output(), "\x1b[>5l");
     EXPECT_TRUE(screen().cursor_visible());
-    beep(p);
-    beep(p);
+    beep(con);
+    beep(con);
     EXPECT_EQ(console.take_output(), "\x07\x07");
     EXPECT_EQ(screen().bell_count(), 2);
 }
 
 TEST_F(ScreenOutput, TitleBannerColumns) {
-    put_text(p, "\x1b[0;30;46m");  // the banner starts in normal attributes whatever came before
+    put_text(con, "\x1b[0;30;46m");  // the banner starts in normal attributes whatever came before
     console.take_output();
-    draw_title_banner(p);
+    draw_title_banner(con);
     const std::string ornaments_bytes = "\x81\x9f\x1b[31m\x81\x9f\x1b[0m\x81\x9f";  // ◆◆◆
     EXPECT_EQ(console.output(), "\x1b[1;11H\x1b[0m" + ornaments_bytes + "   KOBIRAN (v2.0)" +
                                     std::string(38, ' ') + ornaments_bytes);
-    EXPECT_EQ(p.con.cursor.col, 11);
-    EXPECT_EQ(p.con.cursor.row, 1);
+    EXPECT_EQ(con.cursor.col, 11);
+    EXPECT_EQ(con.cursor.row, 1);
     EXPECT_EQ(screen().utf8(1, 1, 10), std::string(10, ' '));
     EXPECT_EQ(screen().utf8(11, 1, 6), "◆◆◆");
     EXPECT_EQ(screen().utf8(17, 1, 3), "   ");
@@ -96,13 +94,13 @@ TEST_F(ScreenOutput, TitleBannerColumns) {
 }
 
 TEST_F(ScreenOutput, BlankBannerMessageClearsOnlyColumns48To69) {
-    draw_title_banner(p);
-    locate(p, 48, 1);
-    put_text(p, "\x1b[0;41m" + std::string(22, 'x'));
-    blank_banner_message(p);
+    draw_title_banner(con);
+    locate(con, 48, 1);
+    put_text(con, "\x1b[0;41m" + std::string(22, 'x'));
+    blank_banner_message(con);
     EXPECT_EQ(console.output().substr(console.output().rfind("\x1b[1;48H")),
               "\x1b[1;48H\x1b[0m" + std::string(22, ' '));
-    EXPECT_EQ(p.con.cursor.col, 48);
+    EXPECT_EQ(con.cursor.col, 48);
     EXPECT_EQ(screen().utf8(48, 1, 22), std::string(22, ' '));
     for (int column = 48; column <= 69; ++column)
         EXPECT_EQ(screen().attributes(column, 1), CellAttributes{});

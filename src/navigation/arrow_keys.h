@@ -1,6 +1,6 @@
 #pragma once
 // The arrow keys and Home: the whole navigation of the screen.
-#include "shell/program.h"
+#include "program.h"
 
 namespace kobiran {
 

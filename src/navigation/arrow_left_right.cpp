@@ -18,7 +18,7 @@ namespace {
 void leave_settings_row(Program& p) {
     draw_status_line(p);
     draw_input_line(p);
-    show_cursor(p);
+    show_cursor(p.con);
 }
 
 bool on_list_rows(int col, int row) {
@@ -60,7 +60,7 @@ void on_right(Program& p) {
     } else if (p.text.caret_index >= 0 && col >= TEXT_COLUMN && row == INPUT_ROW && keyboard) {
         // 3. caret one character right
         caret_right(p);
-        locate(p, p.con.cursor.col, INPUT_ROW);
+        locate(p.con, p.con.cursor.col, INPUT_ROW);
     } else if (col > TEXT_COLUMN && row == INPUT_ROW && keyboard) {
         // 4. at the end of the text: the third press in a row unfolds a group
         m.right_repeat = static_cast<std::int16_t>(m.right_repeat + 1);
@@ -77,7 +77,7 @@ void on_right(Program& p) {
         // 7. next dictionary page: dictionary panels: not yet built
     } else if (row != INPUT_ROW) {
         // 8. nothing to the right
-        beep(p);
+        beep(p.con);
     }
 
     m.down_repeat = 0;
@@ -109,7 +109,7 @@ void on_left(Program& p) {
     } else if (col > TEXT_COLUMN && row == INPUT_ROW && keyboard) {
         // 4. caret one character left
         caret_left(p);
-        locate(p, p.con.cursor.col, INPUT_ROW);
+        locate(p.con, p.con.cursor.col, INPUT_ROW);
     } else if (col == SECTION_COLUMN) {
         // 5. back to the index column: dictionary panels: not yet built
     } else if (on_list_rows(col, row) && d.dict_page > 0 && m.panel_mode == PANEL_DICTIONARY) {

@@ -21,7 +21,7 @@ constexpr int DOWN_REPEAT_LIMIT = 50;
 void leave_settings_row(Program& p) {
     draw_status_line(p);
     draw_input_line(p);
-    show_cursor(p);
+    show_cursor(p.con);
 }
 
 }  // namespace
@@ -42,8 +42,8 @@ void on_down(Program& p) {
         leave_settings_row(p);
     } else if (row == INPUT_ROW && col >= TEXT_COLUMN && m.panel_mode == PANEL_HISTORY) {
         // 3. from the input line into the history list, first row of the page
-        hide_cursor(p);
-        blank_banner_message(p);
+        hide_cursor(p.con);
+        blank_banner_message(p.con);
         h.history_selected = static_cast<std::int16_t>(h.history_page * LIST_ROWS);
         draw_history_row_at(p, h.history_selected, true);  // row 4
     } else if (row >= LIST_TOP_ROW && row < LIST_BOTTOM_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_HISTORY) {
@@ -68,7 +68,7 @@ void on_down(Program& p) {
         m.down_repeat = static_cast<std::int16_t>(m.down_repeat + 1);
         if (m.down_repeat > DOWN_REPEAT_LIMIT) {
             m.down_repeat = 0;
-            beep(p);
+            beep(p.con);
             // opening the history file in the external editor: not yet built
         }
     }
@@ -92,7 +92,7 @@ void on_up(Program& p) {
         m.up_repeat = static_cast<std::int16_t>(m.up_repeat + 1);
         if (!(m.up_repeat < 3 && !keyboard)) {
             m.up_repeat = 0;
-            hide_cursor(p);
+            hide_cursor(p.con);
             m.settings_field = 0;
             draw_settings_field(p, 0);
         }
@@ -106,7 +106,7 @@ void on_up(Program& p) {
         // 4. first history row: back to the input line
         draw_history_row_at(p, h.history_selected, false);
         h.history_selected = static_cast<std::int16_t>(h.history_selected - 1);
-        show_cursor(p);
+        show_cursor(p.con);
         draw_input_line(p);
     } else if (row > LIST_TOP_ROW && row <= NOTICE_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_HISTORY) {
         // 5. previous history row

@@ -178,7 +178,7 @@ GroupScan scan_for_group(const ComposedText& t) {
 }  // namespace
 
 void unfold_group(Program& p, int mode) {
-    beep(p);
+    beep(p.con);
     const GroupScan scan = scan_for_group(p.text);
     if (scan.state == GroupState::None) return;
     if (scan.state == GroupState::Complete) {

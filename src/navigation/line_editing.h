@@ -2,7 +2,7 @@
 // Editing the composed text on the input line.
 #include <string_view>
 
-#include "shell/program.h"
+#include "program.h"
 
 namespace kobiran {
 

@@ -14,7 +14,7 @@ std::string_view history_line(const Program& p, int index) {
 }
 
 void draw_history_row_at(Program& p, int index, bool highlighted) {
-    locate(p, TEXT_COLUMN, LIST_TOP_ROW + list_row_of(index));
+    locate(p.con, TEXT_COLUMN, LIST_TOP_ROW + list_row_of(index));
     draw_history_row(p, index, highlighted);
 }
 
@@ -25,7 +25,7 @@ void show_history_page_again(Program& p, int page, int col, int row) {
     const std::int64_t start = p.history_list.history_page_offset[static_cast<std::size_t>(page)];
     p.history.history_stream.seek(start - p.history.history_base_offset);
     show_history_page(p, page);
-    locate(p, col, row);
+    locate(p.con, col, row);
 }
 
 }  // namespace kobiran

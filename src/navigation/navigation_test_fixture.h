@@ -9,7 +9,7 @@
 
 #include "compose/history_list.h"
 #include "fake_console.h"
-#include "shell/program.h"
+#include "program.h"
 #include "temp_dir.h"
 
 namespace kobiran {

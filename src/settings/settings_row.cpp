@@ -49,9 +49,9 @@ std::string field_label(const TextSettings& s, int field) {
 void draw_settings_field(Program& p, int field) {
     draw_status_line(p);
     if (field < 0 || field >= SETTINGS_FIELD_COUNT) return;
-    put_text(p, "\x1b[0;41m");
-    locate(p, FIELD_COLUMNS[static_cast<std::size_t>(field)], SETTINGS_ROW);
-    put_text(p, field_label(p.settings, field));
+    put_text(p.con, "\x1b[0;41m");
+    locate(p.con, FIELD_COLUMNS[static_cast<std::size_t>(field)], SETTINGS_ROW);
+    put_text(p.con, field_label(p.settings, field));
 }
 
 }  // namespace kobiran

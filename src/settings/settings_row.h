@@ -1,7 +1,7 @@
 #pragma once
 // The settings row: the status line with one field selected and stepped.
 #include "settings/text_settings.h"
-#include "shell/program.h"
+#include "program.h"
 
 namespace kobiran {
 

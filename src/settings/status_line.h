@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/program.h"
+#include "program.h"
 
 namespace kobiran {
 

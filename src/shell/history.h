@@ -4,7 +4,7 @@
 // gives the message; the shell prints it and decides the exit.
 #include <string>
 
-#include "shell/program.h"
+#include "program.h"
 
 namespace kobiran {
 

@@ -75,7 +75,7 @@ Typed dispatch_key(Program& p, Typed typed) {
 void run_main_loop(Program& p) {
     for (;;) {
         Typed typed = 1;
-        read_key(p);
+        read_key(p.con);
         // A search may end with another key, left in current_key for the
         // steps below to dispatch as if it had just been read.
         if (p.con.current_key == KEY_CTRL_DOWN) {

@@ -2,7 +2,7 @@
 // The interactive phase of a run: one key code at a time, dispatched by code
 // to its handler, typed into the composed text when the focus is on the
 // input line and the key is a character.
-#include "shell/program.h"
+#include "program.h"
 
 namespace kobiran {
 

@@ -23,7 +23,7 @@ struct MainLoop : ::testing::Test {
         if (row == INPUT_ROW)
             draw_input_line(p);
         else
-            locate(p, TEXT_COLUMN, row);
+            locate(p.con, TEXT_COLUMN, row);
         for (const KeyCode key : keys) console.press(key);
         run_main_loop(p);
     }
@@ -104,7 +104,7 @@ TEST_F(MainLoop, LetterOnAnotherRowIsDropped) {
     for (const int row : {2, 4, 23}) {
         FakeConsole fresh_console;
         Program fresh{fresh_console};
-        locate(fresh, TEXT_COLUMN, row);
+        locate(fresh.con, TEXT_COLUMN, row);
         fresh_console.take_output();
         fresh_console.press('a');
         fresh_console.press(KEY_ESC);
@@ -117,7 +117,7 @@ TEST_F(MainLoop, LetterOnAnotherRowIsDropped) {
 TEST_F(MainLoop, EscEndsTheLoopAndLeavesLaterKeysUnread) {
     run({'a', KEY_ESC, 'b'});
     EXPECT_EQ(text(), "a");
-    EXPECT_EQ(poll_key(p), 'b');
+    EXPECT_EQ(poll_key(p.con), 'b');
 }
 
 TEST_F(MainLoop, EscEndsTheLoopAtAnyFocus) {

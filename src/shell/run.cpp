@@ -12,7 +12,7 @@
 #include "interchange/output_pass.h"
 #include "shell/history.h"
 #include "shell/main_loop.h"
-#include "shell/program.h"
+#include "program.h"
 
 namespace kobiran {
 namespace {
@@ -21,10 +21,10 @@ constexpr int EXIT_FAILURE_STATUS = 1;
 
 /// Start-up steps 1 to 5: mouse, screen, keys, cursor, starting values.
 void prepare_console(Program& p) {
-    reset_mouse_position(p);
-    put_text(p, "\x1b[2J");
-    redefine_function_keys(p);
-    hide_cursor(p);
+    reset_mouse_position(p.con);
+    put_text(p.con, "\x1b[2J");
+    redefine_function_keys(p.con);
+    hide_cursor(p.con);
     // The starting values of the text, the picked lines and the panel.
     clear_composed_text(p);
     p.text_lines[0][0] = '\0';
@@ -56,8 +56,8 @@ HistoryResult start_history(Program& p) {
 /// message lands on the user's own screen; "history.txt" found nowhere is
 /// followed by the pause. No file has been touched.
 int end_early(Program& p, const HistoryResult& failure, const RunEnvironment& env) {
-    show_cursor(p);
-    restore_function_keys(p);
+    show_cursor(p.con);
+    restore_function_keys(p.con);
     std::fputs(failure.message.c_str(), env.error_stream);
     std::fflush(env.error_stream);
     if (failure.status == HistoryStatus::HistoryMissing && env.pause) env.pause();
@@ -73,17 +73,17 @@ bool show_dictionary_start_view(Program&) { return false; }
 /// Start-up step 11: the view the user starts in.
 void show_start_view(Program& p) {
     if ((p.settings.kana_mode & STARTUP_DICTIONARY) != 0 && show_dictionary_start_view(p)) return;
-    show_cursor(p);
-    locate(p, TEXT_COLUMN, INPUT_ROW);
-    put_text(p, "\x1b[47;30;5m");
+    show_cursor(p.con);
+    locate(p.con, TEXT_COLUMN, INPUT_ROW);
+    put_text(p.con, "\x1b[47;30;5m");
 }
 
 /// Shut-down step 2: attributes, cursor and keys put back.
 void restore_console(Program& p) {
-    put_text(p, "\x1b[0m");
-    locate(p, 1, 1);
-    show_cursor(p);
-    restore_function_keys(p);
+    put_text(p.con, "\x1b[0m");
+    locate(p.con, 1, 1);
+    show_cursor(p.con);
+    restore_function_keys(p.con);
 }
 
 /// Shut-down step 5: the output pass on the composed text (which now ends in

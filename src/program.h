@@ -1,11 +1,12 @@
 #pragma once
-// All the state of one run, gathered in one place and passed by reference to
-// the operations. Each member belongs to the subsystem that names its type.
+// The aggregate of all the state of one run: the console handle and the
+// state of every subsystem, each member owned by the subsystem that names its
+// type. It is passed by reference to the operations that need more than their
+// own subsystem; the console primitives take only the console handle.
 #include "compose/composed_text.h"
 #include "compose/panel_state.h"
 #include "compose/text_lines.h"
-#include "console/console_device.h"
-#include "console/console_state.h"
+#include "console/console.h"
 #include "navigation/screen_map.h"
 #include "settings/text_settings.h"
 #include "shell/history_file.h"
@@ -14,12 +15,11 @@
 namespace kobiran {
 
 struct Program {
-    explicit Program(ConsoleDevice& device) : console(device) {}
+    explicit Program(ConsoleDevice& device) : con(device) {}
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    ConsoleDevice& console;
-    ConsoleState con;
+    Console con;
     ScreenMap map;
     ComposedText text;
     TextLines text_lines{};

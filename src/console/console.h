@@ -1,0 +1,26 @@
+#pragma once
+// The console handle the console primitives work on: the device and the
+// console-side state of the run (the focus, the key being dispatched and the
+// mouse latches). The subsystems hand it to the primitives; nothing here
+// knows the rest of the program.
+#include <cstdint>
+
+#include "console/console_device.h"
+#include "console/console_state.h"
+#include "console/key_codes.h"
+
+namespace kobiran {
+
+struct Console {
+    explicit Console(ConsoleDevice& console_device) : device(console_device) {}
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    ConsoleDevice& device;
+    CursorPos cursor;
+    KeyCode current_key = KEY_NONE;
+    std::int16_t key_from_mouse = 0;
+    MouseState mouse;
+};
+
+}  // namespace kobiran
