@@ -1,0 +1,142 @@
+#include "compose/dictionary_file.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "compose/dictionary_texts.h"
+#include "dos/cp932.h"
+
+namespace kobiran {
+namespace {
+
+bool ends_line(unsigned char byte) {
+    return byte == '\r' || byte == '\n' || byte == '\0';
+}
+
+// The length of the Shift-JIS character at line[k]: two for a lead byte
+// followed by another byte, else one.
+std::size_t character_length(std::string_view line, std::size_t k) {
+    return is_sjis_lead(static_cast<unsigned char>(line[k])) && k + 1 < line.size() ? 2 : 1;
+}
+
+// The line as its C string: up to the first NUL.
+std::string_view as_c_string(std::string_view line) {
+    const std::size_t nul = line.find('\0');
+    return nul == std::string_view::npos ? line : line.substr(0, nul);
+}
+
+void clear_sections(Dictionary& d) {
+    d.section_count = 0;
+    d.section_offset.fill(0);
+    d.section_line.fill(0);
+    for (SectionLabel& label : d.section_label) label.fill('\0');
+}
+
+void send(const DictionaryMessageSink& messages, std::string_view message) {
+    if (messages) messages(message);
+}
+
+}  // namespace
+
+std::string dictionary_file_path(std::string_view data_dir, int index_entry) {
+    const int entry = std::clamp(index_entry, 0, INDEX_ENTRY_COUNT - 1);
+    std::string path(data_dir);
+    path += INDEX_NAMES[static_cast<std::size_t>(entry)];
+    path += ".TWD";
+    return path;
+}
+
+bool is_section_header(std::string_view line) {
+    return !line.empty() && line[0] == '/' && (line.size() < 2 || line[1] != '/');
+}
+
+bool is_page_break(std::string_view line) {
+    return line.size() >= 2 && line[0] == '/' && line[1] == '/';
+}
+
+SectionLabel section_label_of(std::string_view header_line) {
+    const std::string_view text = header_line.empty() ? header_line : header_line.substr(1);
+    auto byte_at = [&](std::size_t k) -> unsigned char {
+        return k < text.size() ? static_cast<unsigned char>(text[k]) : 0;
+    };
+    SectionLabel label{};
+    bool ended = false;
+    for (std::size_t j = 0; j < SECTION_LABEL_BYTES; ++j) {
+        const unsigned char b = byte_at(j);
+        if (ended || ends_line(b)) {
+            ended = true;
+            label[j] = ' ';
+        } else if (!is_sjis_lead(b)) {
+            label[j] = static_cast<char>(b);
+        } else if (ends_line(byte_at(j + 1))) {
+            // A first byte without its second: the line ends here.
+            ended = true;
+            label[j] = ' ';
+        } else if (j + 1 < SECTION_LABEL_BYTES) {
+            label[j] = static_cast<char>(b);
+            label[j + 1] = static_cast<char>(byte_at(j + 1));
+            ++j;
+        } else {
+            label[j] = ' ';  // the character does not fit
+        }
+    }
+    label[SECTION_LABEL_BYTES] = '\0';
+    return label;
+}
+
+bool line_contains_text(std::string_view line, std::string_view text) {
+    line = as_c_string(line);
+    if (text.empty()) return true;
+    for (std::size_t k = 0; k < line.size(); k += character_length(line, k)) {
+        if (line.compare(k, text.size(), text) == 0) return true;
+    }
+    return false;
+}
+
+void close_dictionary(Dictionary& d) {
+    if (d.dictionary_open()) d.stream.close();
+}
+
+int load_dictionary(Dictionary& d, std::string_view data_dir, bool count_matches,
+                    std::string_view composed_text, const DictionaryMessageSink& messages) {
+    d.index_entry = static_cast<std::int16_t>(
+        std::clamp(static_cast<int>(d.index_entry), 0, INDEX_ENTRY_COUNT - 1));
+    return load_dictionary_file(d, dictionary_file_path(data_dir, d.index_entry), count_matches,
+                                composed_text, messages);
+}
+
+int load_dictionary_file(Dictionary& d, std::string_view sjis_path, bool count_matches,
+                         std::string_view composed_text, const DictionaryMessageSink& messages) {
+    d.dictionary_path.assign(sjis_path);
+    close_dictionary(d);
+    clear_sections(d);
+    ++d.opening;
+    if (!d.stream.open(d.dictionary_path)) {
+        send(messages, "Cannot open file: " + d.dictionary_path);
+        return DICTIONARY_NOT_OPENED;
+    }
+    d.base_offset = d.stream.tell();
+
+    int n = 0;
+    int matches = 0;
+    std::int32_t lines = 0;
+    std::array<char, INDEX_READ_LIMIT> buffer{};
+    for (;;) {
+        const std::int64_t position = d.stream.tell();
+        if (!d.stream.read_line(buffer.data(), buffer.size())) break;
+        ++lines;
+        const std::string_view line(buffer.data());  // up to its first NUL
+        if (count_matches && line_contains_text(line, composed_text)) ++matches;
+        if (!is_section_header(line)) continue;
+        const auto k = static_cast<std::size_t>(n);
+        d.section_offset[k] = position;
+        d.section_line[k] = lines;
+        d.section_label[k] = section_label_of(line);
+        if (++n == MAX_SECTIONS) break;
+    }
+    d.section_count = static_cast<std::int16_t>(n);
+    if (n == 0) send(messages, NO_HEADER_NOTICE);
+    return matches;
+}
+
+}  // namespace kobiran
