@@ -2,27 +2,24 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "console/screen_output.h"
 #include "dos/c_format.h"
 #include "dos/cp932.h"
+#include "program.h"
 
 namespace kobiran {
 namespace {
 
 constexpr int ROW_COLUMNS = 66;  // columns walked before the last one of a row
-constexpr int INDICATOR_COLUMN = 72;
-constexpr int INDICATOR_ROW = 24;
 constexpr const char* HISTORY_ROW_NORMAL = "\x1b[0;30;42m";
 constexpr const char* HISTORY_ROW_HIGHLIGHTED = "\x1b[0;30;43m";
 
 bool is_line_end(unsigned char byte) { return byte == '\r' || byte == '\n'; }
 
-// Row buffer of a list index; a negative index counts from the end, so no
-// value can reach outside the 20 rows.
-std::size_t row_of(int index) {
-    const int row = index % LIST_ROWS;
-    return static_cast<std::size_t>(row < 0 ? row + LIST_ROWS : row);
+std::array<char, 256>& history_row(HistoryListState& list, int index) {
+    return list.history_rows[static_cast<std::size_t>(list_row_of(index))];
 }
 
 // The 67 columns of a row: a NUL prints a blank and the walk stays there; a
@@ -30,7 +27,7 @@ std::size_t row_of(int index) {
 // character prints whole or, when it would not fit in the last column, as a
 // blank. A lead byte whose second byte is missing (NUL, CR or LF) prints as a
 // blank, so no broken pair or line end reaches the screen.
-std::array<char, ROW_COLUMNS + 2> row_image(std::array<char, 256>& row) {
+std::array<char, ROW_COLUMNS + 2> cut_line_end_and_image(std::array<char, 256>& row) {
     std::array<char, ROW_COLUMNS + 2> out{};
     std::size_t used = 0;
     std::size_t k = 0;
@@ -68,16 +65,40 @@ std::array<char, ROW_COLUMNS + 2> row_image(std::array<char, 256>& row) {
 
 }  // namespace
 
+void start_history_list(HistoryListState& list, std::int64_t base_offset) {
+    list.history_base_offset = base_offset;
+    list.history_page_offset[0] = static_cast<std::int32_t>(list.history_stream.tell());
+    list.history_selected = 0;
+    list.history_page = 0;
+    list.history_last_page = HISTORY_PAGE_LIMIT - 1;
+}
+
+bool seek_history_page(HistoryListState& list, int page) {
+    if (page < 0 || page >= HISTORY_PAGE_LIMIT) return false;
+    const std::int64_t start = list.history_page_offset[static_cast<std::size_t>(page)];
+    return list.history_stream.seek(start - list.history_base_offset);
+}
+
 void draw_history_row(Program& p, int index, bool highlighted) {
     put_text(p.con, highlighted ? HISTORY_ROW_HIGHLIGHTED : HISTORY_ROW_NORMAL);
-    const auto image = row_image(p.history_list.history_rows[row_of(index)]);
+    const auto image = cut_line_end_and_image(history_row(p.history_list, index));
     put_text(p.con, image.data());
+}
+
+void draw_history_row_at(Program& p, int index, bool highlighted) {
+    locate(p.con, TEXT_COLUMN, LIST_TOP_ROW + list_row_of(index));
+    draw_history_row(p, index, highlighted);
+}
+
+std::string_view history_line(const Program& p, int index) {
+    const auto& row = p.history_list.history_rows[static_cast<std::size_t>(list_row_of(index))];
+    return {row.data(), strnlen(row.data(), row.size())};
 }
 
 void show_history_page(Program& p, int page) {
     if (page < 0 || page >= HISTORY_PAGE_LIMIT) return;
     HistoryListState& list = p.history_list;
-    DosTextReader& in = p.history.history_stream;
+    DosTextReader& in = list.history_stream;
     locate(p.con, TEXT_COLUMN, LIST_TOP_ROW);
     for (int r = 0; r < LIST_ROWS; ++r) {
         auto& row = list.history_rows[static_cast<std::size_t>(r)];
@@ -94,8 +115,15 @@ void show_history_page(Program& p, int page) {
     draw_page_indicator(p, page);
 }
 
+void show_history_page_again(Program& p, int page, int col, int row) {
+    if (page < 0 || page >= HISTORY_PAGE_LIMIT) return;
+    seek_history_page(p.history_list, page);
+    show_history_page(p, page);
+    locate(p.con, col, row);
+}
+
 void draw_page_indicator(Program& p, int page) {
-    locate(p.con, INDICATOR_COLUMN, INDICATOR_ROW);
+    locate(p.con, PAGE_INDICATOR_COLUMN, NOTICE_ROW);
     const bool history = p.map.panel_mode == PANEL_HISTORY;
     put_text(p.con, history ? "\x1b[0;30;42m" : "\x1b[0;30;46m");
     put_text(p.con, c_format("%2d/%2d ", page + 1, history ? HISTORY_PAGE_LIMIT : DICT_PAGE_LIMIT));

@@ -25,16 +25,9 @@ protected:
         for (int i = 1; i <= count; ++i) file.push_back("text " + std::to_string(i));
         dir.write("history.txt", dos_file(file));
         start();
-        p.history.history_base_offset = 0;
-        p.history_list.history_page_offset[0] = static_cast<std::int32_t>(p.history.history_stream.tell());
     }
     std::string row_text(int screen_row) { return console.screen().utf8(11, screen_row, 67); }
     static std::string padded(const std::string& text) { return text + std::string(67 - text.size(), ' '); }
-    // Seeks back to the start of page `page`, as the paging handlers do.
-    void seek_to_page(int page) {
-        p.history.history_stream.seek(p.history_list.history_page_offset[static_cast<std::size_t>(page)] -
-                                      p.history.history_base_offset);
-    }
 };
 
 TEST_F(HistoryListTest, TwentyFiveLinesMakeTwoPages) {
@@ -75,7 +68,7 @@ TEST_F(HistoryListTest, RememberedOffsetsShowAPageAgain) {
     EXPECT_EQ(row_text(8), padded("text 45"));
 
     for (const int page : {1, 0, 2}) {
-        seek_to_page(page);
+        seek_history_page(p.history_list, page);
         show_history_page(p, page);
         EXPECT_EQ(row_text(4), padded("text " + std::to_string(page * 20 + 1))) << page;
         EXPECT_EQ(console.screen().utf8(72, 24, 6), " " + std::to_string(page + 1) + "/30 ");
@@ -84,12 +77,12 @@ TEST_F(HistoryListTest, RememberedOffsetsShowAPageAgain) {
 
 TEST_F(HistoryListTest, PagesOutsideTheListDoNothing) {
     start_with_lines(3);
-    const std::int64_t position = p.history.history_stream.tell();
+    const std::int64_t position = p.history_list.history_stream.tell();
     console.take_output();
     show_history_page(p, -1);
     show_history_page(p, 30);
     EXPECT_EQ(console.take_output(), "");
-    EXPECT_EQ(p.history.history_stream.tell(), position);
+    EXPECT_EQ(p.history_list.history_stream.tell(), position);
 }
 
 TEST_F(HistoryListTest, TheIndicatorOfTheDictionary) {

@@ -1,6 +1,7 @@
 #pragma once
-// The lists below the input line: the history list and the dictionary
-// panels (index column, section column, item list), with their paging tables.
+// The lists below the input line: the rows they are shown from, and the
+// dictionary panels (index column, section column, item list) with their
+// paging tables. The history list keeps its own state (compose/history_list.h).
 #include <array>
 #include <cstdint>
 
@@ -14,15 +15,11 @@ inline constexpr int DICT_PAGE_LIMIT = 60;     // dictionary pages 0..59
 
 using ListRows = std::array<std::array<char, 256>, LIST_ROWS>;
 
-struct HistoryListState {
-    ListRows history_rows{};
-    std::int16_t history_selected = 0;
-    std::int16_t history_page = 0;
-    std::int16_t history_last_page = HISTORY_PAGE_LIMIT - 1;
-    /// Entry 0: position of the first line after the settings line; entry p + 1:
-    /// the position at which history page p ended.
-    std::array<std::int32_t, HISTORY_PAGE_LIMIT> history_page_offset{};
-};
+/// Row buffer (0..19) of a list index; a negative index is brought into range
+/// instead of reading before the table.
+constexpr int list_row_of(int index) {
+    return ((index % LIST_ROWS) + LIST_ROWS) % LIST_ROWS;
+}
 
 struct DictionaryPanelState {
     ListRows item_rows{};

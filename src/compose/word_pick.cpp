@@ -8,7 +8,6 @@
 #include "compose/input_line.h"
 #include "console/screen_output.h"
 #include "navigation/line_editing.h"
-#include "navigation/list_focus.h"
 #include "settings/half_width.h"
 #include "settings/status_line.h"
 

@@ -4,11 +4,11 @@
 // acts, then the closing steps run.
 #include <cstdint>
 
+#include "compose/history_list.h"
 #include "compose/input_line.h"
 #include "console/screen_output.h"
 #include "navigation/arrow_keys.h"
 #include "navigation/line_editing.h"
-#include "navigation/list_focus.h"
 #include "settings/settings_row.h"
 #include "settings/status_line.h"
 

@@ -10,6 +10,7 @@
 #include "compose/history_list.h"
 #include "fake_console.h"
 #include "program.h"
+#include "shell/history.h"
 #include "temp_dir.h"
 
 namespace kobiran {
@@ -19,6 +20,7 @@ protected:
     FakeConsole console;
     Program p{console};
     TempDir dir;
+    CurrentDirectory cwd{dir.path()};
 
     /// The composed text (Shift-JIS bytes) with the caret at `caret`
     /// (-1 = end) and the focus on the caret.
@@ -40,8 +42,8 @@ protected:
     int beeps() const { return console.screen().bell_count(); }
 
     /// "history.txt" with a settings line and `lines` lines "line 1" ...,
-    /// opened as the history stream at its first history line, page 0 shown
-    /// and the focus back on the (empty) input line.
+    /// opened at start-up, page 0 shown and the focus back on the (empty)
+    /// input line.
     void open_history(int lines) {
         std::string content = "settings\r\n";
         for (int i = 1; i <= lines; ++i) content += "line " + std::to_string(i) + "\r\n";
@@ -49,11 +51,7 @@ protected:
     }
     void open_history_text(const std::string& content) {
         dir.write("history.txt", content);
-        ASSERT_TRUE(p.history.history_stream.open(dir.file("history.txt")));
-        p.history.history_base_offset = p.history.history_stream.tell();
-        char settings[128];
-        ASSERT_TRUE(p.history.history_stream.read_line(settings, sizeof settings));
-        p.history_list.history_page_offset[0] = static_cast<std::int32_t>(p.history.history_stream.tell());
+        ASSERT_TRUE(kobiran::open_history(p).ok());
         show_history_page(p, 0);
         set_text("");
         console.take_output();

@@ -6,6 +6,7 @@
 
 #include "dos/c_format.h"
 #include "dos/safe_replace.h"
+#include "program.h"
 #include "shell/settings_line.h"
 
 namespace kobiran {
@@ -46,25 +47,27 @@ void write_composed_text(Program& p) {
 
 }  // namespace
 
-HistoryResult open_history_files(HistoryFile& h) {
-    if (h.history_stream.open(HISTORY_NAME)) {
+HistoryResult open_history_files(Program& p) {
+    HistoryFile& h = p.history;
+    DosTextReader& in = p.history_list.history_stream;
+    if (in.open(HISTORY_NAME)) {
         h.data_dir.clear();
         h.history_path = HISTORY_NAME;
     } else {
         h.history_path = h.data_dir + HISTORY_NAME;
-        if (!h.history_stream.open(h.history_path))
+        if (!in.open(h.history_path))
             return failure(HistoryStatus::HistoryMissing, "Cannot open file: history.txt \n");
     }
     h.history_temp_path = c_format("%shistory.$$$", h.data_dir.c_str());
     if (!h.history_temp_stream.open(h.history_temp_path)) {
-        h.history_stream.close();
+        in.close();
         return failure(HistoryStatus::TempNotCreated, "Cannot open file: history.$$$");
     }
     return {};
 }
 
 void read_settings_line(Program& p) {
-    DosTextReader& in = p.history.history_stream;
+    DosTextReader& in = p.history_list.history_stream;
     std::array<char, SETTINGS_READ_LIMIT> line{};
     in.read_line(line.data(), line.size());
     // The rest of an over-long first line is part of it, not a history line.
@@ -74,8 +77,19 @@ void read_settings_line(Program& p) {
     apply_settings_line(line.data(), {p.settings, p.con.mouse, p.remembered});
 }
 
+HistoryResult open_history(Program& p) {
+    HistoryResult opened = open_history_files(p);
+    if (!opened.ok()) return opened;
+    // The start of the file as the stream counts it, taken before the
+    // settings line is read.
+    const std::int64_t base_offset = p.history_list.history_stream.tell();
+    read_settings_line(p);
+    start_history_list(p.history_list, base_offset);
+    return opened;
+}
+
 bool write_history_file(Program& p) {
-    DosTextReader& in = p.history.history_stream;
+    DosTextReader& in = p.history_list.history_stream;
     DosTextWriter& out = p.history.history_temp_stream;
     if (!in.seek(0)) {
         out.close();
@@ -107,8 +121,9 @@ bool write_history_file(Program& p) {
     return out.ok();
 }
 
-HistoryResult replace_history_file(HistoryFile& h) {
-    h.history_stream.close();
+HistoryResult replace_history_file(Program& p) {
+    HistoryFile& h = p.history;
+    p.history_list.history_stream.close();
     if (!h.history_temp_stream.commit())
         return failure(HistoryStatus::TempNotWritten, "Cannot write file: history.$$$\n");
     if (!replace_file(h.history_temp_path, h.history_path))

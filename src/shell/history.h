@@ -26,18 +26,22 @@ struct HistoryResult {
     int exit_status() const { return ok() ? 0 : 1; }
 };
 
-/// Opens "history.txt" for reading in the current directory (data_dir
-/// becomes "") or else as data_dir + "history.txt", and creates data_dir +
-/// "history.$$$" for writing. On failure: HistoryMissing with "Cannot open
-/// file: history.txt \n" (the shell then runs "pause"), or TempNotCreated with
-/// "Cannot open file: history.$$$" (no line end).
-HistoryResult open_history_files(HistoryFile& history);
+/// Opens "history.txt" as the history stream in the current directory
+/// (data_dir becomes "") or else as data_dir + "history.txt", and creates
+/// data_dir + "history.$$$" for writing. On failure: HistoryMissing with
+/// "Cannot open file: history.txt \n" (the shell then runs "pause"), or
+/// TempNotCreated with "Cannot open file: history.$$$" (no line end).
+HistoryResult open_history_files(Program& p);
 
 /// Reads the first line of history_stream (the whole line, however long) and
 /// takes the settings from it when it is a settings line; otherwise every
 /// value keeps its built-in starting value. The stream is left at the first
 /// history line.
 void read_settings_line(Program& p);
+
+/// The history file at start-up: open_history_files, then the settings line
+/// read and the history list started on the line after it. Nothing is drawn.
+HistoryResult open_history(Program& p);
 
 /// The rewrite at exit from history_stream (from the start) into
 /// history_temp_stream: at most HISTORY_LINE_LIMIT lines of 254 bytes are
@@ -56,6 +60,6 @@ bool write_history_file(Program& p);
 /// (TempNotWritten, "Cannot write file: history.$$$\n") or cannot be renamed
 /// (NotReplaced, "Cannot rename file: history.$$$\n") the old "history.txt"
 /// stays as it was.
-HistoryResult replace_history_file(HistoryFile& history);
+HistoryResult replace_history_file(Program& p);
 
 }  // namespace kobiran

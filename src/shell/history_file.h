@@ -1,8 +1,8 @@
 #pragma once
-// "history.txt": the settings line and the texts of earlier runs, open for
-// reading during the whole run, and "history.$$$", into which it is rewritten
-// at exit before it replaces the old file.
-#include <cstdint>
+// Where "history.txt" (the settings line and the texts of earlier runs) was
+// found, and "history.$$$", into which it is rewritten at exit before it
+// replaces the old file. The stream "history.txt" is read from belongs to the
+// history list (compose/history_list.h).
 #include <string>
 
 #include "dos/text_stream.h"
@@ -18,9 +18,7 @@ struct HistoryFile {
     std::string data_dir = BUILT_IN_DATA_DIR;  // Shift-JIS prefix, "" for the current directory
     std::string history_path;                  // "history.txt" or data_dir + "history.txt"
     std::string history_temp_path;             // data_dir + "history.$$$"
-    DosTextReader history_stream;
     DosTextWriter history_temp_stream;
-    std::int64_t history_base_offset = 0;
 };
 
 }  // namespace kobiran

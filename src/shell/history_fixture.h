@@ -16,22 +16,6 @@
 
 namespace kobiran {
 
-/// Runs a test inside its temporary directory: "history.txt" is looked for in
-/// the current directory first.
-class CurrentDirectory {
-public:
-    explicit CurrentDirectory(const std::filesystem::path& path)
-        : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(path);
-    }
-    ~CurrentDirectory() { std::filesystem::current_path(previous_); }
-    CurrentDirectory(const CurrentDirectory&) = delete;
-    CurrentDirectory& operator=(const CurrentDirectory&) = delete;
-
-private:
-    std::filesystem::path previous_;
-};
-
 /// The lines as a DOS text file: each ends in CR LF.
 inline std::string dos_file(const std::vector<std::string>& lines) {
     std::string bytes;
@@ -64,8 +48,7 @@ protected:
 
     // Start-up as far as the history file goes.
     void start() {
-        ASSERT_TRUE(open_history_files(p.history).ok());
-        read_settings_line(p);
+        ASSERT_TRUE(open_history(p).ok());
     }
     void compose(const std::string& utf8) {
         const std::string sjis = utf8_to_cp932(utf8);
@@ -75,7 +58,7 @@ protected:
     // Shut-down as far as the history file goes.
     HistoryResult finish() {
         EXPECT_TRUE(write_history_file(p));
-        return replace_history_file(p.history);
+        return replace_history_file(p);
     }
 };
 

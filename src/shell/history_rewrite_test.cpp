@@ -49,8 +49,7 @@ TEST_F(HistoryTest, RewritesTheHistoryFile) {
         std::vector<std::string> file;
         for (const auto& line : c.file) file.push_back(line == "S" ? EXAMPLE_LINE : utf8_to_cp932(line));
         dir.write("history.txt", dos_file(file));
-        ASSERT_TRUE(open_history_files(fresh.history).ok());
-        read_settings_line(fresh);
+        ASSERT_TRUE(open_history(fresh).ok());
         fresh.settings.angle = 90;  // changed on the settings row during the run
         fresh.remembered.settings_confirmed = c.confirmed ? 1 : 0;
         fresh.map.text_line_count = static_cast<std::int16_t>(c.text_line_count);
@@ -59,7 +58,7 @@ TEST_F(HistoryTest, RewritesTheHistoryFile) {
         fresh.text.compose_length = static_cast<std::int16_t>(text.size());
 
         EXPECT_TRUE(write_history_file(fresh)) << c.name;
-        const HistoryResult result = replace_history_file(fresh.history);
+        const HistoryResult result = replace_history_file(fresh);
         EXPECT_TRUE(result.ok()) << c.name << ": " << result.message;
 
         std::vector<std::string> expected;
@@ -88,12 +87,11 @@ TEST_F(HistoryTest, ASevenHundredLineFileIsCut) {
         dir.write("history.txt", dos_file(file));
         FakeConsole fresh_console;
         Program fresh{fresh_console};
-        ASSERT_TRUE(open_history_files(fresh.history).ok());
-        read_settings_line(fresh);
+        ASSERT_TRUE(open_history(fresh).ok());
         std::memcpy(fresh.text.compose_buffer.data(), "NEW", 4);
         fresh.text.compose_length = 3;
         ASSERT_TRUE(write_history_file(fresh));
-        ASSERT_TRUE(replace_history_file(fresh.history).ok());
+        ASSERT_TRUE(replace_history_file(fresh).ok());
 
         // 610 lines are read: the settings line and the first 609 history lines.
         std::vector<std::string> expected = {DEFAULT_LINE, "NEW"};
@@ -120,7 +118,7 @@ TEST_F(HistoryTest, AFailedWriteKeepsTheOldFile) {
     // Everything written to the temporary file is lost on a full disk.
     ASSERT_TRUE(p.history.history_temp_stream.open("/dev/full"));
     write_history_file(p);
-    const HistoryResult result = replace_history_file(p.history);
+    const HistoryResult result = replace_history_file(p);
     EXPECT_EQ(result.status, HistoryStatus::TempNotWritten);
     EXPECT_EQ(result.message, "Cannot write file: history.$$$\n");
     EXPECT_EQ(result.exit_status(), 1);
@@ -132,9 +130,9 @@ TEST_F(HistoryTest, AnUnreadableOldFileIsNotReplaced) {
     dir.write("history.txt", old);
     start();
     compose("new");
-    p.history.history_stream.close();  // e.g. not reopened after an external edit
+    p.history_list.history_stream.close();  // e.g. not reopened after an external edit
     EXPECT_FALSE(write_history_file(p));
-    const HistoryResult result = replace_history_file(p.history);
+    const HistoryResult result = replace_history_file(p);
     EXPECT_EQ(result.status, HistoryStatus::TempNotWritten);
     EXPECT_EQ(dir.read("history.txt"), old);
 }
@@ -148,7 +146,7 @@ TEST_F(HistoryTest, AFailedRenameIsReported) {
     std::filesystem::create_directory(dir.path() / "target");
     dir.write("target/keep", "x");
     p.history.history_path = "target";
-    const HistoryResult result = replace_history_file(p.history);
+    const HistoryResult result = replace_history_file(p);
     EXPECT_EQ(result.status, HistoryStatus::NotReplaced);
     EXPECT_EQ(result.message, "Cannot rename file: history.$$$\n");
     EXPECT_EQ(dir.read("history.$$$"), dos_file({current_settings_line(p), "new"}));

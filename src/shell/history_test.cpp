@@ -15,13 +15,13 @@ namespace {
 
 TEST_F(HistoryTest, OpensInTheCurrentDirectoryFirst) {
     dir.write("history.txt", dos_file({DEFAULT_LINE}));
-    const HistoryResult result = open_history_files(p.history);
+    const HistoryResult result = open_history_files(p);
     EXPECT_TRUE(result.ok());
     EXPECT_EQ(result.exit_status(), 0);
     EXPECT_EQ(p.history.data_dir, "");
     EXPECT_EQ(p.history.history_path, "history.txt");
     EXPECT_EQ(p.history.history_temp_path, "history.$$$");
-    EXPECT_TRUE(p.history.history_stream.is_open());
+    EXPECT_TRUE(p.history_list.history_stream.is_open());
     EXPECT_TRUE(dir.exists("history.$$$"));
 }
 
@@ -29,7 +29,7 @@ TEST_F(HistoryTest, FallsBackToTheDataDirectory) {
     std::filesystem::create_directory(dir.path() / "kbrdat");
     dir.write("kbrdat/history.txt", dos_file({DEFAULT_LINE, "窓"}));
     p.history.data_dir = dir.file("kbrdat") + "/";
-    ASSERT_TRUE(open_history_files(p.history).ok());
+    ASSERT_TRUE(open_history_files(p).ok());
     EXPECT_EQ(p.history.data_dir, dir.file("kbrdat") + "/");
     EXPECT_EQ(p.history.history_path, dir.file("kbrdat") + "/history.txt");
     EXPECT_EQ(p.history.history_temp_path, dir.file("kbrdat") + "/history.$$$");
@@ -39,14 +39,14 @@ TEST_F(HistoryTest, FallsBackToTheDataDirectory) {
 
 TEST_F(HistoryTest, ReportsWhichFileCouldNotBeOpened) {
     p.history.data_dir = dir.file("nowhere") + "/";
-    HistoryResult result = open_history_files(p.history);
+    HistoryResult result = open_history_files(p);
     EXPECT_EQ(result.status, HistoryStatus::HistoryMissing);
     EXPECT_EQ(result.message, "Cannot open file: history.txt \n");
     EXPECT_EQ(result.exit_status(), 1);
 
     dir.write("history.txt", dos_file({DEFAULT_LINE}));
     std::filesystem::create_directory(dir.path() / "history.$$$");  // cannot be created as a file
-    result = open_history_files(p.history);
+    result = open_history_files(p);
     EXPECT_EQ(result.status, HistoryStatus::TempNotCreated);
     EXPECT_EQ(result.message, "Cannot open file: history.$$$");
     EXPECT_EQ(result.exit_status(), 1);
@@ -94,11 +94,10 @@ TEST_F(HistoryTest, ReadsTheSettingsLine) {
         FakeConsole fresh_console;
         Program fresh{fresh_console};
         dir.write("history.txt", dos_file({utf8_to_cp932(c.first_line), "second"}));
-        ASSERT_TRUE(open_history_files(fresh.history).ok());
-        read_settings_line(fresh);
+        ASSERT_TRUE(open_history(fresh).ok());
         EXPECT_EQ(remembered(fresh), c.expected) << c.name;
         std::array<char, 128> next{};
-        fresh.history.history_stream.read_line(next.data(), next.size());
+        fresh.history_list.history_stream.read_line(next.data(), next.size());
         EXPECT_STREQ(next.data(), "second\n") << c.name << ": the list starts on the second line";
     }
 }
@@ -108,7 +107,7 @@ TEST_F(HistoryTest, AnOverLongFirstLineIsConsumedWhole) {
     start();
     EXPECT_EQ(remembered(p), "45 1 0 0 2 5 -1 1.20 1 3 21 4 e0 2 -1 6 6 3 1 4 2");
     std::array<char, 128> next{};
-    p.history.history_stream.read_line(next.data(), next.size());
+    p.history_list.history_stream.read_line(next.data(), next.size());
     EXPECT_STREQ(next.data(), "second\n");
 }
 

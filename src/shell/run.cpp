@@ -33,20 +33,11 @@ void prepare_console(Program& p) {
     p.dictionary_panel.page_lines[0] = 0;
 }
 
-/// Start-up steps 6 to 9: the history file opened, its settings line read
-/// between two readings of the stream position, the paging state started
-/// and the first history page shown.
+/// The history file opened, its settings line read, the paging state
+/// started and the first history page shown.
 HistoryResult start_history(Program& p) {
-    HistoryResult opened = open_history_files(p.history);
+    HistoryResult opened = open_history(p);
     if (!opened.ok()) return opened;
-    DosTextReader& in = p.history.history_stream;
-    p.history.history_base_offset = in.tell();
-    read_settings_line(p);
-    p.history_list.history_page_offset[0] = static_cast<std::int32_t>(in.tell());
-
-    p.history_list.history_selected = 0;
-    p.history_list.history_page = 0;
-    p.history_list.history_last_page = HISTORY_PAGE_LIMIT - 1;
     p.dictionary_panel.dict_last_page = DICT_PAGE_LIMIT - 1;
     show_history_page(p, 0);
     return opened;
@@ -104,7 +95,7 @@ int place_text(const Program& p, std::FILE* error_stream) {
 /// run then ends with status 1.
 int finish_files(Program& p, const RunEnvironment& env) {
     // Closing the dictionary file comes first here, once dictionaries exist.
-    const HistoryResult replaced = replace_history_file(p.history);
+    const HistoryResult replaced = replace_history_file(p);
     if (!replaced.ok()) {
         std::fputs(replaced.message.c_str(), env.error_stream);
         std::fflush(env.error_stream);

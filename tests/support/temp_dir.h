@@ -1,5 +1,6 @@
 #pragma once
-// A temporary directory for one test, removed with everything in it at the end.
+// A temporary directory for one test, removed with everything in it at the
+// end, and a test run inside a directory.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,6 +25,22 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+/// Runs a test inside its temporary directory: "history.txt" is looked for in
+/// the current directory first.
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const std::filesystem::path& path)
+        : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(path);
+    }
+    ~CurrentDirectory() { std::filesystem::current_path(previous_); }
+    CurrentDirectory(const CurrentDirectory&) = delete;
+    CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+
+private:
+    std::filesystem::path previous_;
 };
 
 }  // namespace kobiran
