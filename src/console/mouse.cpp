@@ -23,7 +23,7 @@ void deliver(Console& con, KeyCode code) {
     con.key_from_mouse = 1;
 }
 
-/// Step 4: vertical before horizontal, at most one motion code per pass.
+/// The motion codes: vertical before horizontal, at most one per pass.
 void make_motion_code(Console& con, const MouseRead& read, bool left) {
     MouseState& m = con.mouse;
     if (read.y_sum > read.y_threshold) {
@@ -43,7 +43,7 @@ void make_motion_code(Console& con, const MouseRead& read, bool left) {
     }
 }
 
-/// Steps 6 to 8: both buttons, left click, right click, in this order.
+/// The button codes: both buttons, left click, right click, in this order.
 void make_button_code(Console& con, bool left, bool right) {
     MouseState& m = con.mouse;
     if (m.mouse_left_seen && m.mouse_right_seen && !left) {

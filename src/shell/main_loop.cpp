@@ -61,7 +61,8 @@ constexpr DispatchRow DISPATCH_TABLE[] = {
     {0x13B, 0x1F8, not_typed},
 };
 
-/// Step 7: the table row that holds current_key; codes of no row keep the flag.
+/// The key goes to the table row that holds current_key; codes of no row
+/// keep the flag.
 Typed dispatch_key(Program& p, Typed typed) {
     const KeyCode key = p.con.current_key;
     for (const DispatchRow& row : DISPATCH_TABLE) {

@@ -19,7 +19,8 @@ namespace {
 
 constexpr int EXIT_FAILURE_STATUS = 1;
 
-/// Start-up steps 1 to 5: mouse, screen, keys, cursor, starting values.
+/// The start of the run on the console: mouse, screen, keys, cursor, and the
+/// starting values.
 void prepare_console(Program& p) {
     reset_mouse_position(p.con);
     put_text(p.con, "\x1b[2J");
@@ -55,13 +56,13 @@ int end_early(Program& p, const HistoryResult& failure, const RunEnvironment& en
     return EXIT_FAILURE_STATUS;
 }
 
-/// Start-up step 11 with STARTUP_DICTIONARY set: the dictionary panels at
+/// The start view with STARTUP_DICTIONARY set: the dictionary panels at
 /// the remembered dictionary and section. Not yet built (there are no
 /// dictionary panels yet): answers false, and the run starts on the input
 /// line instead.
 bool show_dictionary_start_view(Program&) { return false; }
 
-/// Start-up step 11: the view the user starts in.
+/// The view the user starts in, after the top lines are drawn.
 void show_start_view(Program& p) {
     if ((p.settings.kana_mode & STARTUP_DICTIONARY) != 0 && show_dictionary_start_view(p)) return;
     show_cursor(p.con);
@@ -69,7 +70,8 @@ void show_start_view(Program& p) {
     put_text(p.con, "\x1b[47;30;5m");
 }
 
-/// Shut-down step 2: attributes, cursor and keys put back.
+/// After the rewrite of the history file: attributes, cursor and keys put
+/// back.
 void restore_console(Program& p) {
     put_text(p.con, "\x1b[0m");
     locate(p.con, 1, 1);
@@ -77,7 +79,7 @@ void restore_console(Program& p) {
     restore_function_keys(p.con);
 }
 
-/// Shut-down step 5: the output pass on the composed text (which now ends in
+/// The output pass on the composed text (which now ends in
 /// the line feed the rewrite appended) or on the picked rows.
 int place_text(const Program& p, std::FILE* error_stream) {
     OutputPassInput input;
@@ -90,7 +92,8 @@ int place_text(const Program& p, std::FILE* error_stream) {
     return run_output_pass(input, error_stream);
 }
 
-/// Shut-down steps 3 to 6. A history file that could not be replaced is
+/// The end of the run with the console put back: the history file replaced,
+/// then the text placed. A history file that could not be replaced is
 /// reported, and the output pass still runs, so the CAD gets its answer; the
 /// run then ends with status 1.
 int finish_files(Program& p, const RunEnvironment& env) {
