@@ -26,13 +26,6 @@ InputEvent beep_event() {
     return event;
 }
 
-std::size_t utf8_length(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;  // a continuation byte or a byte UTF-8 never uses
-}
-
 // Single bytes that must not reach the console as text: 0xFF is the prefix of
 // a redefined key, and 0x80, 0xA0, 0xFD, 0xFE are no Shift-JIS character.
 bool unusable_single_byte(unsigned char byte) {
@@ -172,7 +165,7 @@ std::size_t KeyDecoder::decode_text(std::string_view s, bool timed_out,
         out.push_back(event);
         return 2;
     }
-    const std::size_t length = utf8_length(lead);
+    const std::size_t length = utf8_sequence_length(lead);
     if (length == 0) {
         out.push_back(beep_event());
         return 1;

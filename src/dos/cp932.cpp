@@ -1,5 +1,6 @@
 #include "dos/cp932.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -54,14 +55,6 @@ Converter& utf8_to_sjis_converter() {
     return converter;
 }
 
-size_t utf8_sequence_length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 1;
-}
-
 }  // namespace
 
 std::string cp932_to_utf8(std::string_view sjis, std::string_view replacement) {
@@ -100,7 +93,8 @@ std::string utf8_to_cp932(std::string_view utf8, int* dropped) {
             ++i;
             continue;
         }
-        size_t length = utf8_sequence_length(byte);
+        // A byte that starts no character is dropped alone.
+        size_t length = std::max<size_t>(utf8_sequence_length(byte), 1);
         if (length > utf8.size() - i) length = utf8.size() - i;
         if (!converter.ok() || converter.convert_one(utf8.data() + i, length, out) != length) {
             if (dropped) ++*dropped;

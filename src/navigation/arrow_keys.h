@@ -10,4 +10,8 @@ void on_left(Program& p);
 void on_right(Program& p);
 void on_home(Program& p);
 
+/// The focus leaves the settings row for the input line: the status line
+/// drawn without a selected field, the input line drawn, the cursor shown.
+void leave_settings_row(Program& p);
+
 }  // namespace kobiran

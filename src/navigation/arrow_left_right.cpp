@@ -15,12 +15,6 @@
 namespace kobiran {
 namespace {
 
-void leave_settings_row(Program& p) {
-    draw_status_line(p);
-    draw_input_line(p);
-    show_cursor(p.con);
-}
-
 bool on_list_rows(int col, int row) {
     return row >= LIST_TOP_ROW && row <= LIST_BOTTOM_ROW && col >= 10 && col <= 67;
 }

@@ -18,13 +18,13 @@ namespace {
 /// Down presses on the last history row before the history file is edited.
 constexpr int DOWN_REPEAT_LIMIT = 50;
 
+}  // namespace
+
 void leave_settings_row(Program& p) {
     draw_status_line(p);
     draw_input_line(p);
     show_cursor(p.con);
 }
-
-}  // namespace
 
 void on_down(Program& p) {
     const int col = p.con.cursor.col;

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "dos/cp932.h"
+
 namespace kobiran {
 namespace {
 
@@ -172,7 +174,7 @@ void convert_to_half_width(ComposedText& text, const TextSettings& settings) {
     std::size_t read = 0;
     while (read < length) {
         const auto first = static_cast<std::uint8_t>(buffer[read]);
-        if (first < 0x80 || (first > 0x9F && first < 0xE0) || read + 1 >= length) {
+        if (!is_sjis_lead(first) || read + 1 >= length) {
             // A one-byte character, or a lead byte without its second byte at
             // the end of the text: copied as it stands.
             out.put(first);

@@ -88,17 +88,6 @@ private:
     std::optional<std::string> previous_;
 };
 
-std::string read_file(const fs::path& path) {
-    std::string bytes;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
 // One run on a scripted console, with its error stream and its pauses.
 struct Session {
     FakeConsole console;

@@ -41,18 +41,6 @@ inline std::string text_record(const char* width, const std::string& utf8) {
            utf8_to_cp932(utf8) + "\r\n";
 }
 
-/// The bytes of a file; empty when it does not exist.
-inline std::string read_file(const fs::path& path) {
-    std::string bytes;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
 /// Writes the bytes to a file, making its directories.
 inline void write_file(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());

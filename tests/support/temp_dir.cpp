@@ -27,12 +27,14 @@ void TempDir::write(std::string_view name, std::string_view bytes) const {
     if (!out) throw std::runtime_error("cannot write test fixture " + std::string(name));
 }
 
-std::string TempDir::read(std::string_view name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
+std::string TempDir::read(std::string_view name) const { return read_file(path_ / name); }
+
+bool TempDir::exists(std::string_view name) const { return std::filesystem::exists(path_ / name); }
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
     if (!in) return {};
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-bool TempDir::exists(std::string_view name) const { return std::filesystem::exists(path_ / name); }
 
 }  // namespace kobiran

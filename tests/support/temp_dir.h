@@ -27,6 +27,9 @@ private:
     std::filesystem::path path_;
 };
 
+/// The bytes of a file; empty when it does not exist.
+std::string read_file(const std::filesystem::path& path);
+
 /// Runs a test inside its temporary directory: "history.txt" is looked for in
 /// the current directory first.
 class CurrentDirectory {
