@@ -5,12 +5,10 @@
 #include <cstdint>
 
 #include "compose/history_list.h"
-#include "compose/input_line.h"
 #include "console/screen_output.h"
 #include "navigation/arrow_keys.h"
 #include "navigation/line_editing.h"
 #include "settings/settings_row.h"
-#include "settings/status_line.h"
 
 namespace kobiran {
 namespace {
