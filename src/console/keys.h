@@ -4,8 +4,8 @@
 // keyboard.
 #include <cstdint>
 
-#include "console/key_codes.h"
 #include "console/console.h"
+#include "console/key_codes.h"
 
 namespace kobiran {
 

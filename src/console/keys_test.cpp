@@ -12,7 +12,8 @@ namespace {
 
 std::vector<KeyCode> poll_all(Console& con) {
     std::vector<KeyCode> codes;
-    for (KeyCode code = poll_key(con); code != KEY_NONE; code = poll_key(con)) codes.push_back(code);
+    for (KeyCode code = poll_key(con); code != KEY_NONE; code = poll_key(con))
+        codes.push_back(code);
     return codes;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The settings row: the status line with one field selected and stepped.
-#include "settings/text_settings.h"
 #include "program.h"
+#include "settings/text_settings.h"
 
 namespace kobiran {
 

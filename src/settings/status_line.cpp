@@ -53,9 +53,10 @@ void draw_status_line(Program& p) {
     const std::string layer = layer_item(s);
     locate(p.con, TEXT_COLUMN, SETTINGS_ROW);
     put_text(p.con, "\x1b[0;45m");
-    put_text(p.con, c_format(settings_text::STATUS_FORMAT, s.angle, modes.c_str(), placement_item(s),
-                         char_type.c_str(), layer.c_str(), static_cast<double>(s.line_spacing),
-                         leader_item(s), s.point_type, s.line_type % 10, s.line_color));
+    put_text(p.con,
+             c_format(settings_text::STATUS_FORMAT, s.angle, modes.c_str(), placement_item(s),
+                      char_type.c_str(), layer.c_str(), static_cast<double>(s.line_spacing),
+                      leader_item(s), s.point_type, s.line_type % 10, s.line_color));
 }
 
 }  // namespace kobiran

@@ -10,9 +10,9 @@
 #include "console/screen_output.h"
 #include "dos/pause.h"
 #include "interchange/output_pass.h"
+#include "program.h"
 #include "shell/history.h"
 #include "shell/main_loop.h"
-#include "program.h"
 
 namespace kobiran {
 namespace {
