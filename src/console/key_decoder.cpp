@@ -68,12 +68,17 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms, std::vector<I
 }
 
 std::int64_t KeyDecoder::deadline() const {
-    return pending_.empty() ? -1 : last_byte_ms_ + PARTIAL_TIMEOUT_MS;
+    if (!pending_.empty()) return last_byte_ms_ + PARTIAL_TIMEOUT_MS;
+    if (in_paste_) return last_byte_ms_ + PASTE_TIMEOUT_MS;
+    return -1;
 }
 
 void KeyDecoder::expire(std::int64_t now_ms, std::vector<InputEvent>& out) {
-    if (pending_.empty() || now_ms < deadline()) return;
-    decode(true, out);
+    if (!pending_.empty() && now_ms >= last_byte_ms_ + PARTIAL_TIMEOUT_MS) decode(true, out);
+    // A paste quiet for so long has lost its end mark (a terminal or a link
+    // dropped it): what comes next is typed again, so ESC and Enter work.
+    if (pending_.empty() && in_paste_ && now_ms >= last_byte_ms_ + PASTE_TIMEOUT_MS)
+        in_paste_ = false;
 }
 
 void KeyDecoder::reset() {

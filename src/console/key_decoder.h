@@ -64,6 +64,9 @@ class KeyDecoder {
   public:
     /// How long, in milliseconds after the last byte, a partial input waits.
     static constexpr int PARTIAL_TIMEOUT_MS = 35;
+    /// How long, in milliseconds after the last byte, a paste whose end mark
+    /// has not come stays a paste: then its end mark is taken as lost.
+    static constexpr int PASTE_TIMEOUT_MS = 500;
     /// Longest sequence kept; a longer one is swallowed in pieces.
     static constexpr std::size_t MAX_SEQUENCE = 64;
 
@@ -74,11 +77,13 @@ class KeyDecoder {
     /// complete to `out`; a partial rest is kept for the next call.
     void feed(std::string_view bytes, std::int64_t now_ms, std::vector<InputEvent>& out);
     /// When the kept bytes are decided without more input (now_ms of the last
-    /// byte + PARTIAL_TIMEOUT_MS), or -1 when nothing is kept.
+    /// byte + PARTIAL_TIMEOUT_MS), or else when a paste in progress is taken
+    /// as over (the last byte + PASTE_TIMEOUT_MS); -1 when neither waits.
     std::int64_t deadline() const;
-    /// Decides the kept bytes once now_ms has reached deadline(): a lone ESC
+    /// Decides the kept bytes once now_ms has reached their time: a lone ESC
     /// is the ESC key, a partial sequence is swallowed, a partial character
     /// is dropped with a beep (a lone Shift-JIS first byte is delivered).
+    /// A paste quiet for PASTE_TIMEOUT_MS is over.
     void expire(std::int64_t now_ms, std::vector<InputEvent>& out);
     /// Forgets kept bytes and any paste in progress.
     void reset();

@@ -296,6 +296,54 @@ TEST(KeyDecoder, PastedTextLosesItsLineEndsAndControls) {
     EXPECT_EQ(in.bytes, "abcde\x8e\x9a\r");
 }
 
+// A paste whose end mark never comes (the terminal lost it) must not leave
+// the keys swallowed for good: after a quiet time the paste is over.
+TEST(KeyDecoder, APasteWithoutItsEndIsOverAfterAQuietTime) {
+    constexpr int QUIET = KeyDecoder::PASTE_TIMEOUT_MS;
+    KeyDecoder decoder(XTERM, TerminalEncoding::utf8);
+    std::vector<InputEvent> events;
+    decoder.feed("\x1b[200~ab", 100, events);
+    EXPECT_EQ(decoder.deadline(), 100 + QUIET);
+    // More of the paste before the quiet time is over: still pasted, so its
+    // line end and ESC are dropped, and the quiet time starts again.
+    decoder.expire(100 + QUIET - 1, events);
+    decoder.feed(
+        "\r\x1b"
+        "c",
+        100 + QUIET - 1, events);
+    EXPECT_EQ(decoder.deadline(), 100 + 2 * QUIET - 1);
+    decoder.expire(100 + 2 * QUIET - 2, events);
+    decoder.feed("\r", 100 + 2 * QUIET - 2, events);
+    EXPECT_EQ(collect(events).bytes, "abc");
+
+    // Quiet for the whole time: the paste is over, and Enter, ESC and the
+    // arrows are keys again.
+    events.clear();
+    decoder.expire(100 + 3 * QUIET - 2, events);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(decoder.deadline(), -1);
+    decoder.feed("\r\x1b[A", 5000, events);
+    decoder.feed("\x1b", 5001, events);
+    decoder.expire(5001 + KeyDecoder::PARTIAL_TIMEOUT_MS, events);
+    EXPECT_EQ(collect(events).bytes, "\r" + key(KEY_UP) + "\x1b");
+    EXPECT_EQ(decoder.deadline(), -1);
+}
+
+// A partial sequence inside a paste is decided by its own, shorter timer; the
+// paste's quiet time still counts from the last byte.
+TEST(KeyDecoder, APartialSequenceInsideAPasteKeepsThePasteTimer) {
+    KeyDecoder decoder(XTERM, TerminalEncoding::utf8);
+    std::vector<InputEvent> events;
+    decoder.feed("\x1b[200~x\x1b", 0, events);
+    EXPECT_EQ(decoder.deadline(), KeyDecoder::PARTIAL_TIMEOUT_MS);
+    decoder.expire(KeyDecoder::PARTIAL_TIMEOUT_MS, events);
+    EXPECT_EQ(decoder.deadline(), KeyDecoder::PASTE_TIMEOUT_MS);
+    decoder.expire(KeyDecoder::PASTE_TIMEOUT_MS, events);
+    EXPECT_EQ(decoder.deadline(), -1);
+    decoder.feed("\r", KeyDecoder::PASTE_TIMEOUT_MS + 1, events);
+    EXPECT_EQ(collect(events).bytes, "x\r");  // the pasted ESC dropped, the Enter a key
+}
+
 TEST(KeyDecoder, MouseReportsAndRepliesAreDecoded) {
     struct Case {
         std::string input;
