@@ -26,6 +26,14 @@ InputEvent beep_event() {
     return event;
 }
 
+// The console byte of a control key: DEL and BS are BS, and LF is Enter (the
+// keypad's Enter sends it where the keypad is numeric, as under tmux).
+std::uint8_t control_key(unsigned char byte) {
+    if (byte == 0x7F) return static_cast<std::uint8_t>(KEY_BS);
+    if (byte == '\n') return static_cast<std::uint8_t>(KEY_ENTER);
+    return byte;
+}
+
 // Single bytes that must not reach the console as text: 0xFF is the prefix of
 // a redefined key, and 0x80, 0xA0, 0xFD, 0xFE are no Shift-JIS character.
 bool unusable_single_byte(unsigned char byte) {
@@ -103,11 +111,7 @@ std::size_t KeyDecoder::decode_one(std::string_view s, bool timed_out,
     if (byte >= 0x80) return decode_text(s, timed_out, out);
     if (in_paste_ && (byte < 0x20 || byte == 0x7F)) return 1;  // pasted line ends and controls
     if (byte == 0x00) return 1;  // Ctrl+Space: the console has no NUL key
-    if (byte == 0x7F || byte == 0x08) {
-        out.push_back(console_bytes(KEY_BS));
-    } else {
-        out.push_back(console_bytes(byte));
-    }
+    out.push_back(console_bytes(control_key(byte)));
     return 1;
 }
 
@@ -135,7 +139,7 @@ std::size_t KeyDecoder::decode_escape(std::string_view s, bool timed_out,
     if (in_paste_) return 1;
     const auto next = static_cast<unsigned char>(s[1]);
     if (next != 0x00 && next != ESC && next <= 0x7F) {
-        out.push_back(console_bytes(next == 0x7F ? KEY_BS : next, MOD_GRPH));
+        out.push_back(console_bytes(control_key(next), MOD_GRPH));
         return 2;
     }
     out.push_back(console_bytes(KEY_ESC));

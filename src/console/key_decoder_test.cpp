@@ -142,6 +142,8 @@ const KeyCase KEY_CASES[] = {
     {"\x7f", XTERM, "\x08", 0},
     {"\x08", XTERM, "\x08", 0},
     {"\r", XTERM, "\r", 0},
+    // LF is Enter too: the keypad's Enter in numeric mode under tmux, Ctrl+J
+    {"\n", XTERM, "\r", 0},
     {"\x1bOM", XTERM, "\r", 0},
     {"\t", XTERM, "\t", 0},
     {"a", XTERM, "a", 0},
@@ -152,6 +154,7 @@ const KeyCase KEY_CASES[] = {
     {"\x1b\x7f", XTERM, "\x08", ALT},
     {"\x1b\x08", XTERM, "\x08", ALT},
     {"\x1b\r", XTERM, "\r", ALT},
+    {"\x1b\n", XTERM, "\r", ALT},
     {"\x1b\t", XTERM, "\t", ALT},
     {std::string_view("\0", 1).data(), XTERM, "", 0},
 };
