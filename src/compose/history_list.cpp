@@ -82,7 +82,7 @@ bool seek_history_page(HistoryListState& list, int page) {
 void draw_history_row(Program& p, int index, bool highlighted) {
     put_text(p.con, highlighted ? HISTORY_ROW_HIGHLIGHTED : HISTORY_ROW_NORMAL);
     const auto image = cut_line_end_and_image(history_row(p.history_list, index));
-    put_text(p.con, image.data());
+    put_plain_text(p.con, image.data());
 }
 
 void draw_history_row_at(Program& p, int index, bool highlighted) {

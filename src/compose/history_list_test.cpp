@@ -116,6 +116,8 @@ TEST_F(HistoryListTest, RowsCoverSixtySevenColumnsWithoutSplittingACharacter) {
         {"two-byte character starting in column 67", a66 + kanji, a66 + " ", a66 + kanji},
         {"a lead byte without its second byte", "ab\x82", "ab" + std::string(65, ' '), "ab\x82"},
         {"a lead byte before the line feed", "ab\x82\n", "ab" + std::string(65, ' '), "ab\x82"},
+        {"control bytes show as the placeholder, one column each", "a\x1b[2Jb\x07\t\x08z",
+         "a\x7f[2Jb\x7f\x7f\x7fz" + std::string(57, ' '), "a\x1b[2Jb\x07\t\x08z"},
     };
     for (const auto& c : cases) {
         auto& row = p.history_list.history_rows[7];

@@ -65,7 +65,7 @@ void draw_input_line(Program& p) {
         if (at_end) {
             put_char(p.con, ' ');
         } else {
-            put_char(p.con, byte);
+            put_plain_char(p.con, byte);
             ++printed;
         }
     }

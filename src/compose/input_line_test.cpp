@@ -97,6 +97,25 @@ TEST_F(InputLine, DrawsLabelAndSixtySevenColumnsOfText) {
     EXPECT_EQ(console.output().rfind("\x1b[3;1H\x1b[0m", 0), 0u);
 }
 
+// Ctrl+A to Ctrl+G are typed into the text; drawn, each takes one column as
+// the placeholder, so BEL (Ctrl+G) rings no bell at any redraw and the caret
+// keeps its column.
+TEST_F(InputLine, ControlCodesOfTheTextShowAsOnePlaceholderColumnEach) {
+    set_text("a\a\ab\x01", 3);
+    for (int redraw = 0; redraw < 3; ++redraw) {
+        draw_input_line(p);
+        const std::string x(1, TEXT_PLACEHOLDER);
+        EXPECT_EQ(screen().text(11, 3, 6), "a" + x + x + "b" + x + " ");
+        EXPECT_EQ(screen().attributes(77, 3).background, 7);
+        EXPECT_EQ(screen().text(78, 3, 1), " ");
+        EXPECT_EQ(p.text.compose_length, 5);
+        EXPECT_EQ(screen().cursor_column(), 14);
+        EXPECT_EQ(p.con.cursor.col, 14);
+        EXPECT_EQ(screen().bell_count(), 0);
+    }
+    EXPECT_EQ(text(), "a\a\ab\x01");  // the text itself keeps its bytes
+}
+
 TEST_F(InputLine, EmptyTextIsSixtySevenBlankColumnsWithTheFocusAtEleven) {
     draw_input_line(p);
     EXPECT_EQ(screen().text(11, 3, 67), std::string(67, ' '));

@@ -34,6 +34,13 @@ std::string title_banner() {
     return banner;
 }
 
+/// A byte of a text as it is shown: a control byte as the placeholder. (A
+/// control byte is never the second byte of a two-byte character.)
+char plain(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F ? TEXT_PLACEHOLDER : c;
+}
+
 }  // namespace
 
 void put_char(Console& con, char c) {
@@ -43,6 +50,16 @@ void put_char(Console& con, char c) {
 void put_text(Console& con, std::string_view s) {
     // The text ends at its first NUL byte, as a C string would.
     con.device.write(s.substr(0, s.find('\0')));
+}
+
+void put_plain_char(Console& con, char c) {
+    put_char(con, plain(c));
+}
+
+void put_plain_text(Console& con, std::string_view s) {
+    std::string shown(s.substr(0, s.find('\0')));
+    for (char& c : shown) c = plain(c);
+    con.device.write(shown);
 }
 
 void locate(Console& con, int column, int row) {

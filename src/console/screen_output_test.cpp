@@ -50,6 +50,35 @@ TEST_F(ScreenOutput, TextEndsAtItsFirstNul) {
     EXPECT_EQ(console.take_output(), "ab");
 }
 
+// A text typed or read is shown, never obeyed: each control byte in it takes
+// one column as the placeholder, while the program's own BEL and escape
+// sequences still act.
+TEST_F(ScreenOutput, ControlBytesOfAPlainTextShowAsOnePlaceholderColumnEach) {
+    locate(con, 11, 3);
+    console.take_output();
+    put_plain_text(con, std::string_view("a\ab\x1b[2Jc\b\r\nd\x01\t\x7f\x65\0f", 18));
+    const std::string x(1, TEXT_PLACEHOLDER);
+    const std::string shown = "a" + x + "b" + x + "[2Jc" + x + x + x + "d" + x + x + x + "e";
+    EXPECT_EQ(console.take_output(), shown);
+    EXPECT_EQ(screen().text(11, 3, 16), shown);
+    EXPECT_EQ(screen().cursor_column(), 11 + 16);
+    EXPECT_EQ(screen().cursor_row(), 3);
+    for (const char c : {'\x07', '\x1b', '\x08', '\r', '\n', '\x03', '\x7f'}) {
+        put_plain_char(con, c);
+        EXPECT_EQ(console.take_output(), x) << int{c};
+    }
+    put_plain_char(con, '\x8a');  // the bytes of a two-byte character pass as they are
+    put_plain_char(con, '\xbf');
+    EXPECT_EQ(console.take_output(), "\x8a\xbf");
+    EXPECT_EQ(screen().utf8(34, 3, 2), "漢");
+    EXPECT_EQ(screen().bell_count(), 0);
+
+    beep(con);  // the program's own bell rings
+    put_text(con, "\x1b[5;1Hz");
+    EXPECT_EQ(screen().bell_count(), 1);
+    EXPECT_EQ(screen().text(1, 5, 1), "z");
+}
+
 TEST_F(ScreenOutput, CursorSwitchAndBeep) {
     hide_cursor(con);
     EXPECT_EQ(console.take_output(), "\x1b[>5h");

@@ -233,6 +233,34 @@ TEST(TerminalRenderer, CharactersWithoutAMappingKeepTheirWidth) {
     }
 }
 
+// A control byte standing in a cell (the text's placeholder, or a control code
+// the program wrote as text) is drawn as "?" in its one column: no control
+// byte of the text ever reaches the terminal.
+TEST(TerminalRenderer, ControlBytesInCellsAreDrawnAsOnePlaceholderColumn) {
+    std::string controls;
+    for (int b = 0x01; b < 0x20; ++b) {
+        if (b != 0x07 && b != 0x08 && b != '\n' && b != '\r' && b != 0x1b)
+            controls.push_back(static_cast<char>(b));
+    }
+    controls.push_back('\x7f');
+    ScreenModel model;
+    model.feed("a" + controls + "b");
+    std::string out;
+    TerminalRenderer(TerminalEncoding::utf8).render(model, 25, out);
+    MiniTerminal term(2);
+    term.feed(out);
+    const int count = static_cast<int>(controls.size());
+    EXPECT_EQ(term.at(1, 1), "a");
+    for (int column = 2; column <= 1 + count; ++column)
+        EXPECT_EQ(term.at(column, 1), "?") << column;
+    EXPECT_EQ(term.at(2 + count, 1), "b");
+    EXPECT_EQ(term.bells, 0);
+    for (const char c : out) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte == 0x1b || (byte >= 0x20 && byte != 0x7f)) << int{byte};
+    }
+}
+
 TEST(TerminalRenderer, SizeNoticeAndRepaintAfterIt) {
     ScreenModel model;
     model.feed("hello");

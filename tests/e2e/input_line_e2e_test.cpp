@@ -116,5 +116,24 @@ TEST_F(InputLineRun, AControlCodeTypedTakesOneColumn) {
     EXPECT_EQ(read_file(dir.path() / "history.txt"), dos_lines({DEFAULT_LINE, "a\x01x"}));
 }
 
+// Ctrl+G (BEL) typed into the text never reaches the terminal as a bell: each
+// one shows as a placeholder in its own column at every redraw of the input
+// line, so the text and the caret keep their columns.
+TEST_F(InputLineRun, ACtrlGTypedShowsAsAPlaceholderAndRingsNoBell) {
+    auto term = start_ready();
+    term->send("a\ab\a\ac");  // the input line is drawn again after every key
+    ASSERT_TRUE(term->wait_for([&] {
+        return term->text(11, 3, 7) == "a?b??c " && term->cursor_column() == 17;
+    })) << term->screen_text();
+    EXPECT_EQ(term->cursor_row(), 3);
+    EXPECT_EQ(term->attributes(77, 3).background.index, 7);  // the text area still ends at 77
+    EXPECT_NE(term->attributes(78, 3).background.index, 7);
+    EXPECT_EQ(term->bell_count(), 0);
+    term->press(TerminalKey::ENTER);
+    ASSERT_TRUE(exits_with(*term, 0));
+    EXPECT_EQ(term->bell_count(), 0);
+    EXPECT_EQ(read_file(dir.path() / "history.txt"), dos_lines({DEFAULT_LINE, "a\ab\a\ac"}));
+}
+
 }  // namespace
 }  // namespace kobiran::e2e
