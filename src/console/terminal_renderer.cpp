@@ -68,6 +68,8 @@ void TerminalRenderer::render_size_notice(int columns, int rows, std::string& ou
     out += c_format("KOBIRAN needs a terminal of at least 80 x 24 (this one is %d x %d).", columns,
                     rows);
     out += "\r\nPlease enlarge the window.";
+    out += "\r\nKeys are ignored until the window is at least 80 x 24.";
+    out += "\r\nCtrl+C cancels.";
     invalidate();
 }
 

@@ -40,7 +40,8 @@ class TerminalRenderer {
     void invalidate() { valid_ = false; }
 
     /// Appends a notice that the terminal (columns x rows) is smaller than
-    /// 80 x 24, and makes the next render() a full repaint.
+    /// 80 x 24, that keys are ignored until it is large enough and that
+    /// Ctrl+C cancels, and makes the next render() a full repaint.
     void render_size_notice(int columns, int rows, std::string& out);
 
   private:

@@ -269,7 +269,10 @@ TEST(TerminalRenderer, SizeNoticeAndRepaintAfterIt) {
     renderer.render(model, 25, out);
     out.clear();
     renderer.render_size_notice(60, 20, out);
-    EXPECT_NE(out.find("KOBIRAN needs a terminal of at least 80 x 24 (this one is 60 x 20)."),
+    EXPECT_NE(out.find("KOBIRAN needs a terminal of at least 80 x 24 (this one is 60 x 20)."
+                       "\r\nPlease enlarge the window."
+                       "\r\nKeys are ignored until the window is at least 80 x 24."
+                       "\r\nCtrl+C cancels."),
               std::string::npos);
     out.clear();
     renderer.render(model, 25, out);

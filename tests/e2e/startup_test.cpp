@@ -1,9 +1,10 @@
 // The screen KOBIRAN starts on, read back from a terminal that draws
 // ambiguous-width characters (◆) narrow, the terminal state it runs in, and a
-// start in a terminal too small for its screen.
+// start in a terminal too small for its screen: keys ignored, Ctrl+C cancels.
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <csignal>
 #include <string>
 
 #include "e2e_fixture.h"
@@ -82,6 +83,47 @@ TEST_F(Startup, InATerminalTooSmallWaitsUntilItIsEnlarged) {
     ASSERT_TRUE(term.send("\x1b"));
     ASSERT_TRUE(exits_with(term, 0));
     EXPECT_EQ(read_file(dir.path() / "jwc_temp.txt"), RESTORE_BLOCK);
+}
+
+// In a window too small for the screen every key is thrown away, ESC and
+// Enter too, each with a bell; the notice says so and that Ctrl+C cancels,
+// and Ctrl+C (the interrupt key, whatever the user's modes) does.
+TEST_F(Startup, InATerminalTooSmallKeysAreIgnoredAndCtrlCCancels) {
+    TerminalOptions options;
+    options.program = KOBIRAN_BINARY;
+    options.working_directory = dir.path().string();
+    options.environment.emplace_back("WINEPREFIX", dir.file("wine"));
+    options.columns = 70;
+    options.rows = 20;
+    TerminalSession term(options);
+    ASSERT_TRUE(term.wait_for_text("Ctrl+C cancels.")) << term.screen_text();
+    EXPECT_EQ(term.row_text(1),
+              "KOBIRAN needs a terminal of at least 80 x 24 (this one is 70 x 20).");
+    EXPECT_EQ(term.row_text(2), "Please enlarge the window.");
+    EXPECT_EQ(term.row_text(3), "Keys are ignored until the window is at least 80 x 24.");
+    EXPECT_EQ(term.row_text(4), "Ctrl+C cancels.");
+
+    const std::string_view keys[] = {terminal_bytes::ESCAPE, terminal_bytes::ENTER, "\n",
+                                     terminal_bytes::DOWN, "a"};
+    int bells = term.bell_count();
+    for (const std::string_view key : keys) {
+        ASSERT_TRUE(term.send(key));
+        ASSERT_TRUE(term.wait_for([&] { return term.bell_count() > bells; }))
+            << testing::PrintToString(std::string(key));
+        bells = term.bell_count();
+        EXPECT_FALSE(term.exit_status().has_value()) << testing::PrintToString(std::string(key));
+    }
+    EXPECT_TRUE(term.contains("Ctrl+C cancels."));
+    EXPECT_FALSE(term.contains("KOBIRAN (v2.0)"));
+
+    ASSERT_TRUE(term.send("\x03"));  // Ctrl+C
+    const auto status = term.wait_exit();
+    ASSERT_TRUE(status.has_value()) << term.screen_text();
+    EXPECT_TRUE(status->signaled);
+    EXPECT_EQ(status->signal, SIGINT);
+    EXPECT_TRUE(user_modes(term.terminal_modes()));
+    EXPECT_FALSE(term.alternate_screen());
+    EXPECT_EQ(read_file(dir.path() / "history.txt"), dos_lines({DEFAULT_LINE, "会議室1", "倉庫"}));
 }
 
 }  // namespace

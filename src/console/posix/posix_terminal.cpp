@@ -25,6 +25,7 @@ constexpr std::string_view MOUSE_ON_BYTES = "\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view PIXEL_REPORTS_ON_BYTES = "\x1b[?1016h";
 constexpr std::string_view CELL_SIZE_QUERY = "\x1b[16t";
 
+constexpr cc_t CTRL_C = 0x03;
 constexpr int MIN_COLUMNS = 80;
 constexpr int MIN_ROWS = 24;
 constexpr int MAX_READS_PER_PUMP = 16;
@@ -35,8 +36,13 @@ termios raw_modes(const termios& saved) {
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_cflag |= CS8;
     // ISIG stays: Ctrl+C and Ctrl+\ end the program through the signal
-    // handlers, which put the terminal back. The console has no suspend key.
+    // handlers, which put the terminal back. Ctrl+C is the interrupt key
+    // whatever the user's modes say (the notice of a small window names it,
+    // and a DEL interrupt key would make BS end the run). The console has no
+    // suspend key.
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+    raw.c_lflag |= ISIG;
+    raw.c_cc[VINTR] = CTRL_C;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     raw.c_cc[VSUSP] = _POSIX_VDISABLE;
@@ -140,6 +146,7 @@ bool PosixTerminal::wait_for_input(int timeout_ms) {
             continue;
         }
         if (input_ready()) return true;
+        if (!pending_bells_.empty()) flush();  // input thrown away rings at once
         const std::int64_t now = now_ms();
         if (deadline >= 0 && now >= deadline) return false;
         std::int64_t wait = deadline < 0 ? INT_MAX : deadline - now;
@@ -200,7 +207,10 @@ void PosixTerminal::take_events() {
     for (const InputEvent& e : events_) {
         switch (e.kind) {
             case InputEvent::Kind::console_bytes:
-                if (discard_input) break;
+                if (discard_input) {
+                    pending_bells_ = "\x07";  // a key thrown away: the notice says why
+                    break;
+                }
                 if (bytes_.size() + e.length > MAX_TYPE_AHEAD) {
                     pending_bells_ = "\x07";
                     break;

@@ -27,7 +27,8 @@ namespace kobiran {
 /// behind. Output is drawn only while in that state; before it (and after)
 /// it only goes into the screen model. While the terminal is smaller than
 /// 80 x 24 a notice is shown instead and input is discarded (not kept for
-/// later), until the terminal is large enough again.
+/// later; each key thrown away rings the bell), until the terminal is large
+/// enough again. Ctrl+C, the interrupt key in the program's state, cancels.
 ///
 /// Console bytes come key by key, as from the PC-98 keyboard, where the
 /// next key arrives only after the bytes of the one before: after a key that

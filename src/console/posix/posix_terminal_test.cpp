@@ -147,6 +147,28 @@ TEST(PosixTerminal, EntersTheProgramsTerminalStateAndLeavesNothingBehind) {
               PosixTerminal::RESTORE_BYTES);
 }
 
+// Ctrl+C cancels in the program's state whatever the user's modes were: no
+// signals, or DEL as the interrupt key (which would make BS end the run).
+TEST(PosixTerminal, CtrlCIsTheInterruptKeyInTheProgramsState) {
+    TerminalPeer peer(false);
+    termios user{};
+    ASSERT_EQ(::tcgetattr(peer.slave(), &user), 0);
+    user.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    user.c_cc[VINTR] = 0x7f;
+    ASSERT_EQ(::tcsetattr(peer.slave(), TCSANOW, &user), 0);
+    PosixTerminal terminal = make_terminal(peer);
+    terminal.redefine_function_keys();
+    termios raw{};
+    ASSERT_EQ(::tcgetattr(peer.slave(), &raw), 0);
+    EXPECT_NE(raw.c_lflag & ISIG, 0u);
+    EXPECT_EQ(raw.c_cc[VINTR], 0x03);
+    terminal.restore_function_keys();
+    termios after{};
+    ASSERT_EQ(::tcgetattr(peer.slave(), &after), 0);
+    EXPECT_EQ(after.c_lflag & ISIG, 0u);
+    EXPECT_EQ(after.c_cc[VINTR], 0x7f);
+}
+
 TEST(PosixTerminal, KeysTextAndMouseReportsArriveAsConsoleInput) {
     TerminalPeer peer(false);
     PosixTerminal terminal = make_terminal(peer);
