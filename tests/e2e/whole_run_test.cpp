@@ -163,6 +163,20 @@ TEST_F(WholeRun, EscAsTheFirstKey) {
     EXPECT_EQ(files_here(), (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
 }
 
+// The keypad's Enter sends LF where the keypad is numeric (under tmux); LF is
+// Enter, and ends the run as Enter does.
+TEST_F(WholeRun, KeypadEnterSendingLfEndsTheRunAsEnterDoes) {
+    auto term = start_ready();
+    ASSERT_TRUE(term->send("倉庫"));
+    ASSERT_TRUE(term->wait_for_text("文字入力：倉庫"));
+    ASSERT_TRUE(term->send("\n"));
+    ASSERT_TRUE(exits_with(*term, 0));
+    EXPECT_TRUE(user_modes(term->terminal_modes()));
+    EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "倉庫") + RESTORE_BLOCK);
+    EXPECT_EQ(history(), dos_lines({DEFAULT_LINE, "倉庫", "窓", "会議室1", "床"}));
+    EXPECT_EQ(files_here(), (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
+}
+
 TEST_F(WholeRun, TwentyFiveHistoryLinesPagedForwardAndBack) {
     std::vector<std::string> lines = {DEFAULT_LINE};
     for (int i = 1; i <= 25; ++i) lines.push_back("行" + std::to_string(i));
