@@ -4,63 +4,19 @@
 #include <cstddef>
 #include <cstring>
 
+#include "compose/list_row.h"
 #include "console/screen_output.h"
 #include "dos/c_format.h"
-#include "dos/cp932.h"
 #include "program.h"
 
 namespace kobiran {
 namespace {
 
-constexpr int ROW_COLUMNS = 66;  // columns walked before the last one of a row
 constexpr const char* HISTORY_ROW_NORMAL = "\x1b[0;30;42m";
 constexpr const char* HISTORY_ROW_HIGHLIGHTED = "\x1b[0;30;43m";
 
-bool is_line_end(unsigned char byte) { return byte == '\r' || byte == '\n'; }
-
-std::array<char, 256>& history_row(HistoryListState& list, int index) {
+ListRow& history_row(HistoryListState& list, int index) {
     return list.history_rows[static_cast<std::size_t>(list_row_of(index))];
-}
-
-// The 67 columns of a row: a NUL prints a blank and the walk stays there; a
-// CR or LF prints a blank and ends the row's string for good; a two-byte
-// character prints whole or, when it would not fit in the last column, as a
-// blank. A lead byte whose second byte is missing (NUL, CR or LF) prints as a
-// blank, so no broken pair or line end reaches the screen.
-std::array<char, ROW_COLUMNS + 2> cut_line_end_and_image(std::array<char, 256>& row) {
-    std::array<char, ROW_COLUMNS + 2> out{};
-    std::size_t used = 0;
-    std::size_t k = 0;
-    int column = 0;
-    while (column < ROW_COLUMNS) {
-        const auto b = static_cast<unsigned char>(row[k]);
-        if (b == 0) {
-            out[used++] = ' ';
-        } else if (is_line_end(b)) {
-            out[used++] = ' ';
-            row[k] = '\0';
-        } else if (is_sjis_lead(b)) {
-            const auto second = static_cast<unsigned char>(row[k + 1]);
-            if (second == 0 || is_line_end(second)) {
-                out[used++] = ' ';
-                ++k;
-            } else {
-                out[used++] = row[k];
-                out[used++] = row[k + 1];
-                k += 2;
-                ++column;
-            }
-        } else {
-            out[used++] = row[k++];
-        }
-        ++column;
-    }
-    if (column == ROW_COLUMNS) {
-        const auto b = static_cast<unsigned char>(row[k]);
-        out[used++] = (b == 0 || is_line_end(b) || is_sjis_lead(b)) ? ' ' : row[k];
-    }
-    out[used] = '\0';
-    return out;
 }
 
 }  // namespace
@@ -81,8 +37,10 @@ bool seek_history_page(HistoryListState& list, int page) {
 
 void draw_history_row(Program& p, int index, bool highlighted) {
     put_text(p.con, highlighted ? HISTORY_ROW_HIGHLIGHTED : HISTORY_ROW_NORMAL);
-    const auto image = cut_line_end_and_image(history_row(p.history_list, index));
-    put_plain_text(p.con, image.data());
+    // Drawn, a row stands without the line end it shows as a blank.
+    ListRow& row = history_row(p.history_list, index);
+    cut_shown_line_end(row);
+    put_plain_text(p.con, list_row_image(row).data());
 }
 
 void draw_history_row_at(Program& p, int index, bool highlighted) {

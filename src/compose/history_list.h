@@ -43,8 +43,8 @@ void show_history_page(Program& p, int page);
 /// nothing), shows that page and puts the focus back at (col, row).
 void show_history_page_again(Program& p, int page, int col, int row);
 /// Prints row (index mod 20) of history_rows at the current position,
-/// normal or highlighted. A line end the row's walk meets is cut out of the
-/// row for good, so that the row then holds the line without it.
+/// normal or highlighted, as list_row_image shows it; the line end the image
+/// shows as a blank is cut out of the row (cut_shown_line_end).
 void draw_history_row(Program& p, int index, bool highlighted);
 /// Puts the cursor at (11, 4 + index mod 20) and draws that history row
 /// normal or highlighted; the focus is left on the row.

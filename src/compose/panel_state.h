@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "compose/list_row.h"
 #include "navigation/screen_map.h"
 
 namespace kobiran {
@@ -13,7 +14,7 @@ inline constexpr int ROW_READ_LIMIT = 128;     // a list row holds at most 127 b
 inline constexpr int HISTORY_PAGE_LIMIT = 30;  // history pages 0..29
 inline constexpr int DICT_PAGE_LIMIT = 60;     // dictionary pages 0..59
 
-using ListRows = std::array<std::array<char, 256>, LIST_ROWS>;
+using ListRows = std::array<ListRow, LIST_ROWS>;
 
 /// Row buffer (0..19) of a list index; a negative index is brought into range
 /// instead of reading before the table.
