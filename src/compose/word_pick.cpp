@@ -15,7 +15,7 @@ namespace kobiran {
 namespace {
 
 /// The highlighted history line goes in at the caret, then the whole text is
-/// brought to the width modes.
+/// brought to the width modes; the caret stays behind the inserted line.
 void take_history_line(Program& p) {
     insert_text_at_caret(p, history_line(p, p.history_list.history_selected));
     convert_to_half_width(p.text, p.settings);

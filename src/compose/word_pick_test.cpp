@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "compose/input_line.h"
 #include "dos/cp932.h"
 #include "navigation/arrow_keys.h"
 #include "navigation/navigation_test_fixture.h"
@@ -76,6 +77,41 @@ TEST_F(WordPickTest, SpaceAtTheEndPutsTheFocusBehindTheText) {
     on_space(p);
     EXPECT_EQ(col(), TEXT_COLUMN + 4 + 4);  // 木製 is 4 bytes, ﾄﾞｱ1 is 4 more
     EXPECT_EQ(p.text.caret_index, -1);
+}
+
+struct CaretCase {
+    std::string name;
+    std::string history_line;  // UTF-8
+    std::string text;          // UTF-8
+    int caret;
+    std::string want;  // UTF-8, after typing x
+    int want_caret;
+};
+
+// The picked line shrinks when it is brought to half width; the caret must
+// stay behind it, on a character boundary, so that the next typed key lands
+// between whole characters.
+TEST_F(WordPickTest, AfterAPickTheCaretStandsBehindTheInsertedText) {
+    const CaretCase cases[] = {
+        {"one byte shorter, before a kanji", "ア", "木製", 0, "ｱx木製", 2},
+        {"two bytes shorter, between kanji", "ドア１", "木製扉", 2, "木ﾄﾞｱ1x製扉", 7},
+        {"converted text before the caret moves it too", "窓", "ア木", 2, "ｱ窓x木", 4},
+        {"nothing converted", "窓", "木製", 2, "木窓x製", 5},
+    };
+    for (const CaretCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_history_text(utf8_to_cp932("settings\r\n" + c.history_line + "\r\n"));
+        on_down(p);
+        ASSERT_EQ(row(), LIST_TOP_ROW);
+        set_text(utf8_to_cp932(c.text), c.caret);
+        focus(TEXT_COLUMN, LIST_TOP_ROW);
+        on_space(p);
+        ASSERT_EQ(row(), INPUT_ROW);
+        EXPECT_EQ(col(), TEXT_COLUMN + c.want_caret - 1);
+        insert_char_at_caret(p, 'x');
+        EXPECT_EQ(cp932_to_utf8(text()), c.want);
+        EXPECT_EQ(p.text.caret_index, c.want_caret);
+    }
 }
 
 TEST_F(WordPickTest, EnterOnTheSettingsRowConfirmsTheSettings) {

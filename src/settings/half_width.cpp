@@ -171,8 +171,18 @@ void convert_to_half_width(ComposedText& text, const TextSettings& settings) {
                                 buffer.size() - 1);
     const bool kana_to_half = (settings.kana_mode & KANA_KEEP_WIDE) == 0;
     InPlaceWriter out(buffer.data());
+    // The caret moves with the character it stands before: where the reader
+    // reaches it, the writer's position is the caret's new index. A caret that
+    // stood inside a character comes to stand behind that character.
+    const int caret = text.caret_index;
+    int new_caret = caret;
+    bool caret_placed = caret < 0;
     std::size_t read = 0;
     while (read < length) {
+        if (!caret_placed && read >= static_cast<std::size_t>(caret)) {
+            new_caret = static_cast<int>(out.length());
+            caret_placed = true;
+        }
         const auto first = static_cast<std::uint8_t>(buffer[read]);
         if (!is_sjis_lead(first) || read + 1 >= length) {
             // A one-byte character, or a lead byte without its second byte at
@@ -198,8 +208,10 @@ void convert_to_half_width(ComposedText& text, const TextSettings& settings) {
             out.put(second);
         }
     }
+    if (!caret_placed) new_caret = static_cast<int>(out.length());
     buffer[out.length()] = '\0';
     text.compose_length = static_cast<std::int16_t>(out.length());
+    text.caret_index = static_cast<std::int16_t>(new_caret);
 }
 
 }  // namespace kobiran

@@ -105,6 +105,32 @@ TEST(HalfWidth, ModesDecideWhatIsConverted) {
     }
 }
 
+TEST(HalfWidth, TheCaretKeepsStandingBeforeTheSameCharacter) {
+    struct CaretCase {
+        const char* name;
+        std::string input;  // UTF-8
+        int caret;
+        int expected;
+    };
+    const CaretCase cases[] = {
+        {"at the end stays at the end", "アイ", -1, -1},
+        {"at the start stays at the start", "アイ", 0, 0},
+        {"behind a converted katakana", "ア木", 2, 1},
+        {"behind a voiced katakana, which stays two bytes", "ガ木", 2, 2},
+        {"behind several conversions", "ドア１木製", 6, 4},
+        {"before text that is not converted", "木ア製", 2, 2},
+        {"behind the last character, as an index", "アイ", 4, 2},
+        {"inside a character: behind it", "木ア", 1, 2},
+        {"inside a converted character: behind it", "アア", 3, 2},
+    };
+    for (const auto& c : cases) {
+        ComposedText text = text_of(utf8_to_cp932(c.input));
+        text.caret_index = static_cast<std::int16_t>(c.caret);
+        convert_to_half_width(text, modes(0, 0, 0));
+        EXPECT_EQ(text.caret_index, c.expected) << c.name;
+    }
+}
+
 TEST(HalfWidth, BytesOutsideTheLeadRangeAndBrokenPairs) {
     struct RawCase {
         const char* name;
