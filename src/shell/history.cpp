@@ -24,11 +24,37 @@ bool ends_line(const char* line) {
     return length > 0 && line[length - 1] == '\n';
 }
 
-// After a line ending without a line feed (the last line of a file), a line
-// feed is needed before anything else can follow it.
-void write_whole_line(DosTextWriter& out, const char* line) {
-    out.write(line);
-    if (!ends_line(line)) out.write("\n");
+enum class LineRest { Ended, FileEnded, ReadFailed };
+
+// Reads the pieces of a line after its first one (which did not end it), up
+// to and including the line feed, and writes them to `out` when one is
+// given. The end of the file also ends the line.
+LineRest pass_rest_of_line(DosTextReader& in, DosTextWriter* out) {
+    std::array<char, REWRITE_READ_LIMIT> piece{};
+    while (in.read_line(piece.data(), piece.size())) {
+        if (out != nullptr) out->write(piece.data());
+        if (ends_line(piece.data())) return LineRest::Ended;
+    }
+    return in.at_end() ? LineRest::FileEnded : LineRest::ReadFailed;
+}
+
+// The settings line, of which `first_piece` has been read (`whole` when that
+// piece ended the line): one line however long it is, as when it was read at
+// start-up, so it is replaced whole or copied whole, and its further pieces
+// are never history lines. False on a read error.
+bool rewrite_settings_line(Program& p, const char* first_piece, bool whole) {
+    DosTextWriter& out = p.history.history_temp_stream;
+    const bool confirmed = p.remembered.settings_confirmed != 0;
+    if (confirmed)
+        out.write(format_settings_line(p.settings, p.con.mouse, p.remembered, p.dictionary_panel));
+    else
+        out.write(first_piece);
+    if (whole) return true;
+    const LineRest rest = pass_rest_of_line(p.history_list.history_stream, confirmed ? nullptr : &out);
+    // A copied line that ended with the file needs its line feed before the
+    // text can follow it.
+    if (!confirmed && rest == LineRest::FileEnded) out.write("\n");
+    return rest != LineRest::ReadFailed;
 }
 
 // The composed text as the newest history line; the line feed stays appended
@@ -71,9 +97,7 @@ void read_settings_line(Program& p) {
     std::array<char, SETTINGS_READ_LIMIT> line{};
     in.read_line(line.data(), line.size());
     // The rest of an over-long first line is part of it, not a history line.
-    std::array<char, SETTINGS_READ_LIMIT> rest{};
-    bool complete = ends_line(line.data());
-    while (!complete && in.read_line(rest.data(), rest.size())) complete = ends_line(rest.data());
+    if (!ends_line(line.data())) pass_rest_of_line(in, nullptr);
     apply_settings_line(line.data(), {p.settings, p.con.mouse, p.remembered});
 }
 
@@ -97,21 +121,25 @@ bool write_history_file(Program& p) {
     }
     std::array<char, REWRITE_READ_LIMIT> line{};
     bool settings_seen = false;
+    bool at_line_start = true;  // the next piece read begins a line of the file
     for (int count = 0; count < HISTORY_LINE_LIMIT; ++count) {
         if (!in.read_line(line.data(), line.size())) {
             if (in.at_end()) break;
             out.close();  // a read error: the old file must stay
             return false;
         }
+        const bool starts_line = at_line_start;
+        at_line_start = ends_line(line.data());
         // Only the first line that carries the tag is the settings line; a
-        // later one is history text like any other.
-        if (!settings_seen && std::string_view(line.data()).starts_with(SETTINGS_TAG)) {
+        // later one, or a piece inside a long line, is history text.
+        if (!settings_seen && starts_line &&
+            std::string_view(line.data()).starts_with(SETTINGS_TAG)) {
             settings_seen = true;
-            if (p.remembered.settings_confirmed != 0)
-                out.write(format_settings_line(p.settings, p.con.mouse, p.remembered,
-                                               p.dictionary_panel));
-            else
-                write_whole_line(out, line.data());
+            if (!rewrite_settings_line(p, line.data(), at_line_start)) {
+                out.close();
+                return false;
+            }
+            at_line_start = true;
             write_composed_text(p);
             continue;
         }

@@ -45,11 +45,12 @@ HistoryResult open_history(Program& p);
 
 /// The rewrite at exit from history_stream (from the start) into
 /// history_temp_stream: at most HISTORY_LINE_LIMIT lines of 254 bytes are
-/// read; the settings line is replaced by the current one while
-/// settings_confirmed is not 0 and is followed by the composed text (with a
-/// line feed appended to compose_buffer) unless the text is empty or a
-/// multi-line pick is active; other lines equal to compose_buffer are
-/// dropped. Returns false when the old file could not be read back; the
+/// read; the settings line (the first line that starts with the tag, taken
+/// whole however long it is, and counted as one line) is replaced by the
+/// current one while settings_confirmed is not 0, else copied, and is
+/// followed by the composed text (with a line feed appended to
+/// compose_buffer) unless the text is empty or a multi-line pick is active;
+/// other lines equal to compose_buffer are dropped. Returns false when the old file could not be read back; the
 /// temporary file is then abandoned, so that replace_history_file keeps the
 /// old "history.txt".
 bool write_history_file(Program& p);

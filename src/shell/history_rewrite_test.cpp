@@ -71,6 +71,53 @@ TEST_F(HistoryTest, RewritesTheHistoryFile) {
     }
 }
 
+// A settings line longer than one piece of the rewrite (254 bytes): the
+// fields after the last one the program knows are part of it.
+const std::string LONG_LINE = EXAMPLE_LINE + std::string(300, ' ') + "9 9 9";
+
+TEST_F(HistoryTest, AnOverLongSettingsLineIsRewrittenAsOneLine) {
+    for (const bool confirmed : {true, false}) {
+        FakeConsole fresh_console;
+        Program fresh{fresh_console};
+        dir.write("history.txt", dos_file({LONG_LINE, utf8_to_cp932("窓")}));
+        ASSERT_TRUE(open_history(fresh).ok());
+        ASSERT_EQ(remembered(fresh), EXAMPLE_LINE.substr(std::string("#history v200 ").size()));
+        fresh.remembered.settings_confirmed = confirmed ? 1 : 0;
+        const std::string text = utf8_to_cp932("床");
+        std::copy(text.begin(), text.end(), fresh.text.compose_buffer.begin());
+        fresh.text.compose_length = static_cast<std::int16_t>(text.size());
+        ASSERT_TRUE(write_history_file(fresh));
+        ASSERT_TRUE(replace_history_file(fresh).ok());
+
+        // Replaced whole, or copied whole; the new text directly after it,
+        // and nothing of the line comes back as a history line.
+        const std::string settings = confirmed ? current_settings_line(fresh) : LONG_LINE;
+        EXPECT_EQ(dir.read("history.txt"),
+                  dos_file({settings, utf8_to_cp932("床"), utf8_to_cp932("窓")}))
+            << (confirmed ? "confirmed" : "unconfirmed");
+    }
+}
+
+TEST_F(HistoryTest, AnOverLongUnconfirmedSettingsLineEndingTheFile) {
+    dir.write("history.txt", LONG_LINE);  // the whole file, no CR LF
+    start();
+    p.remembered.settings_confirmed = 0;
+    compose("床");
+    ASSERT_TRUE(finish().ok());
+    EXPECT_EQ(dir.read("history.txt"), dos_file({LONG_LINE, utf8_to_cp932("床")}));
+}
+
+TEST_F(HistoryTest, TheTagInsideALongHistoryLineIsHistoryText) {
+    // No settings line at the top; the second piece of the long line starts
+    // with the tag, but it does not start a line.
+    const std::string long_line = std::string(254, 'a') + DEFAULT_LINE;
+    dir.write("history.txt", dos_file({"窓", long_line}));
+    start();
+    compose("床");
+    ASSERT_TRUE(finish().ok());
+    EXPECT_EQ(dir.read("history.txt"), dos_file({"窓", long_line}));
+}
+
 TEST_F(HistoryTest, TheNewTextKeepsItsLineFeedForTheOutputPass) {
     dir.write("history.txt", dos_file({DEFAULT_LINE, "窓"}));
     start();
@@ -81,8 +128,14 @@ TEST_F(HistoryTest, TheNewTextKeepsItsLineFeedForTheOutputPass) {
 }
 
 TEST_F(HistoryTest, ASevenHundredLineFileIsCut) {
-    for (const int duplicate_at : {0, 5}) {
-        std::vector<std::string> file = {DEFAULT_LINE};
+    struct CutCase {
+        int duplicate_at;
+        bool long_settings;  // an over-long settings line still counts as one line
+    };
+    for (const auto& [duplicate_at, long_settings] :
+         {CutCase{0, false}, CutCase{5, false}, CutCase{0, true}}) {
+        std::vector<std::string> file = {long_settings ? DEFAULT_LINE + std::string(300, ' ')
+                                                       : DEFAULT_LINE};
         for (int i = 1; i <= 700; ++i) file.push_back(i == duplicate_at ? "NEW" : "line " + std::to_string(i));
         dir.write("history.txt", dos_file(file));
         FakeConsole fresh_console;
@@ -97,7 +150,8 @@ TEST_F(HistoryTest, ASevenHundredLineFileIsCut) {
         std::vector<std::string> expected = {DEFAULT_LINE, "NEW"};
         for (int i = 1; i <= 609; ++i)
             if (i != duplicate_at) expected.push_back("line " + std::to_string(i));
-        EXPECT_EQ(dir.read("history.txt"), dos_file(expected)) << "duplicate at " << duplicate_at;
+        EXPECT_EQ(dir.read("history.txt"), dos_file(expected))
+            << "duplicate at " << duplicate_at << (long_settings ? ", long settings line" : "");
     }
 }
 
