@@ -1,8 +1,10 @@
 #include "dos/c_format.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <locale.h>
 
 namespace kobiran {
@@ -25,6 +27,30 @@ public:
 private:
     locale_t previous_;
 };
+
+// The white space of the "C" locale.
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The value of a digit in the base (10 or 16), or -1.
+int digit_value(char c, std::uint32_t base) {
+    if (is_digit(c)) return c - '0';
+    if (base == 16 && lower(c) >= 'a' && lower(c) <= 'f') return lower(c) - 'a' + 10;
+    return -1;
+}
+
+// True when the text holds `word` (lower case) at `at`, in any case.
+bool has_word(std::string_view text, std::size_t at, std::string_view word) {
+    if (text.size() < at || text.size() - at < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (lower(text[at + i]) != word[i]) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -60,6 +86,153 @@ int c_scan(const char* text, const char* format, ...) {
     const int assigned = std::vsscanf(text, format, args);
     va_end(args);
     return assigned;
+}
+
+void CScanner::skip_blanks() {
+    while (pos_ < text_.size() && is_blank(text_[pos_])) ++pos_;
+}
+
+std::string_view CScanner::word() {
+    skip_blanks();
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && !is_blank(text_[pos_])) ++pos_;
+    return text_.substr(start, pos_ - start);
+}
+
+bool CScanner::literal(char c) {
+    skip_blanks();
+    if (pos_ >= text_.size() || text_[pos_] != c) return false;
+    ++pos_;
+    return true;
+}
+
+// An optional sign, then the digits of the base: for base 16 after an
+// optional "0x", whose "x" sscanf takes even when no digit follows (the "0"
+// is then the number). The magnitude grows no further once it is above
+// `limit`, and the number is then OutOfRange.
+ScanStatus CScanner::integer(std::uint32_t base, std::uint32_t limit, std::uint32_t& magnitude,
+                             bool& negative) {
+    skip_blanks();
+    std::size_t p = pos_;
+    negative = false;
+    if (p < text_.size() && (text_[p] == '+' || text_[p] == '-')) negative = text_[p++] == '-';
+    bool has_digits = false;
+    if (p < text_.size() && text_[p] == '0') {
+        has_digits = true;
+        ++p;
+        if (base == 16 && p < text_.size() && lower(text_[p]) == 'x') ++p;
+    }
+    std::uint32_t m = 0;
+    bool too_large = false;
+    for (; p < text_.size(); ++p) {
+        const int digit = digit_value(text_[p], base);
+        if (digit < 0) break;
+        has_digits = true;
+        const auto d = static_cast<std::uint32_t>(digit);
+        if (too_large || m > (limit - d) / base)
+            too_large = true;
+        else
+            m = m * base + d;
+    }
+    if (!has_digits) return ScanStatus::NoNumber;
+    pos_ = p;
+    if (too_large) return ScanStatus::OutOfRange;
+    magnitude = m;
+    return ScanStatus::Converted;
+}
+
+ScanStatus CScanner::decimal(std::int16_t& value) {
+    std::uint32_t magnitude = 0;
+    bool negative = false;
+    const ScanStatus status = integer(10, 32768, magnitude, negative);
+    if (status != ScanStatus::Converted) return status;
+    if (!negative && magnitude > 32767) return ScanStatus::OutOfRange;
+    const auto number = static_cast<std::int32_t>(magnitude);
+    value = static_cast<std::int16_t>(negative ? -number : number);
+    return ScanStatus::Converted;
+}
+
+ScanStatus CScanner::hexadecimal(std::uint16_t& value) {
+    std::uint32_t magnitude = 0;
+    bool negative = false;
+    const ScanStatus status = integer(16, 0xFFFF, magnitude, negative);
+    if (status != ScanStatus::Converted) return status;
+    value = static_cast<std::uint16_t>(negative ? 0x10000 - magnitude : magnitude);
+    return ScanStatus::Converted;
+}
+
+// The characters are taken as sscanf takes them: after an optional sign,
+// "nan", or "inf" with the rest of "infinity" when an "i" follows it, or
+// else every character that can continue a number of the form seen so far
+// (digits, one point, one exponent letter after a digit with a sign just
+// behind it; hexadecimal digits after "0x"). What strtof makes of these
+// characters is the value, even when it uses only a part of them ("1e"
+// gives 1, and both characters are read).
+ScanStatus CScanner::real(float& value) {
+    skip_blanks();
+    const std::size_t start = pos_;
+    const std::size_t size = text_.size();
+    std::size_t p = start;
+    const std::size_t sign = p < size && (text_[p] == '+' || text_[p] == '-') ? 1 : 0;
+    p += sign;
+    if (p >= size) return ScanStatus::NoNumber;
+    bool infinity = false;
+    if (lower(text_[p]) == 'n') {
+        if (!has_word(text_, p, "nan")) return ScanStatus::NoNumber;
+        p += 3;
+    } else if (lower(text_[p]) == 'i') {
+        if (!has_word(text_, p, "inf")) return ScanStatus::NoNumber;
+        p += 3;
+        if (p < size && lower(text_[p]) == 'i') {
+            if (!has_word(text_, p, "inity")) return ScanStatus::NoNumber;
+            p += 5;
+        }
+        infinity = true;
+    } else {
+        bool hex = false;
+        bool got_digit = false;
+        if (text_[p] == '0') {
+            ++p;
+            if (p < size && lower(text_[p]) == 'x') {
+                hex = true;
+                ++p;
+            } else {
+                got_digit = true;
+            }
+        }
+        const char exponent = hex ? 'p' : 'e';
+        bool got_dot = false;
+        bool got_exponent = false;
+        for (; p < size; ++p) {
+            const char c = text_[p];
+            if (is_digit(c) || (hex && !got_exponent && digit_value(c, 16) >= 0)) {
+                got_digit = true;
+            } else if (got_exponent && lower(text_[p - 1]) == exponent && (c == '+' || c == '-')) {
+                // the exponent's sign
+            } else if (got_digit && !got_exponent && lower(c) == exponent) {
+                got_exponent = got_dot = true;
+            } else if (!got_dot && c == '.') {
+                got_dot = true;
+            } else {
+                break;
+            }
+        }
+        const std::size_t taken = p - start;
+        if (taken == sign || (hex && taken == sign + 2)) return ScanStatus::NoNumber;
+    }
+
+    const std::string number(text_.substr(start, p - start));
+    char* end = nullptr;
+    float parsed = 0;
+    {
+        CLocaleScope scope;
+        parsed = std::strtof(number.c_str(), &end);
+    }
+    if (end == number.c_str()) return ScanStatus::NoNumber;
+    pos_ = p;
+    if (std::isinf(parsed) && !infinity) return ScanStatus::OutOfRange;
+    value = parsed;
+    return ScanStatus::Converted;
 }
 
 }  // namespace kobiran

@@ -1,6 +1,7 @@
 #include "interchange/interchange_records.h"
 
 #include <cstring>
+#include <span>
 
 #include "dos/c_format.h"
 #include "interchange/interchange_messages.h"
@@ -14,11 +15,24 @@ const char* values_at(const char* line, std::size_t offset) {
     return strnlen(line, offset) == offset ? line + offset : nullptr;
 }
 
-// The ten entries 1..10 of a character table, "%f" each.
-void scan_char_table(const char* values, std::array<float, CHAR_TYPES + 1>& table) {
+// One real of a record, "%f" (or "%g", the same): false when the scan of
+// the record ends here. A number too large for a float is read over and
+// its entry keeps its value, as one that does not convert.
+bool scan_real(CScanner& scan, float& entry) {
+    return scan.real(entry) != ScanStatus::NoNumber;
+}
+
+// Consecutive entries of a table, in order, until a value does not convert.
+void scan_reals(const char* values, std::span<float> entries) {
     if (values == nullptr) return;
-    c_scan(values, "%f %f %f %f %f %f %f %f %f %f", &table[1], &table[2], &table[3], &table[4],
-           &table[5], &table[6], &table[7], &table[8], &table[9], &table[10]);
+    CScanner scan(values);
+    for (float& entry : entries)
+        if (!scan_real(scan, entry)) return;
+}
+
+// The ten entries 1..10 of a character table.
+void scan_char_table(const char* values, std::array<float, CHAR_TYPES + 1>& table) {
+    scan_reals(values, std::span(table).subspan(1));
 }
 
 // A current attribute: the first record of its kind fixes it, unless that
@@ -28,28 +42,24 @@ void keep_first(std::int16_t& field, std::int16_t value) {
     if (field == ATTRIBUTE_NOT_SEEN) field = value;
 }
 
+// "%x" into the 16-bit scratch word. A number beyond 16 bits is no value:
+// the record changes nothing.
 bool scan_hex(const char* line, std::int16_t& value) {
-    unsigned int scratch = 0;
-    if (c_scan(line + 2, "%x", &scratch) != 1) return false;
-    value = static_cast<std::int16_t>(static_cast<std::uint16_t>(scratch));
+    std::uint16_t word = 0;
+    if (CScanner(line + 2).hexadecimal(word) != ScanStatus::Converted) return false;
+    value = static_cast<std::int16_t>(word);
     return true;
 }
 
+// "%d" into the 16-bit scratch word; a number outside -32768..32767 is no
+// value.
 bool scan_decimal(const char* line, std::int16_t& value) {
-    int scratch = 0;
-    if (c_scan(line + 2, "%d", &scratch) != 1) return false;
-    value = static_cast<std::int16_t>(scratch);
-    return true;
+    return CScanner(line + 2).decimal(value) == ScanStatus::Converted;
 }
 
 void parse_header_record(const char* line, InterchangeHeader& header) {
     if (line[1] == 's') {
-        const char* values = values_at(line, 3);
-        if (values == nullptr) return;
-        auto& s = header.group_scale;
-        c_scan(values, "%g %g %g %g %g %g %g %g %g %g %g %g %g %g %g %g", &s[0], &s[1], &s[2],
-               &s[3], &s[4], &s[5], &s[6], &s[7], &s[8], &s[9], &s[10], &s[11], &s[12], &s[13],
-               &s[14], &s[15]);
+        scan_reals(values_at(line, 3), header.group_scale);
     } else if (line[1] == 'c') {
         if (line[2] == 'w') scan_char_table(values_at(line, 4), header.char_width);
         if (line[2] == 'h') scan_char_table(values_at(line, 4), header.char_height);
@@ -58,7 +68,8 @@ void parse_header_record(const char* line, InterchangeHeader& header) {
         const char* values = values_at(line, 5);
         if (values == nullptr) return;
         Point& p = line[2] == '1' ? header.leader_point : header.text_point;
-        c_scan(values, "%f %f", &p.x, &p.y);
+        CScanner scan(values);
+        if (scan_real(scan, p.x)) scan_real(scan, p.y);
     }
 }
 

@@ -41,7 +41,12 @@ struct InterchangeHeader {
 
 /// Examines one NUL-terminated input line (as read, at most 254 bytes) and
 /// updates the header from the records it recognises; anything else, and
-/// every value that does not convert, changes nothing.
+/// every value that does not convert, changes nothing. The numbers are read
+/// as sscanf reads them with "%f", "%x" and "%d"; a number that does not fit
+/// its field (a real too large for a float, an attribute beyond 16 bits:
+/// outside -32768..32767 in decimal, above ffff in hexadecimal) changes
+/// nothing either: the reals after it are still read, and an attribute
+/// record with such a value leaves its field open for the next record.
 void parse_interchange_line(const char* line, InterchangeHeader& header);
 
 /// Appends the line segment record " %e %e %e %e\n" from (x1, y1) to (x2, y2).

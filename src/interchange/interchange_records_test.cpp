@@ -87,6 +87,33 @@ TEST(InterchangeRecords, ParsesTheRecordsItKnows) {
         {"values are 16-bit words",
          {"lgffff\n"},
          [](auto& h) { h.current_lg = -1, h.last_lg = -1; }},
+        {"numbers in the forms the C scan takes",
+         {"hcw +1 1e1 .5 0x10 2.5e-1 -0\n", "lt12abc\n", "lc+3\n", "pn0x1b\n", "ly-1\n"},
+         [](auto& h) {
+             h.char_width[1] = 1, h.char_width[2] = 10, h.char_width[3] = 0.5;
+             h.char_width[4] = 16, h.char_width[5] = 0.25, h.char_width[6] = -0.0f;
+             h.current_lt = 12, h.current_lc = 3, h.current_pn = 27, h.current_ly = -1;
+         }},
+        {"16-bit limits",
+         {"cn-32768\n", "lt32767\n", "pnffff\n", "lg-ffff\n"},
+         [](auto& h) {
+             h.current_cn = -32768, h.current_lt = 32767, h.current_pn = -1;
+             h.current_lg = 1, h.last_lg = 1;
+         }},
+        {"a real too large for a float is read over",
+         {"hs 1 1e39 3\n", "hch 2 -3.5e38 0x1p200 4\n", "hp1 x 1e40 7\n"},
+         [](auto& h) {
+             h.group_scale[0] = 1, h.group_scale[2] = 3;
+             h.char_height[1] = 2, h.char_height[4] = 4;
+             h.leader_point.y = 7;
+         }},
+        {"an attribute beyond 16 bits leaves its field open",
+         {"cn32768\n", "cn99999999999\n", "lt-32769\n", "lg10000\n", "pn100000000\n",
+          "cn3\n", "lt4\n", "lg2\n", "pn5\n"},
+         [](auto& h) {
+             h.current_cn = 3, h.current_lt = 4, h.current_lg = 2, h.last_lg = 2;
+             h.current_pn = 5;
+         }},
         {"capitals and a leading space are other records",
          {"HS 1\n", " cn3\n", "Cn3\n", "CN3\n", " hp1 1 2 3\n"},
          [](auto&) {}},

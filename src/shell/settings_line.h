@@ -24,7 +24,8 @@ struct SettingsLineValues {
 /// the first blank-separated word is exactly "#history". Otherwise the fields
 /// are taken in order until one does not match the form (the rest keep their
 /// values); a number outside the 16-bit range, or a spacing that is not a
-/// finite float, is passed over and its field keeps its value. Fields 22 and
+/// finite float (too large for a float, "inf" or "nan"), is passed over and
+/// its field keeps its value. Fields 22 and
 /// 23 go to resume_index and resume_section. Afterwards a mouse step or
 /// mouse_hash_value of 0 becomes 4.
 bool apply_settings_line(std::string_view line, SettingsLineValues values);
