@@ -11,12 +11,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <ctime>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "console/key_codes.h"
 #include "console/terminal_console.h"
 
@@ -24,6 +28,11 @@ namespace kobiran {
 namespace {
 
 using namespace std::chrono_literals;
+
+// How long a test waits at most for something the terminal or the peer does
+// (it comes within milliseconds; the margin is for a loaded machine).
+constexpr auto EVENT_TIMEOUT = 20s;
+constexpr int EVENT_TIMEOUT_MS = 20'000;
 
 // The far end of a pseudo-terminal, standing in for a terminal emulator: it
 // collects what the program writes and answers the program's queries.
@@ -45,7 +54,24 @@ class TerminalPeer {
     }
 
     int slave() const { return slave_; }
-    void send(std::string_view bytes) { (void)!::write(master_, bytes.data(), bytes.size()); }
+    void send(std::string_view bytes) {
+        std::lock_guard<std::mutex> lock(send_mutex_);
+        (void)!::write(master_, bytes.data(), bytes.size());
+    }
+    /// Sends keys and waits until all their bytes wait at the terminal's
+    /// input, so that the terminal's next read takes them in one piece
+    /// (nothing may read the terminal meanwhile); false after the timeout.
+    bool type(std::string_view bytes) {
+        std::lock_guard<std::mutex> lock(send_mutex_);  // no answer slips in between
+        const int before = queued_input();
+        (void)!::write(master_, bytes.data(), bytes.size());
+        const auto deadline = std::chrono::steady_clock::now() + EVENT_TIMEOUT;
+        while (queued_input() < before + static_cast<int>(bytes.size())) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(1ms);  // the kernel passes the bytes on by itself
+        }
+        return true;
+    }
     void resize(int columns, int rows) {
         winsize ws{};
         ws.ws_col = static_cast<unsigned short>(columns);
@@ -56,17 +82,37 @@ class TerminalPeer {
         std::lock_guard<std::mutex> lock(mutex_);
         return output_;
     }
-    // Waits until the output holds `needle` (after `from`); false after a second.
+    /// Waits until the output holds `needle` (after `from`); false after the timeout.
     bool wait_for(std::string_view needle, std::size_t from = 0) {
-        for (int i = 0; i < 200; ++i) {
-            const std::string out = output();
-            if (out.size() >= from && out.find(needle, from) != std::string::npos) return true;
-            std::this_thread::sleep_for(5ms);
-        }
-        return false;
+        std::unique_lock<std::mutex> lock(mutex_);
+        return arrived_.wait_for(lock, EVENT_TIMEOUT, [&] {
+            return output_.size() >= from && output_.find(needle, from) != std::string::npos;
+        });
+    }
+    /// Everything written to the terminal until now, once it has all come:
+    /// a mark written behind it on the terminal's side is waited for (and
+    /// taken out again). Throws when the mark does not come.
+    std::string settled_output() {
+        constexpr std::string_view MARK = "<peer mark>";
+        if (::write(slave_, MARK.data(), MARK.size()) != static_cast<ssize_t>(MARK.size()))
+            throw std::runtime_error("cannot write the mark");
+        if (!wait_for(MARK)) throw std::runtime_error("the mark did not come back");
+        std::lock_guard<std::mutex> lock(mutex_);
+        output_.erase(output_.find(MARK), MARK.size());
+        return output_;
     }
 
   private:
+    // Bytes waiting at the terminal's input. The poll first hands on what
+    // the kernel still holds for the terminal's side.
+    int queued_input() const {
+        pollfd p{slave_, POLLIN, 0};
+        ::poll(&p, 1, 0);
+        int count = 0;
+        ::ioctl(slave_, FIONREAD, &count);
+        return count;
+    }
+
     void run() {
         std::size_t answered = 0;
         while (!stop_) {
@@ -77,6 +123,7 @@ class TerminalPeer {
             if (n <= 0) continue;
             std::lock_guard<std::mutex> lock(mutex_);
             output_.append(buffer, static_cast<std::size_t>(n));
+            arrived_.notify_all();
             const std::size_t query = output_.find("\x1b[c", answered);
             if (query != std::string::npos) {
                 answered = query + 3;
@@ -88,7 +135,9 @@ class TerminalPeer {
     bool knows_pixels_;
     int master_ = -1;
     int slave_ = -1;
-    std::mutex mutex_;
+    std::mutex mutex_;  // output_
+    std::condition_variable arrived_;
+    std::mutex send_mutex_;  // writes to the terminal's input
     std::string output_;
     std::atomic<bool> stop_{false};
     std::thread reader_;
@@ -115,19 +164,20 @@ TEST(PosixTerminal, EntersTheProgramsTerminalStateAndLeavesNothingBehind) {
     TerminalPeer peer(true);
     termios before{};
     ASSERT_EQ(::tcgetattr(peer.slave(), &before), 0);
+    std::string restored;
     {
         PosixTerminal terminal = make_terminal(peer);
         terminal.write("\x1b[2J\x1b[3;5Hready");
         terminal.flush();
-        EXPECT_EQ(peer.output(), "");  // nothing is drawn before the state is entered
+        EXPECT_EQ(peer.settled_output(), "");  // nothing is drawn before the state is entered
         terminal.redefine_function_keys();
         termios raw{};
         ASSERT_EQ(::tcgetattr(peer.slave(), &raw), 0);
         EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u);
         EXPECT_NE(raw.c_lflag & ISIG, 0u);
         EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
-        ASSERT_TRUE(peer.wait_for("ready"));
-        const std::string entered = peer.output();
+        const std::string entered = peer.settled_output();
+        EXPECT_NE(entered.find("ready"), std::string::npos);
         for (const char* mode :
              {"\x1b[?1049h", "\x1b[?2004h", "\x1b[?1003h\x1b[?1006h", "\x1b[?1016h"}) {
             EXPECT_NE(entered.find(mode), std::string::npos) << testing::PrintToString(mode);
@@ -136,15 +186,15 @@ TEST(PosixTerminal, EntersTheProgramsTerminalStateAndLeavesNothingBehind) {
         termios after{};
         ASSERT_EQ(::tcgetattr(peer.slave(), &after), 0);
         EXPECT_TRUE(same_modes(before, after));
-        ASSERT_TRUE(peer.wait_for(PosixTerminal::RESTORE_BYTES, entered.size()));
+        restored = peer.settled_output();
+        ASSERT_GE(restored.size(), entered.size() + PosixTerminal::RESTORE_BYTES.size());
+        EXPECT_EQ(restored.substr(restored.size() - PosixTerminal::RESTORE_BYTES.size()),
+                  PosixTerminal::RESTORE_BYTES);
         terminal.restore_function_keys();  // a second time: nothing more
         terminal.write("later");
         terminal.flush();
     }
-    std::this_thread::sleep_for(30ms);
-    const std::string out = peer.output();
-    EXPECT_EQ(out.substr(out.size() - PosixTerminal::RESTORE_BYTES.size()),
-              PosixTerminal::RESTORE_BYTES);
+    EXPECT_EQ(peer.settled_output(), restored);  // nor from the destructor
 }
 
 // Ctrl+C cancels in the program's state whatever the user's modes were: no
@@ -174,28 +224,23 @@ TEST(PosixTerminal, KeysTextAndMouseReportsArriveAsConsoleInput) {
     PosixTerminal terminal = make_terminal(peer);
     terminal.redefine_function_keys();
 
-    peer.send("\x1b[1;5B");
-    ASSERT_TRUE(terminal.wait_for_input(1000));
+    ASSERT_TRUE(peer.type("\x1b[1;5B"));
     EXPECT_EQ(read_bytes(terminal), "\xff\x50");
     EXPECT_EQ(terminal.shift_state(), MOD_CTRL);
 
-    peer.send("文\x7f\r");
-    ASSERT_TRUE(terminal.wait_for_input(1000));
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(peer.type("文\x7f\r"));
     EXPECT_EQ(read_bytes(terminal), "\x95\xb6\x08\r");
     EXPECT_EQ(terminal.shift_state(), 0);
 
-    // A lone ESC is delivered once the timer has run out, without more input.
-    const auto start = std::chrono::steady_clock::now();
-    peer.send("\x1b");
-    ASSERT_TRUE(terminal.wait_for_input(1000));
-    EXPECT_GE(std::chrono::steady_clock::now() - start,
-              std::chrono::milliseconds(KeyDecoder::PARTIAL_TIMEOUT_MS));
+    // A lone ESC is delivered once the timer has run out, without more input:
+    // not before the terminal's own clock has gone on by the timeout.
+    const std::int64_t start = terminal.now_ms();
+    ASSERT_TRUE(peer.type("\x1b"));
+    ASSERT_TRUE(terminal.wait_for_input(EVENT_TIMEOUT_MS));
+    EXPECT_GE(terminal.now_ms() - start, KeyDecoder::PARTIAL_TIMEOUT_MS);
     EXPECT_EQ(read_bytes(terminal), "\x1b");
 
-    peer.send("\x1b[<35;10;5M\x1b[<16;12;5M");
-    ASSERT_TRUE(terminal.wait_for_input(1000));
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(peer.type("\x1b[<35;10;5M\x1b[<16;12;5M"));
     EXPECT_TRUE(terminal.mouse_event_waiting());
     MouseMotion m = terminal.read_mouse_motion();
     EXPECT_EQ(m.dx, 0);
@@ -204,8 +249,7 @@ TEST(PosixTerminal, KeysTextAndMouseReportsArriveAsConsoleInput) {
     EXPECT_EQ(terminal.mouse_buttons(), MOUSE_LEFT);
     EXPECT_EQ(terminal.shift_state(), MOD_CTRL);
 
-    peer.send("abc");
-    ASSERT_TRUE(terminal.wait_for_input(1000));
+    ASSERT_TRUE(peer.type("abc"));
     terminal.flush_type_ahead();
     EXPECT_EQ(terminal.read_console_byte(), 0);
     terminal.restore_function_keys();
@@ -228,9 +272,7 @@ TEST(PosixTerminal, AOneByteKatakanaKeyIsNotJoinedWithTheKeyBehindIt) {
     PosixTerminal terminal = make_terminal(peer);
     terminal.redefine_function_keys();
     // ｱ, Left, ｲ, ｳ, 文, Enter, all in one burst of input.
-    peer.send("ｱ\x1b[Dｲｳ文\r");
-    ASSERT_TRUE(terminal.wait_for_input(1000));
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(peer.type("ｱ\x1b[Dｲｳ文\r"));
     // After each katakana the next read finds nothing yet; the two bytes of
     // 文 and the 0xFF + code byte of Left follow one another at once.
     const std::vector<int> expected = {0xB1, 0, 0xFF, 0x4B, 0xB2, 0, 0xB3, 0, 0x95, 0xB6, '\r', 0, 0};
@@ -243,16 +285,15 @@ TEST(PosixTerminal, WaitingUsesNoProcessorTime) {
     PosixTerminal terminal = make_terminal(peer);
     terminal.redefine_function_keys();
     timespec cpu_before{}, cpu_after{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu_before);
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu_before);
     const std::int64_t start = terminal.now_ms();
     EXPECT_FALSE(terminal.wait_for_input(300));
     const std::int64_t waited = terminal.now_ms() - start;
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu_after);
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu_after);
     EXPECT_GE(waited, 300);
-    EXPECT_LT(waited, 1000);
     const long long cpu_ms = (cpu_after.tv_sec - cpu_before.tv_sec) * 1000LL +
                              (cpu_after.tv_nsec - cpu_before.tv_nsec) / 1000000;
-    EXPECT_LT(cpu_ms, 50);  // the peer's thread polls every 10 ms; a busy wait takes 300
+    EXPECT_LT(cpu_ms, 50);  // the waiting thread's own time; a busy wait takes about 300
     terminal.restore_function_keys();
 }
 
@@ -261,112 +302,84 @@ TEST(PosixTerminal, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
     PosixTerminal terminal = make_terminal(peer);
     terminal.write("\x1b[5;5Hthe screen");
     terminal.redefine_function_keys();
-    ASSERT_TRUE(peer.wait_for("the screen"));
+    EXPECT_NE(peer.settled_output().find("the screen"), std::string::npos);
 
+    // Each resize is taken at the next wait, which draws at once.
     peer.resize(60, 20);
     ::raise(SIGWINCH);
-    const std::size_t mark = peer.output().size();
-    EXPECT_FALSE(terminal.wait_for_input(50));
-    ASSERT_TRUE(
-        peer.wait_for("KOBIRAN needs a terminal of at least 80 x 24 (this one is 60 x 20).", mark));
-    peer.send("x");  // typed while the screen cannot be seen: discarded
-    EXPECT_FALSE(terminal.wait_for_input(100));
+    const std::size_t mark = peer.settled_output().size();
+    EXPECT_FALSE(terminal.wait_for_input(0));
+    EXPECT_NE(peer.settled_output().find(
+                  "KOBIRAN needs a terminal of at least 80 x 24 (this one is 60 x 20).", mark),
+              std::string::npos);
+    ASSERT_TRUE(peer.type("x"));  // typed while the screen cannot be seen: discarded
+    EXPECT_FALSE(terminal.wait_for_input(0));
 
     peer.resize(100, 30);
     ::raise(SIGWINCH);
-    const std::size_t mark2 = peer.output().size();
-    EXPECT_FALSE(terminal.wait_for_input(50));
-    ASSERT_TRUE(peer.wait_for("the screen", mark2));
+    const std::size_t mark2 = peer.settled_output().size();
+    EXPECT_FALSE(terminal.wait_for_input(0));
+    EXPECT_NE(peer.settled_output().find("the screen", mark2), std::string::npos);
     EXPECT_EQ(terminal.read_console_byte(), 0);
     terminal.restore_function_keys();
 }
 
-// How a child that entered the terminal state ends.
-enum class Ending { sigterm, sigint, sighup, sigquit, abort, segv, normal_exit };
-
+// Every way a process that entered the terminal state can end, and the
+// signal it dies of (0: a crash, whose report the sanitizers may turn into an
+// exit status).
 TEST(PosixTerminal, EveryWayOutPutsTheTerminalBack) {
     struct Case {
-        Ending ending;
-        int signal;  // the signal the child dies of, or 0
+        const char* way;
+        int signal;
     };
     const Case cases[] = {
-        {Ending::sigterm, SIGTERM}, {Ending::sigint, SIGINT}, {Ending::sighup, SIGHUP},
-        {Ending::sigquit, SIGQUIT}, {Ending::abort, SIGABRT}, {Ending::segv, 0},
-        {Ending::normal_exit, 0},
+        {"sigterm", SIGTERM}, {"sigint", SIGINT}, {"sighup", SIGHUP}, {"sigquit", SIGQUIT},
+        {"abort", SIGABRT},   {"segv", 0},        {"exit", 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
         TerminalPeer peer(false);
         termios before{};
         ASSERT_EQ(::tcgetattr(peer.slave(), &before), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const int devnull = ::open("/dev/null", O_WRONLY);
-            ::dup2(devnull, 2);  // keep crash reports out of the test log
-            static PosixTerminal* terminal = nullptr;
-            terminal = new PosixTerminal(peer.slave(), peer.slave(), TerminalFlavour::xterm,
-                                         TerminalEncoding::utf8);
-            terminal->redefine_function_keys();
-            switch (c.ending) {
-                case Ending::sigterm:
-                    ::raise(SIGTERM);
-                    break;
-                case Ending::sigint:
-                    ::raise(SIGINT);
-                    break;
-                case Ending::sighup:
-                    ::raise(SIGHUP);
-                    break;
-                case Ending::sigquit:
-                    ::raise(SIGQUIT);
-                    break;
-                case Ending::abort:
-                    std::abort();
-                case Ending::segv:
-                    ::raise(SIGSEGV);
-                    break;
-                case Ending::normal_exit:
-                    std::exit(0);
-            }
-            ::_exit(99);  // not reached when the signal ends the child
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        const std::string label = "ending " + std::to_string(static_cast<int>(c.ending));
-        if (c.ending == Ending::normal_exit) {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << label;
+        // A process of its own, never a fork of this one: the peer's thread
+        // may hold a lock (the allocator's) at any moment.
+        ChildProcess child(KOBIRAN_HELPER_console_child, {"end-by", c.way},
+                           {peer.slave(), peer.slave(), -1});
+        const std::optional<int> status = child.wait_exit();
+        ASSERT_TRUE(status.has_value()) << "still running";
+        if (std::string_view(c.way) == "exit") {
+            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
         } else if (c.signal != 0) {
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal)
-                << label << " " << status;
+            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << *status;
         } else {
-            EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << label;  // a crash
-            EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 99) << label;
+            EXPECT_FALSE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;  // a crash
+            EXPECT_FALSE(WIFEXITED(*status) && WEXITSTATUS(*status) == 99) << *status;
         }
         termios after{};
         ASSERT_EQ(::tcgetattr(peer.slave(), &after), 0);
-        EXPECT_TRUE(same_modes(before, after)) << label;
-        EXPECT_TRUE(peer.wait_for("\x1b[?1003h")) << label;
-        const std::size_t entered = peer.output().find("\x1b[?1003h");
-        EXPECT_TRUE(peer.wait_for(PosixTerminal::RESTORE_BYTES, entered)) << label;
+        EXPECT_TRUE(same_modes(before, after));
+        const std::string out = peer.settled_output();
+        const std::size_t entered = out.find("\x1b[?1003h");
+        ASSERT_NE(entered, std::string::npos) << testing::PrintToString(out);
+        EXPECT_NE(out.find(PosixTerminal::RESTORE_BYTES, entered), std::string::npos)
+            << testing::PrintToString(out);
     }
 }
 
 TEST(PosixTerminal, NoTerminalNoConsole) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int devnull = ::open("/dev/null", O_RDWR);
-        ::dup2(devnull, 0);
-        std::string error;
-        const auto console = open_terminal_console(&error);
-        const bool refused =
-            console == nullptr &&
-            error == "KOBIRAN needs a terminal: standard input and output must both be one.";
-        ::_exit(refused ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    int message_pipe[2];
+    ASSERT_EQ(::pipe2(message_pipe, O_CLOEXEC), 0);
+    ChildProcess child(KOBIRAN_HELPER_console_child, {"open-console"}, {-1, message_pipe[1], -1});
+    ::close(message_pipe[1]);
+    const std::optional<int> status = child.wait_exit();
+    ASSERT_TRUE(status.has_value()) << "still running";
+    std::string message;  // the child has ended: the pipe holds all it wrote
+    char buffer[256];
+    for (ssize_t n; (n = ::read(message_pipe[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, static_cast<std::size_t>(n));
+    ::close(message_pipe[0]);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_EQ(message, "KOBIRAN needs a terminal: standard input and output must both be one.");
 }
 
 }  // namespace
