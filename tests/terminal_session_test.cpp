@@ -235,26 +235,58 @@ TEST(TerminalSession, ReportsExitStatusesAndSignals) {
     EXPECT_TRUE(term.contains("cannot execute /nonexistent/program")) << term.screen_text();
 }
 
+// Waits that time out return (the bounds leave room for a loaded machine:
+// they only tell a timeout kept from one not kept at all).
 TEST(TerminalSession, NeverHangsAndKillsWhatStillRuns) {
     pid_t pid = 0;
     {
-        TerminalSession term(shell("printf quiet; exec sleep 30"));
+        TerminalSession term(shell("printf quiet; exec sleep 60"));
         ASSERT_TRUE(term.wait_for_text("quiet"));
         pid = term.pid();
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(term.wait_for_text("never", milliseconds(200)));
         EXPECT_FALSE(term.wait_exit(milliseconds(200)));
-        EXPECT_TRUE(term.wait_quiet(milliseconds(50), milliseconds(500)));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
         EXPECT_EQ(kill(pid, 0), 0) << "still running";
     }
     EXPECT_EQ(kill(pid, 0), -1) << "killed and reaped by the destructor";
-    // A program that ended: waiting for a text it never wrote returns at once.
+    // A program that ended: waiting for a text it never wrote returns at once,
+    // long before its timeout.
     TerminalSession term(shell("printf done"));
     ASSERT_TRUE(term.wait_exit());
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(term.wait_for_text("never", std::chrono::seconds(10)));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(term.wait_for_text("never", std::chrono::seconds(120)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+}
+
+// Input the program has not read yet is told from input it has read: a
+// script that reads only when it is sent SIGUSR1.
+TEST(TerminalSession, WaitsUntilTheProgramHasReadItsInput) {
+    TerminalSession term(
+        shell("stty raw -echo; trap 'dd bs=3 count=1 >/dev/null 2>&1; printf took' USR1; "
+              "printf ready; while :; do sleep 0.01; done"));
+    ASSERT_TRUE(term.wait_for_text("ready"));
+    EXPECT_TRUE(term.wait_input_read(milliseconds(0))) << "nothing sent yet";
+    ASSERT_TRUE(term.send("abc"));
+    EXPECT_FALSE(term.wait_input_read(milliseconds(200))) << "the script has not read it";
+    term.send_signal(SIGUSR1);
+    EXPECT_TRUE(term.wait_input_read());
+    EXPECT_TRUE(term.wait_for_text("took")) << term.screen_text();
+}
+
+// Letting time pass lasts as long as asked, while the program runs and after
+// it has ended.
+TEST(TerminalSession, LetsTimePass) {
+    TerminalSession term(shell("printf ready; read a"));
+    ASSERT_TRUE(term.wait_for_text("ready"));
+    auto start = std::chrono::steady_clock::now();
+    term.let_time_pass(milliseconds(100));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(100));
+    ASSERT_TRUE(term.send("\r"));
+    ASSERT_TRUE(term.wait_exit());
+    start = std::chrono::steady_clock::now();
+    term.let_time_pass(milliseconds(50));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(50));
 }
 
 }  // namespace

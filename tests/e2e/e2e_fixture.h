@@ -74,13 +74,18 @@ protected:
     }
 
     /// Starts the program and waits until its first screen stands: the input
-    /// line and the page indicator of the history list.
+    /// line and the page indicator of the history list drawn, and the cursor
+    /// shown on the input line, which ends the frame.
     std::unique_ptr<TerminalSession> start_ready() const {
         auto term = start();
-        EXPECT_TRUE(term->wait_for_text("文字入力")) << term->screen_text();
-        EXPECT_TRUE(term->wait_for_text(" 1/30")) << term->screen_text();
-        EXPECT_TRUE(term->wait_quiet());
+        EXPECT_TRUE(term->wait_for([&] { return first_screen_drawn(*term); })) << term->screen_text();
         return term;
+    }
+
+    /// The first screen as start_ready waits for it.
+    static bool first_screen_drawn(const TerminalSession& term) {
+        return term.contains("文字入力") && term.contains(" 1/30") && term.cursor_visible() &&
+               term.cursor_row() == 3 && term.cursor_column() == 11;
     }
 
     /// The names in the directory (the Wine prefix left out), sorted.

@@ -58,10 +58,12 @@ TEST_F(InputLineRun, TypedTextShowsAtTheCaretAndStopsAt67Bytes) {
     const std::string expected = "A1会議ｱｲ" + std::string(57, 'x') + "漢";
     ASSERT_TRUE(term->wait_for([&] { return term->text(11, 3, 67) == expected; }))
         << term->screen_text();
-    ASSERT_TRUE(term->wait_quiet());  // whatever else the keys would have drawn
+    // Left behind them: once the caret has moved back over 漢 from column 78,
+    // "zz" has been handled and nothing of it taken.
+    ASSERT_TRUE(term->send(terminal_bytes::LEFT));
+    ASSERT_TRUE(term->wait_for([&] { return term->cursor_column() == 76; })) << term->screen_text();
     EXPECT_EQ(term->text(11, 3, 67), expected) << term->screen_text();
     EXPECT_EQ(term->text(78, 3, 3), "   ");
-    EXPECT_EQ(term->cursor_column(), 78);
 
     // The run places exactly what the input line shows.
     term->press(TerminalKey::ENTER);
@@ -77,17 +79,19 @@ TEST_F(InputLineRun, AKeyRightBehindAHalfWidthKatakanaStaysAKey) {
     auto term = start_ready();
     struct Case {
         const char* burst;  // sent in one write
-        const char* text;   // the input line afterwards
+        const char* text;   // the input line afterwards, with "!" typed behind the burst
         int caret_column;
     };
     const Case cases[] = {
-        {"ｱ\x1b[Dx", "xｱ", 12},  // Left, then x before the katakana
-        {"aｲ\x7f", "a", 12},      // BS takes the katakana out again
-        {"bcｳ\x1b[3~", "bcｳ", 14},  // Del at the end of the text: nothing
+        {"ｱ\x1b[Dx", "x!ｱ", 13},    // Left, then x before the katakana
+        {"aｲ\x7f", "a!", 13},        // BS takes the katakana out again
+        {"bcｳ\x1b[3~", "bcｳ!", 15},  // Del at the end of the text: nothing
     };
     for (const Case& c : cases) {
         term->send(c.burst);
-        ASSERT_TRUE(term->wait_quiet()) << c.burst;
+        term->send("!");  // shows where the caret stands once the burst has been handled
+        ASSERT_TRUE(term->wait_for([&] { return term->row_text(3).find('!') != std::string::npos; }))
+            << c.burst << "\n" << term->screen_text();
         EXPECT_EQ(term->row_text(3), std::string("文字入力：") + c.text) << c.burst;
         EXPECT_EQ(term->cursor_column(), c.caret_column) << c.burst;
         term->send("\x1b[1~");  // Home: the text cleared for the next case

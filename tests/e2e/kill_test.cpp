@@ -59,7 +59,7 @@ protected:
         finish_text(*term);
         const auto enter = Clock::now();
         const auto since_enter = [&] { return std::chrono::duration_cast<microseconds>(Clock::now() - enter); };
-        while (since_enter() < std::chrono::seconds(5)) {
+        while (since_enter() < std::chrono::seconds(30)) {
             if (times.history.count() == 0 && read_file(dir.path() / "history.txt") != old_history)
                 times.history = since_enter();
             if (read_file(dir.path() / "jwc_temp.txt") != CAD_FILE) {

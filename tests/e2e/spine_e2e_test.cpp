@@ -9,8 +9,10 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "child_process.h"
 #include "temp_dir.h"
 #include "terminal_session.h"
 
@@ -39,25 +41,31 @@ TEST(Spine, TypesOnTheInputLineAndGivesTheTerminalBackOnEsc) {
     options.working_directory = dir.path().string();
     TerminalSession term(options);
 
-    ASSERT_TRUE(term.wait_for_text("KOBIRAN (v2.0)")) << term.screen_text();
-    ASSERT_TRUE(term.wait_quiet());
+    // The first frame ends with the cursor shown on the input line.
+    ASSERT_TRUE(term.wait_for([&] {
+        return term.contains("KOBIRAN (v2.0)") && term.cursor_visible() && term.cursor_row() == 3;
+    })) << term.screen_text();
     EXPECT_EQ(term.text(1, 3, 10), "文字入力：");
-    EXPECT_EQ(term.cursor_row(), 3);
     EXPECT_EQ(term.cursor_column(), 11);
-    EXPECT_TRUE(term.cursor_visible());
 
     term.send("ab");
     term.send("\xe4\xbc\x9a");  // 会 from the input method
     ASSERT_TRUE(term.wait_for([&] { return term.text(11, 3, 4) == "ab会"; })) << term.screen_text();
     EXPECT_EQ(term.cursor_column(), 15);
 
-    // Keys without a handler change nothing.
+    // Keys without a handler change nothing: the key typed behind them lands
+    // right after the text, and the rest of the screen is as it was.
+    const std::string before = term.screen_text();
     term.press(TerminalKey::F1);
     term.press(TerminalKey::TAB);
     term.press(TerminalKey::PAGE_UP);
-    ASSERT_TRUE(term.wait_quiet());
-    EXPECT_EQ(term.text(11, 3, 6), "ab会  ");
-    EXPECT_EQ(term.cursor_column(), 15);
+    term.send("z");
+    ASSERT_TRUE(term.wait_for([&] { return term.cursor_column() == 16; })) << term.screen_text();
+    EXPECT_EQ(term.text(11, 3, 6), "ab会z ");
+    std::string after = term.screen_text();
+    const std::size_t typed = after.find("ab会z");
+    ASSERT_NE(typed, std::string::npos);
+    EXPECT_EQ(after.erase(typed + std::string("ab会").size(), 1), before);
 
     term.press(TerminalKey::ESCAPE);
     const auto status = term.wait_exit();
@@ -76,29 +84,25 @@ TEST(Spine, WithoutATerminalRefusesToStartAndTouchesNothing) {
     TempDir dir;
     prepare(dir);
     int err_pipe[2];
-    ASSERT_EQ(::pipe(err_pipe), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        const int null_fd = ::open("/dev/null", O_RDWR);
-        ::dup2(null_fd, 0);
-        ::dup2(null_fd, 1);
-        ::dup2(err_pipe[1], 2);
-        if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
-        ::execl(KOBIRAN_BINARY, KOBIRAN_BINARY, static_cast<char*>(nullptr));
-        ::_exit(127);
+    ASSERT_EQ(::pipe2(err_pipe, O_CLOEXEC), 0);
+    const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    ASSERT_GE(null_fd, 0);
+    std::optional<int> status;
+    {
+        ChildProcess child(KOBIRAN_BINARY, {}, {null_fd, null_fd, err_pipe[1]}, dir.path().string());
+        ::close(err_pipe[1]);
+        status = child.wait_exit();
+        ASSERT_TRUE(status.has_value()) << "still running";
     }
-    ::close(err_pipe[1]);
-    std::string message;
+    ::close(null_fd);
+    std::string message;  // the program has ended: the pipe holds all it wrote
     std::array<char, 256> chunk{};
     for (ssize_t n; (n = ::read(err_pipe[0], chunk.data(), chunk.size())) > 0;) {
         message.append(chunk.data(), static_cast<std::size_t>(n));
     }
     ::close(err_pipe[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
     EXPECT_NE(message.find("terminal"), std::string::npos) << message;
     EXPECT_EQ(message.find('\x1b'), std::string::npos) << "nothing drawn";
 

@@ -46,7 +46,7 @@ TEST_F(Startup, FirstScreenAndTheTerminalStateItRunsIn) {
     EXPECT_TRUE(term->cursor_visible());
     // Its own screen, raw input, mouse reports of every motion.
     EXPECT_TRUE(term->alternate_screen());
-    EXPECT_EQ(term->mouse_mode(), MouseMode::MOVE);
+    EXPECT_TRUE(term->wait_for([&] { return term->mouse_mode() == MouseMode::MOVE; }));
     const termios modes = term->terminal_modes();
     EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u);
 
@@ -67,18 +67,24 @@ TEST_F(Startup, InATerminalTooSmallWaitsUntilItIsEnlarged) {
     EXPECT_EQ(term.row_text(1), "KOBIRAN needs a terminal of at least 80 x 24 (this one is 60");
     EXPECT_EQ(term.row_text(2), " x 20).");
     EXPECT_FALSE(term.contains("KOBIRAN (v2.0)"));
-    // Keys typed meanwhile are not kept for later.
+    // Keys typed meanwhile (read before the window grows) are not kept for later.
     ASSERT_TRUE(term.send("ab"));
-    ASSERT_TRUE(term.wait_quiet());
+    ASSERT_TRUE(term.wait_input_read());
 
     term.resize(80, 25);
-    ASSERT_TRUE(term.wait_for_text("KOBIRAN (v2.0)")) << term.screen_text();
-    ASSERT_TRUE(term.wait_quiet());
+    ASSERT_TRUE(term.wait_for([&] { return first_screen_drawn(term); })) << term.screen_text();
+    EXPECT_TRUE(term.contains("KOBIRAN (v2.0)"));
     EXPECT_FALSE(term.contains("Please enlarge"));
     EXPECT_EQ(term.text(1, 3, 10), "文字入力：");
     EXPECT_EQ(term.text(11, 4, 7), "会議室1");
-    EXPECT_EQ(term.text(11, 3, 2), "  ") << term.screen_text();
     EXPECT_EQ(term.cursor_column(), 11);
+    // A key typed now is the first of the text: "ab" was not kept.
+    ASSERT_TRUE(term.send("z"));
+    ASSERT_TRUE(term.wait_for([&] { return term.cursor_column() == 12; })) << term.screen_text();
+    EXPECT_EQ(term.row_text(3), "文字入力：z");
+    ASSERT_TRUE(term.send(terminal_bytes::BACKSPACE));  // the text empty again for ESC
+    ASSERT_TRUE(term.wait_for([&] { return term.row_text(3) == "文字入力："; }))
+        << term.screen_text();
 
     ASSERT_TRUE(term.send("\x1b"));
     ASSERT_TRUE(exits_with(term, 0));

@@ -31,7 +31,7 @@ void give(posix_spawn_file_actions_t& actions, int fd, int target) {
 }  // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                           ChildStdio stdio) {
+                           ChildStdio stdio, const std::string& working_directory) {
     std::vector<std::string> args{program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -44,6 +44,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     give(actions, stdio.output, STDOUT_FILENO);
     give(actions, stdio.error, STDERR_FILENO);
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    if (!working_directory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, working_directory.c_str());
 
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);

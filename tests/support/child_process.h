@@ -29,10 +29,11 @@ class ChildProcess {
     /// How long wait_exit waits unless told otherwise.
     static constexpr std::chrono::seconds EXIT_TIMEOUT{30};
 
-    /// Starts `program` with argv[1..] = `arguments`; throws std::runtime_error
-    /// when it cannot be started.
+    /// Starts `program` with argv[1..] = `arguments` in `working_directory`
+    /// (empty: the test's own); throws std::runtime_error when it cannot be
+    /// started.
     ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                 ChildStdio stdio = {});
+                 ChildStdio stdio = {}, const std::string& working_directory = "");
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -352,17 +352,48 @@ bool TerminalSession::wait_for_text(std::string_view utf8, std::chrono::millisec
     return wait_for([&] { return contains(utf8); }, timeout);
 }
 
-bool TerminalSession::wait_quiet(std::chrono::milliseconds quiet,
-                                 std::chrono::milliseconds timeout) {
+namespace {
+
+// Bytes sent to the program that it has not read yet, or -1 when that cannot
+// be looked at: the input queue of the program's side of the terminal, after
+// the kernel has handed on what it still held for that side (a poll of the
+// side does that).
+int unread_input(const TerminalSessionState& s) {
+    const int side = ioctl(s.master, TIOCGPTPEER, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (side < 0) return -1;
+    pollfd fd{side, POLLIN, 0};
+    poll(&fd, 1, 0);
+    int count = 0;
+    const int result = ioctl(side, FIONREAD, &count);
+    close(side);
+    return result == 0 ? count : -1;
+}
+
+}  // namespace
+
+bool TerminalSession::wait_input_read(std::chrono::milliseconds timeout) {
+    TerminalSessionState& s = *state_;
     const auto deadline = Clock::now() + timeout;
-    auto last_output = Clock::now();
-    while (Clock::now() < deadline) {
-        if (pump(std::min(WAIT_STEP, milliseconds(remaining_ms(deadline)))))
-            last_output = Clock::now();
-        if (Clock::now() - last_output >= quiet) return true;
-        if (state_->output_ended) return true;
+    while (true) {
+        if (s.to_program.empty()) {
+            const int unread = unread_input(s);
+            if (unread == 0) return true;
+            if (unread < 0) return false;
+        }
+        if (s.output_ended || Clock::now() >= deadline) return false;
+        pump(std::min(WAIT_STEP, milliseconds(remaining_ms(deadline))));
     }
-    return false;
+}
+
+void TerminalSession::let_time_pass(std::chrono::milliseconds duration) {
+    const auto until = Clock::now() + duration;
+    while (Clock::now() < until) {
+        if (state_->output_ended) {
+            poll(nullptr, 0, remaining_ms(until));  // nothing more to read
+        } else {
+            pump(std::min(WAIT_STEP, milliseconds(remaining_ms(until))));
+        }
+    }
 }
 
 std::optional<ExitStatus> TerminalSession::wait_exit(std::chrono::milliseconds timeout) {

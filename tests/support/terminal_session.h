@@ -5,7 +5,11 @@
 // read the screen, the terminal modes and the exit status.
 //
 // Coordinates are 1-based, column first, as on the program's own screen.
-// Every wait has a timeout; the destructor kills the program if it still runs.
+// Every wait is for an event (a text on the screen, the input read, the
+// program's end) and has a timeout, generous for a loaded machine; the
+// destructor kills the program if it still runs. No wait takes a quiet
+// moment as proof that keys were handled: a key whose effect is seen (a
+// sentinel typed behind them) is.
 #include <sys/types.h>
 #include <termios.h>
 
@@ -127,6 +131,11 @@ struct TerminalSessionState;
 /// cursor position reports) go back to the program.
 class TerminalSession {
   public:
+    /// How long the waits for input and output wait unless told otherwise.
+    static constexpr std::chrono::seconds WAIT_TIMEOUT{20};
+    /// How long wait_exit waits unless told otherwise.
+    static constexpr std::chrono::seconds EXIT_TIMEOUT{30};
+
     /// Starts the program; throws std::runtime_error when the pseudo-terminal
     /// cannot be made. A program that cannot be executed shows a message on
     /// the screen and exits with status 127.
@@ -143,7 +152,7 @@ class TerminalSession {
     /// Writes bytes to the terminal's input as they are (keys, UTF-8 text,
     /// mouse reports), reading the program's output meanwhile; false when they
     /// could not all be written within the timeout.
-    bool send(std::string_view bytes, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    bool send(std::string_view bytes, std::chrono::milliseconds timeout = WAIT_TIMEOUT);
     /// Presses a key as the terminal encodes it in its current modes.
     bool press(TerminalKey key, int modifiers = MOD_NONE);
     /// Moves the mouse to a cell and reports it if the program asked for motion.
@@ -164,16 +173,21 @@ class TerminalSession {
     /// Pumps until the condition holds; false when it still does not after the
     /// timeout, or when the program's output ended without it holding.
     bool wait_for(const std::function<bool()>& condition,
-                  std::chrono::milliseconds timeout = std::chrono::seconds(5));
+                  std::chrono::milliseconds timeout = WAIT_TIMEOUT);
     /// Waits until some row contains the UTF-8 text.
-    bool wait_for_text(std::string_view utf8,
-                       std::chrono::milliseconds timeout = std::chrono::seconds(5));
-    /// Waits until nothing has been written for `quiet` (the screen has settled).
-    bool wait_quiet(std::chrono::milliseconds quiet = std::chrono::milliseconds(100),
-                    std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    bool wait_for_text(std::string_view utf8, std::chrono::milliseconds timeout = WAIT_TIMEOUT);
+    /// Waits until the program has read every byte sent to it, reading its
+    /// output meanwhile; false when some are still unread after the timeout.
+    /// Only for a program that reads the terminal raw (not line by line), and
+    /// only where a key has no effect to wait for: reading a key is not
+    /// handling it.
+    bool wait_input_read(std::chrono::milliseconds timeout = WAIT_TIMEOUT);
+    /// Reads the program's output for `duration`. Only to let a timer of the
+    /// program run out when its end shows nothing (a settle window started
+    /// before an effect that has been seen); never to let keys be handled.
+    void let_time_pass(std::chrono::milliseconds duration);
     /// Waits for the program to end, reading its output; nullopt on timeout.
-    std::optional<ExitStatus> wait_exit(
-        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    std::optional<ExitStatus> wait_exit(std::chrono::milliseconds timeout = EXIT_TIMEOUT);
     /// The status once the program has been seen to end (by wait_exit or a pump).
     std::optional<ExitStatus> exit_status() const;
 
