@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds KOBIRAN and runs it on demo data, as the host CAD would: a directory
 # with the CAD's interchange file "jwc_temp.txt" (scales, character sizes, two
-# indicated points, current attributes) and a "history.txt" with a few texts.
+# indicated points, current attributes), a "history.txt" with a few texts and
+# the twelve sample dictionaries.
 # When KOBIRAN ends, prints the records it wrote and writes an SVG preview.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,6 +36,14 @@ if [ ! -f history.txt ] || [ "${KOBIRAN_DEMO_RESET:-1}" = 1 ]; then
     '#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 0 0' \
     '会議室1' '木製扉//W900xH2000' '床：フローリング t=15' '窓 (アルミサッシ)' '<仮>倉庫' \
     | iconv -f UTF-8 -t CP932 > history.txt
+fi
+
+# The twelve sample dictionaries beside the history file, where KOBIRAN looks
+# for them when it finds history.txt in the current directory.
+if [ "${KOBIRAN_DEMO_RESET:-1}" = 1 ]; then
+  "$top/scripts/make-dictionaries.sh" "$demo"
+else
+  "$top/scripts/make-dictionaries.sh" --keep "$demo"
 fi
 
 echo "KOBIRAN starts in $demo: compose a text, Enter places it, ESC ends too."
