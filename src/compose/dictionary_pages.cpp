@@ -11,6 +11,7 @@ constexpr int LAST_PAGE = DICT_PAGE_LIMIT - 1;
 void blank_rows(DictionaryPages& pages) {
     for (ListRow& row : pages.item_rows) row.fill('\0');
     pages.row_offset.fill(-1);
+    pages.stop_offset = -1;
 }
 
 // A section was started under the dictionary's current opening and its
@@ -66,6 +67,7 @@ int read_dict_page(Dictionary& d, DictionaryPages& pages, int page) {
             stopped = true;
             if (row[1] != '/') pages.dict_last_page = static_cast<std::int16_t>(page);
             row.fill('\0');
+            pages.stop_offset = position;
         } else {
             cut_shown_line_end(row);
             pages.row_offset[static_cast<std::size_t>(r)] = position;

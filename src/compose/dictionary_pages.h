@@ -25,6 +25,9 @@ struct DictionaryPages {
     std::array<ListRow, LIST_ROWS> item_rows{};
     /// The stream position each row's line was read from; -1 for a blank row.
     std::array<std::int64_t, LIST_ROWS> row_offset{};
+    /// The position of the line that ended the page read last before its 20
+    /// rows (a "//" line or the next section's header), or -1.
+    std::int64_t stop_offset = -1;
     /// The section the tables describe (in range), or -1 for none.
     std::int16_t section = -1;
     /// `dict_page`: the page of the section on the screen.

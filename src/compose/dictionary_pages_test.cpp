@@ -123,6 +123,16 @@ TEST_F(DictionaryPagesTest, RowsAreCutAt127BytesAndKeepTheirLineFeedFrom66Bytes)
     EXPECT_EQ(pages_.row_offset[1], 4);
     EXPECT_EQ(pages_.row_offset[2], 4 + 42);
     EXPECT_EQ(pages_.row_offset[6], -1);
+    EXPECT_EQ(pages_.stop_offset, -1);
+}
+
+TEST_F(DictionaryPagesTest, TheLineThatEndedAPageIsRemembered) {
+    ASSERT_EQ(load_lines({"/a", "x", "//", "y", "/b"}), 0);
+    load_section_pages(dict_, pages_, 0, 0);
+    EXPECT_EQ(pages_.stop_offset, 4 + 3);  // the "//" line
+    turn_to_page(dict_, pages_, 1);
+    EXPECT_EQ(pages_.stop_offset, 4 + 3 + 4 + 3);  // the next header
+    EXPECT_EQ(pages_.dict_last_page, 1);
 }
 
 TEST_F(DictionaryPagesTest, LoadSectionPagesStopsAtTheSectionsEnd) {

@@ -1,0 +1,42 @@
+#pragma once
+// The dictionary checker: reads a dictionary file as KOBIRAN reads it and
+// tells its maintainer, line by line, what KOBIRAN will show and what it will
+// silently drop or change.
+#include <string>
+#include <vector>
+
+namespace kobiran {
+
+/// One thing the maintainer should know, in plain words (UTF-8).
+struct DictFinding {
+    int line = 0;       // 1-based line of the file; 0 for the file as a whole
+    bool lost = false;  // KOBIRAN drops or changes something here
+    std::string text;
+};
+
+/// A section as the section column and the list panel show it.
+struct DictSectionSummary {
+    std::string label;  // the 4 columns of the section column, UTF-8
+    int line = 0;       // the header's line
+    int items = 0;      // rows shown, the header not counted
+    int pages = 0;
+};
+
+struct DictCheck {
+    bool readable = false;
+    std::string error;  // why the file could not be read
+    std::vector<DictSectionSummary> sections;
+    std::vector<DictFinding> findings;  // in line order
+
+    /// True when KOBIRAN would drop or change anything (or the file is unreadable).
+    bool loses_something() const;
+};
+
+/// Checks the file at `path` (a path of this system, UTF-8; a DOS path such
+/// as "c:\\jwc\\kbrdat\\室名.TWD" means the Wine drive as for KOBIRAN).
+DictCheck check_dictionary(const std::string& path);
+
+/// The report for one file: the sections, then the findings, then a verdict.
+std::string format_dict_report(const std::string& name, const DictCheck& check);
+
+}  // namespace kobiran

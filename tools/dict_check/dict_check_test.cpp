@@ -1,0 +1,250 @@
+#include "dict_check/dict_check.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "dos/cp932.h"
+#include "temp_dir.h"
+
+namespace kobiran {
+namespace {
+
+// UTF-8 lines as a Shift-JIS DOS file.
+std::string sjis_file(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += utf8_to_cp932(line) + "\r\n";
+    return bytes;
+}
+
+std::vector<std::string> items(const std::string& stem, int count) {
+    std::vector<std::string> lines;
+    for (int k = 1; k <= count; ++k) lines.push_back(stem + std::to_string(k));
+    return lines;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct Expected {
+    int line;
+    bool lost;
+    std::string words;  // a part of the finding's text
+};
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<Expected> findings;  // all of them, in order
+};
+
+TEST(DictCheck, TellsWhatKobiranDropsOrChanges) {
+    const std::vector<std::string> twenty_two_sections = [] {
+        std::vector<std::string> lines;
+        for (int k = 1; k <= 22; ++k)
+            lines = lines + std::vector<std::string>{"/s" + std::to_string(k), "x"};
+        return lines;
+    }();
+    const Case cases[] = {
+        {"a clean file", sjis_file({"/和室", "六畳", "//", "八畳"}), {}},
+        {"lines before the first header",
+         sjis_file({"前書き", "", "/和室", "六畳"}),
+         {{1, true, "lines 1 to 2 come before the first section header and are never shown"}}},
+        {"only empty lines before the first header", sjis_file({"", "/和室", "六畳"}), {}},
+        {"no header at all", sjis_file({"六畳", "八畳"}), {{0, true, "no section header"}}},
+        {"sections past the 20th",
+         sjis_file(twenty_two_sections),
+         {{41, true,
+           "the 21st section header \xE3\x80\x8C/s21\xE3\x80\x8D: KOBIRAN indexes 20 "
+           "sections, so lines 41 to 44 (2 sections) can never be shown"}}},
+        {"a line longer than 127 bytes",
+         sjis_file({"/a", std::string(130, 'x')}),
+         {{2, true, "the line is 130 bytes long: KOBIRAN reads it as 2 rows of at most 127 bytes"},
+          {2, true, "the item is 127 bytes"}}},
+        {"a long line whose second row begins with a slash",
+         sjis_file({"/a", std::string(127, 'x') + "/b"}),
+         {{2, true, "its row from byte 128 begins with \"/\""},
+          {2, true, "the item is 127 bytes"}}},
+        {"pages past the 60th",
+         sjis_file(std::vector<std::string>{"/a"} + items("i", 1205) +
+                   std::vector<std::string>{"/b", "y"}),
+         {{1201, true,
+           "lines 1201 to 1206 of section \xE3\x80\x8C"
+           "a   \xE3\x80\x8D lie past its "
+           "60th page and are never shown"}}},
+        {"exactly 60 full pages", sjis_file(std::vector<std::string>{"/a"} + items("i", 1199)), {}},
+        {"a label cut to 4 bytes",
+         sjis_file({"/和室洋室", "x"}),
+         {{1, true,
+           "is cut to its first 4 bytes: the section column shows \xE3\x80\x8C和室\xE3\x80\x8D"}}},
+        {"a two-byte character cut at the label's end",
+         sjis_file({"/abc漢字", "x"}),
+         {{1, true, "its two-byte character \xE3\x80\x8C漢\xE3\x80\x8D starts at the 4th byte"}}},
+        {"bytes that are not Shift-JIS",
+         "/a\r\n\x85\x40x\r\nok\xFF\r\n\x82\r\n",
+         {{2, true, "byte 1: the bytes 0x85 0x40 are no character of CP932"},
+          {3, true, "byte 3: the byte 0xFF is not Shift-JIS"},
+          {4, true,
+           "byte 1: the first byte 0x82 of a two-byte character stands at the line's end"}}},
+        {"a NUL byte", std::string("/a\r\nab\0cd\r\n", 11), {{2, true, "byte 3: a NUL byte"}}},
+        {"a file saved as UTF-8",
+         "/和室\n会議室\n",
+         {{0, true, "the file is saved as UTF-8, but KOBIRAN reads Shift-JIS (CP932)"}}},
+        {"a UTF-8 file with a byte order mark",
+         "\xEF\xBB\xBF/和室\n会議室\n",
+         {{0, true, "sed '1s/^\\xEF\\xBB\\xBF//'"}}},
+        {"an Edit item", sjis_file({"/a", "Edit this dictionary"}), {{2, false, "an Edit item"}}},
+        {"item macros",
+         sjis_file(
+             {"/a", "!!x7", "!!x0", "!!y", "!!#9", "!!/5", "!!-3 gap", "!!-a", "!!z1", "!!#"}),
+         {{2, false, "item macro !!x7: Space sets the mouse's horizontal step to 7"},
+          {3, true,
+           "its value \xE3\x80\x8C"
+           "0\xE3\x80\x8D is not a digit from 1 to 9, so Space "
+           "sets the mouse's horizontal step to 4 instead"},
+          {4, true,
+           "item macro !!y: no value follows, so Space sets the mouse's vertical step to 4"},
+          {5, true, "sets the mouse hash value to 3 instead"},
+          {6, true, "sets the leader's angle snap to 0 instead"},
+          {7, false, "sets the gap between leader and text to 4 half-character widths"},
+          {8, true,
+           "item macro !!-: its value \xE3\x80\x8C"
+           "a\xE3\x80\x8D is not a digit from 0 "
+           "to 9: it cannot set the gap"},
+          {10, true, "item macro !!#: no value follows: it cannot set the mouse hash value"}}},
+        {"items too long for the text",
+         sjis_file({"/a", std::string(66, 'a'), std::string(67, 'b'), std::string(65, 'c') + "漢",
+                    std::string(80, 'd')}),
+         {{3, true,
+           "the item is 67 bytes: the list shows its first 67 columns, and Space or "
+           "Enter puts only its first 66 bytes into the text"},
+          {5, true, "the item is 80 bytes"}}},
+        {"a Ctrl-Z inside the file",
+         "/a\r\nx\r\n\x1ay\r\n",
+         {{3, true, "a Ctrl-Z byte ends the file here: the 3 bytes after it are never read"}}},
+        {"a Ctrl-Z at the end", "/a\r\nx\r\n\x1a", {}},
+        {"a CR without a line feed",
+         "/a\rx\r\ny\r\n",
+         {{1, true, "a CR byte without a line feed"}}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        dir.write("dict.TWD", c.bytes);
+        const DictCheck check = check_dictionary(dir.file("dict.TWD"));
+        ASSERT_TRUE(check.readable) << c.name << ": " << check.error;
+        ASSERT_EQ(check.findings.size(), c.findings.size())
+            << c.name << ":\n"
+            << format_dict_report("dict.TWD", check);
+        bool lost = false;
+        for (std::size_t i = 0; i < c.findings.size(); ++i) {
+            const DictFinding& f = check.findings[i];
+            EXPECT_EQ(f.line, c.findings[i].line) << c.name << ": " << f.text;
+            EXPECT_EQ(f.lost, c.findings[i].lost) << c.name << ": " << f.text;
+            EXPECT_NE(f.text.find(c.findings[i].words), std::string::npos)
+                << c.name << ": " << f.text;
+            lost = lost || f.lost;
+        }
+        EXPECT_EQ(check.loses_something(), lost) << c.name;
+    }
+}
+
+TEST(DictCheck, SummarisesTheSectionsAsKobiranShowsThem) {
+    TempDir dir;
+    dir.write("dict.TWD", sjis_file(std::vector<std::string>{"/住宅"} + items("室", 45) +
+                                    std::vector<std::string>{"/a", "x", "//", "y", "/abc漢字"}));
+    const DictCheck check = check_dictionary(dir.file("dict.TWD"));
+    ASSERT_EQ(check.sections.size(), 3u);
+    EXPECT_EQ(check.sections[0].label, "住宅");
+    EXPECT_EQ(check.sections[0].line, 1);
+    EXPECT_EQ(check.sections[0].items, 45);
+    EXPECT_EQ(check.sections[0].pages, 3);
+    EXPECT_EQ(check.sections[1].label, "a   ");
+    EXPECT_EQ(check.sections[1].line, 47);
+    EXPECT_EQ(check.sections[1].items, 2);
+    EXPECT_EQ(check.sections[1].pages, 2);
+    EXPECT_EQ(check.sections[2].label, "abc ");
+    EXPECT_EQ(check.sections[2].items, 0);
+    const std::string report = format_dict_report("dict.TWD", check);
+    EXPECT_NE(report.find("dict.TWD: 3 sections, 47 items\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("   1 住宅  line 1: 45 items on 3 pages\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("dict.TWD:51: warning: the section label"), std::string::npos) << report;
+    EXPECT_NE(report.find("dict.TWD: 1 warning: KOBIRAN drops or changes what it names\n"),
+              std::string::npos)
+        << report;
+}
+
+// Runs the built tool through the shell; returns its exit status.
+int run_tool(const std::string& arguments, const TempDir& dir) {
+    const std::string command = std::string(KOBIRAN_TOOL_kobiran_dict_check) + " " + arguments +
+                                " >" + dir.file("stdout") + " 2>" + dir.file("stderr");
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DictCheckTool, ExitStatusSaysWhetherAnythingIsLost) {
+    TempDir dir;
+    dir.write("good.TWD", sjis_file({"/和室", "六畳"}));
+    dir.write("bad.TWD", sjis_file({"前", "/和室", "六畳"}));
+    EXPECT_EQ(run_tool("'" + dir.file("good.TWD") + "'", dir), 0);
+    EXPECT_EQ(dir.read("stdout"), dir.file("good.TWD") +
+                                      ": 1 section, 1 item\n"
+                                      "   1 和室  line 1: 1 item on 1 page\n" +
+                                      dir.file("good.TWD") + ": nothing is lost or changed\n");
+    EXPECT_EQ(dir.read("stderr"), "");
+
+    EXPECT_EQ(run_tool("'" + dir.file("good.TWD") + "' '" + dir.file("bad.TWD") + "'", dir), 1);
+    EXPECT_NE(
+        dir.read("stdout").find(dir.file("bad.TWD") +
+                                ":1: warning: line 1 comes before the first section header and is "
+                                "never shown\n"),
+        std::string::npos)
+        << dir.read("stdout");
+
+    EXPECT_EQ(run_tool("'" + dir.file("missing.TWD") + "'", dir), 1);
+    EXPECT_EQ(dir.read("stderr"),
+              dir.file("missing.TWD") + ": cannot read the file: No such file or directory\n");
+    EXPECT_EQ(run_tool("", dir), 2);
+    EXPECT_EQ(dir.read("stderr"), "usage: kobiran_dict_check FILE...\n");
+}
+
+TEST(DictCheckTool, TheSampleDictionariesLoseNothing) {
+    // Written out as the demo writes them, then checked by the built tool.
+    TempDir dir;
+    const std::string source = std::string(KOBIRAN_SOURCE_DIR) + "/data/dictionaries";
+    const std::string make =
+        std::string(KOBIRAN_SOURCE_DIR) + "/scripts/make-dictionaries.sh '" + dir.file("out") + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const char* names[] = {"あ", "か", "さ", "た", "な",   "は",
+                           "ま", "や", "ら", "わ", "室名", "図名"};
+    std::string files;
+    for (const char* name : names) {
+        const std::string path = dir.file("out") + "/" + name + ".TWD";
+        files += " '" + path + "'";
+        // The same bytes as the source converted here, every character kept.
+        std::ifstream in(source + "/" + name + ".txt", std::ios::binary);
+        const std::string utf8((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        int dropped = 0;
+        std::string expected;
+        for (std::size_t at = 0, end; at < utf8.size(); at = end + 1) {
+            end = utf8.find('\n', at);
+            if (end == std::string::npos) end = utf8.size();
+            expected += utf8_to_cp932(utf8.substr(at, end - at), &dropped) + "\r\n";
+        }
+        EXPECT_EQ(dropped, 0) << name;
+        EXPECT_EQ(dir.read("out/" + std::string(name) + ".TWD"), expected) << name;
+    }
+    EXPECT_EQ(run_tool(files, dir), 0) << dir.read("stdout") << dir.read("stderr");
+    EXPECT_EQ(dir.read("stderr"), "");
+}
+
+}  // namespace
+}  // namespace kobiran
