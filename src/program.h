@@ -4,8 +4,8 @@
 // type. It is passed by reference to the operations that need more than their
 // own subsystem; the console primitives take only the console handle.
 #include "compose/composed_text.h"
+#include "compose/dictionary_panels.h"
 #include "compose/history_list.h"
-#include "compose/panel_state.h"
 #include "compose/text_lines.h"
 #include "console/console.h"
 #include "navigation/screen_map.h"

@@ -360,7 +360,7 @@ TEST_F(ArrowKeysTest, HomeOnTheInputLineClearsTheText) {
 }
 
 TEST_F(ArrowKeysTest, HomeOnTheIndexAndSectionColumnsSetsTheBookmarkWithoutDrawing) {
-    p.dictionary_panel.index_entry = 4;
+    p.dictionary_panel.dictionary.index_entry = 4;
     p.dictionary_panel.section_index = 2;
     focus(INDEX_COLUMN, 8);
     on_home(p);

@@ -35,7 +35,7 @@ void on_right(Program& p) {
     const int row = p.con.cursor.row;
     const bool keyboard = p.con.key_from_mouse == 0;
     const HistoryListState& h = p.history_list;
-    const DictionaryPanelState& d = p.dictionary_panel;
+    const DictionaryPages& d = p.dictionary_panel.pages;
 
     if (on_list_rows(col, row) && h.history_page < h.history_last_page && m.panel_mode == PANEL_HISTORY) {
         // 1. next history page, same row
@@ -84,7 +84,7 @@ void on_left(Program& p) {
     const int row = p.con.cursor.row;
     const bool keyboard = p.con.key_from_mouse == 0;
     const HistoryListState& h = p.history_list;
-    const DictionaryPanelState& d = p.dictionary_panel;
+    const DictionaryPages& d = p.dictionary_panel.pages;
 
     if (on_list_rows(col, row) && h.history_page > 0 && m.panel_mode == PANEL_HISTORY) {
         // 1. previous history page, same row

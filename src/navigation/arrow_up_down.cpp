@@ -53,7 +53,7 @@ void on_down(Program& p) {
         draw_history_row_at(p, h.history_selected, true);  // one row down
     } else if (col == INDEX_COLUMN && row < LIST_TOP_ROW + INDEX_ENTRY_COUNT - 1) {
         // 5. next index entry: dictionary panels: not yet built
-    } else if (col == SECTION_COLUMN && row < 3 + p.dictionary_panel.section_count) {
+    } else if (col == SECTION_COLUMN && row < 3 + p.dictionary_panel.dictionary.section_count) {
         // 6. next section entry: dictionary panels: not yet built
     } else if (row == INPUT_ROW && col >= TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
         // 7. from the input line into the item list: dictionary panels: not yet built

@@ -11,14 +11,15 @@ void on_home(Program& p) {
     const int row = p.con.cursor.row;
     RememberedValues& r = p.remembered;
     const DictionaryPanelState& d = p.dictionary_panel;
+    const std::int16_t index_entry = d.dictionary.index_entry;
 
     if (col == INDEX_COLUMN) {
         // 1. bookmark the index entry; nothing is drawn
-        r.home_index = d.index_entry;
+        r.home_index = index_entry;
         r.home_section = -1;
     } else if (col == SECTION_COLUMN) {
         // 2. bookmark the index entry and its section; nothing is drawn
-        r.home_index = d.index_entry;
+        r.home_index = index_entry;
         r.home_section = d.section_index;
     } else if (col == TEXT_COLUMN && row == INPUT_ROW && p.text.compose_length == 0) {
         // 3. empty text: open the dictionary view at the resume position:

@@ -46,11 +46,13 @@ bool rewrite_settings_line(Program& p, const char* first_piece, bool whole) {
     DosTextWriter& out = p.history.history_temp_stream;
     const bool confirmed = p.remembered.settings_confirmed != 0;
     if (confirmed)
-        out.write(format_settings_line(p.settings, p.con.mouse, p.remembered, p.dictionary_panel));
+        out.write(
+            format_settings_line(p.settings, p.con.mouse, p.remembered, dictionary_position(p)));
     else
         out.write(first_piece);
     if (whole) return true;
-    const LineRest rest = pass_rest_of_line(p.history_list.history_stream, confirmed ? nullptr : &out);
+    const LineRest rest =
+        pass_rest_of_line(p.history_list.history_stream, confirmed ? nullptr : &out);
     // A copied line that ended with the file needs its line feed before the
     // text can follow it.
     if (!confirmed && rest == LineRest::FileEnded) out.write("\n");
@@ -110,6 +112,12 @@ HistoryResult open_history(Program& p) {
     read_settings_line(p);
     start_history_list(p.history_list, base_offset);
     return opened;
+}
+
+DictionaryPosition dictionary_position(const Program& p) {
+    const DictionaryPanelState& s = p.dictionary_panel;
+    if (!s.opened_in_run) return {p.remembered.resume_index, p.remembered.resume_section};
+    return {s.dictionary.index_entry, s.section_index};
 }
 
 bool write_history_file(Program& p) {

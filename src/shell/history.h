@@ -5,6 +5,7 @@
 #include <string>
 
 #include "program.h"
+#include "shell/settings_line.h"
 
 namespace kobiran {
 
@@ -42,6 +43,12 @@ void read_settings_line(Program& p);
 /// The history file at start-up: open_history_files, then the settings line
 /// read and the history list started on the line after it. Nothing is drawn.
 HistoryResult open_history(Program& p);
+
+/// The dictionary position written into the settings line: the index entry
+/// and section of the dictionary shown last, or, in a run that opened no
+/// dictionary, the position read from the settings line, so that it is not
+/// lost.
+DictionaryPosition dictionary_position(const Program& p);
 
 /// The rewrite at exit from history_stream (from the start) into
 /// history_temp_stream: at most HISTORY_LINE_LIMIT lines of 254 bytes are

@@ -13,7 +13,7 @@ namespace kobiran {
 namespace {
 
 std::string current_settings_line(const Program& p) {
-    std::string line = format_settings_line(p.settings, p.con.mouse, p.remembered, p.dictionary_panel);
+    std::string line = format_settings_line(p.settings, p.con.mouse, p.remembered, dictionary_position(p));
     line.pop_back();  // the line feed; dos_file adds CR LF
     return line;
 }

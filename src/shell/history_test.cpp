@@ -123,7 +123,7 @@ TEST(SettingsLine, WritesTheBuiltInValuesAsTheKnownLine) {
     mouse.mouse_x_step = mouse.mouse_y_step = 4;
     RememberedValues remembered;
     remembered.mouse_hash_value = 4;
-    DictionaryPanelState dictionary;
+    const DictionaryPosition dictionary;
     EXPECT_EQ(format_settings_line(settings, mouse, remembered, dictionary), DEFAULT_LINE + "\n");
 }
 
@@ -132,9 +132,7 @@ TEST(SettingsLine, ReadThenWrittenGivesTheSameLine) {
     MouseState mouse;
     RememberedValues remembered;
     ASSERT_TRUE(apply_settings_line(EXAMPLE_LINE, {settings, mouse, remembered}));
-    DictionaryPanelState dictionary;
-    dictionary.index_entry = remembered.resume_index;
-    dictionary.section_index = remembered.resume_section;
+    const DictionaryPosition dictionary{remembered.resume_index, remembered.resume_section};
     EXPECT_EQ(format_settings_line(settings, mouse, remembered, dictionary), EXAMPLE_LINE + "\n");
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "compose/dictionary_panels.h"
 #include "compose/history_list.h"
 #include "compose/input_line.h"
 #include "console/keys.h"
@@ -31,7 +32,7 @@ void prepare_console(Program& p) {
     p.text_lines[0][0] = '\0';
     p.map.text_line_count = 0;
     p.map.panel_mode = PANEL_HISTORY;
-    p.dictionary_panel.page_lines[0] = 0;
+    p.dictionary_panel.pages.page_lines[0] = 0;
 }
 
 /// The history file opened, its settings line read, the paging state
@@ -39,7 +40,7 @@ void prepare_console(Program& p) {
 HistoryResult start_history(Program& p) {
     HistoryResult opened = open_history(p);
     if (!opened.ok()) return opened;
-    p.dictionary_panel.dict_last_page = DICT_PAGE_LIMIT - 1;
+    p.dictionary_panel.pages.dict_last_page = DICT_PAGE_LIMIT - 1;
     show_history_page(p, 0);
     return opened;
 }
@@ -56,15 +57,16 @@ int end_early(Program& p, const HistoryResult& failure, const RunEnvironment& en
     return EXIT_FAILURE_STATUS;
 }
 
-/// The start view with STARTUP_DICTIONARY set: the dictionary panels at
-/// the remembered dictionary and section. Not yet built (there are no
-/// dictionary panels yet): answers false, and the run starts on the input
-/// line instead.
-bool show_dictionary_start_view(Program&) { return false; }
-
-/// The view the user starts in, after the top lines are drawn.
+/// The view the user starts in, after the top lines are drawn: with
+/// STARTUP_DICTIONARY set the dictionary panels at the remembered dictionary
+/// and section, the cursor hidden; otherwise the input line.
 void show_start_view(Program& p) {
-    if ((p.settings.kana_mode & STARTUP_DICTIONARY) != 0 && show_dictionary_start_view(p)) return;
+    if ((p.settings.kana_mode & STARTUP_DICTIONARY) != 0) {
+        locate(p.con, NOTICE_COLUMN, NOTICE_ROW);
+        put_text(p.con, "\x1b[0mStartUp: Dictionary");
+        open_dictionary_view(p, p.remembered.resume_index, p.remembered.resume_section, 0);
+        return;
+    }
     show_cursor(p.con);
     locate(p.con, TEXT_COLUMN, INPUT_ROW);
     put_text(p.con, "\x1b[47;30;5m");
@@ -97,7 +99,7 @@ int place_text(const Program& p, std::FILE* error_stream) {
 /// reported, and the output pass still runs, so the CAD gets its answer; the
 /// run then ends with status 1.
 int finish_files(Program& p, const RunEnvironment& env) {
-    // Closing the dictionary file comes first here, once dictionaries exist.
+    close_dictionary(p.dictionary_panel.dictionary);
     const HistoryResult replaced = replace_history_file(p);
     if (!replaced.ok()) {
         std::fputs(replaced.message.c_str(), env.error_stream);

@@ -245,17 +245,49 @@ TEST_F(RunTest, StartsOnTheInputLineBelowTheFirstHistoryPageAndPutsTheConsoleBac
     EXPECT_EQ(screen.cursor_row(), 1);
 }
 
-TEST_F(RunTest, TheDictionaryStartViewStartsOnTheInputLineForNow) {
-    // kana_mode 2: STARTUP_DICTIONARY set. There are no dictionary panels yet.
-    const std::string line = "#history v200 0 2 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 0 0";
+TEST_F(RunTest, TheDictionaryStartViewOpensAtTheRememberedPosition) {
+    // kana_mode 2: STARTUP_DICTIONARY set; fields 22 and 23: 室名, section 1.
+    const std::string line = "#history v200 0 2 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 10 1";
     dir.write("history.txt", sjis(dos_file({line, "窓"})));
+    dir.write("室名.TWD", sjis(dos_file({"/和室", "六畳", "/洋室", "会議室", "応接室"})));
     dir.write("jwc_temp.txt", CAD_FILE);
-    console.type_utf8("1");
-    console.press(KEY_ENTER);
+    console.type_utf8("1");  // not typed: the focus is on the list
+    console.press(KEY_ESC);
     EXPECT_EQ(s.run(), 0);
-    EXPECT_EQ(console.screen().utf8(1, 3, 12), "文字入力：1 ");
-    EXPECT_EQ(dir.read("history.txt"), sjis(dos_file({line, "1", "窓"})));
-    EXPECT_EQ(dir.read("jwc_temp.txt"), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "1") + RESTORE_BLOCK);
+    const ScreenModel& screen = console.screen();
+    EXPECT_EQ(screen.utf8(3, 24, 19), "StartUp: Dictionary");
+    EXPECT_EQ(screen.utf8(1, 14, 4), "室名");
+    EXPECT_EQ(screen.attributes(1, 14).background, 6);  // chosen
+    EXPECT_EQ(screen.utf8(6, 5, 4), "洋室");
+    EXPECT_EQ(screen.attributes(6, 5).background, 6);  // chosen
+    EXPECT_EQ(screen.utf8(11, 4, 5), "/洋室");
+    EXPECT_EQ(screen.attributes(11, 4).background, 2);  // the first row highlighted
+    EXPECT_EQ(screen.utf8(11, 5, 6), "会議室");
+    EXPECT_EQ(screen.utf8(1, 3, 11), "文字入力： ");
+    // The position is written back as it was shown.
+    EXPECT_EQ(dir.read("history.txt"), sjis(dos_file({line, "窓"})));
+}
+
+TEST_F(RunTest, TheDictionaryStartViewBringsARememberedPositionIntoRange) {
+    const std::string line = "#history v200 0 2 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 25 7";
+    dir.write("history.txt", sjis(dos_file({line})));
+    dir.write("図名.TWD", sjis(dos_file({"/平面", "平面図", "/立面", "立面図"})));
+    dir.write("jwc_temp.txt", CAD_FILE);
+    console.press(KEY_ESC);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(console.screen().utf8(11, 4, 5), "/立面");
+    EXPECT_EQ(dir.read("history.txt"),
+              sjis(dos_file({"#history v200 0 2 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 11 1"})));
+}
+
+TEST_F(RunTest, ARunThatOpensNoDictionaryKeepsTheRememberedPosition) {
+    const std::string line = "#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 10 3";
+    dir.write("history.txt", sjis(dos_file({line})));
+    dir.write("jwc_temp.txt", CAD_FILE);
+    // Left to the index column and down a few entries, but nothing opened.
+    press(console, {KEY_LEFT, KEY_DOWN, KEY_DOWN, KEY_ESC});
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(dir.read("history.txt"), sjis(dos_file({line})));
 }
 
 TEST_F(RunTest, HistoryOnlyInTheDataDirectory) {

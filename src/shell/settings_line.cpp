@@ -64,7 +64,7 @@ bool apply_settings_line(std::string_view line, SettingsLineValues values) {
 }
 
 std::string format_settings_line(const TextSettings& s, const MouseState& mouse,
-                                 const RememberedValues& r, const DictionaryPanelState& dictionary) {
+                                 const RememberedValues& r, DictionaryPosition dictionary) {
     return c_format(
         "#history v%3d %d %d %d %d %d %d %d %4.2f %d %d %d %d e%d %d %d %d %d %d %d %d %d\n",
         HISTORY_VERSION, s.angle, s.kana_mode, s.alpha_mode, s.digit_mode, s.placement,

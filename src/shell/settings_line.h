@@ -1,6 +1,7 @@
 #pragma once
 // The settings line, the first line of "history.txt": the text settings and
 // the other values the program remembers from one run to the next.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,12 @@
 
 namespace kobiran {
 
-struct DictionaryPanelState;
+/// The dictionary position written as fields 22 and 23: the index entry and
+/// the section.
+struct DictionaryPosition {
+    std::int16_t index_entry = 0;
+    std::int16_t section_index = 0;
+};
 
 /// The values a settings line carries, as references into the program state.
 struct SettingsLineValues {
@@ -31,10 +37,9 @@ struct SettingsLineValues {
 bool apply_settings_line(std::string_view line, SettingsLineValues values);
 
 /// The settings line written at exit, ending in "\n": version 200, the
-/// current values, and the dictionary position (index entry, section) last
-/// shown as fields 22 and 23.
+/// current values, and the dictionary position as fields 22 and 23.
 std::string format_settings_line(const TextSettings& settings, const MouseState& mouse,
                                  const RememberedValues& remembered,
-                                 const DictionaryPanelState& dictionary);
+                                 DictionaryPosition dictionary);
 
 }  // namespace kobiran

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "compose/panel_state.h"
 #include "shell/settings_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -17,9 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RememberedValues remembered;
     if (!apply_settings_line(line, {settings, mouse, remembered})) return 0;
 
-    DictionaryPanelState dictionary;
-    dictionary.index_entry = remembered.resume_index;
-    dictionary.section_index = remembered.resume_section;
+    const DictionaryPosition dictionary{remembered.resume_index, remembered.resume_section};
     const std::string written = format_settings_line(settings, mouse, remembered, dictionary);
     TextSettings again;
     MouseState mouse_again;
