@@ -7,11 +7,13 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 #include "dos/c_format.h"
@@ -112,14 +114,60 @@ void write_message(const char* a, const char* b) {
     (void)ignored;
 }
 
+// The session leader of a job-control run: waits for the program and ends
+// as it ended. Only async-signal-safe calls.
+[[noreturn]] void lead_session(pid_t program) {
+    int status = 0;
+    while (waitpid(program, &status, 0) < 0) {
+        if (errno != EINTR) _exit(127);
+    }
+    if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
+    const int sig = WTERMSIG(status);
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigaction(sig, &default_action, nullptr);
+    kill(getpid(), sig);
+    _exit(128 + sig);
+}
+
+// With job control: the program forked off into a process group of its own,
+// made the foreground of the terminal by both sides (as shells do, so that
+// neither waits for the other); its pid goes to the test through pid_pipe.
+// Returns in the program's process.
+void start_job(int pid_pipe) {
+    const pid_t program = fork();
+    if (program < 0) _exit(127);
+    if (program == 0) {
+        setpgid(0, 0);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        struct sigaction default_action {};
+        default_action.sa_handler = SIG_DFL;
+        sigaction(SIGTTOU, &ignore, nullptr);  // tcsetpgrp from a background group
+        tcsetpgrp(STDIN_FILENO, getpid());
+        sigaction(SIGTTOU, &default_action, nullptr);
+        return;
+    }
+    setpgid(program, program);
+    tcsetpgrp(STDIN_FILENO, program);
+    ssize_t ignored = write(pid_pipe, &program, sizeof program);
+    (void)ignored;
+    close_range(3, ~0U, 0);
+    lead_session(program);
+}
+
 // Runs in the forked child: only async-signal-safe calls until exec.
-[[noreturn]] void exec_child(const TerminalOptions& options, char** argv, char** envp) {
+[[noreturn]] void exec_child(const TerminalOptions& options, char** argv, char** envp,
+                             int pid_pipe) {
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
     for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &default_action, nullptr);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (options.job_control) start_job(pid_pipe);
     close_range(3, ~0U, 0);
     if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) {
         write_message("cannot change to directory ", options.working_directory.c_str());
@@ -158,12 +206,27 @@ TerminalSession::TerminalSession(const TerminalOptions& options)
     winsize size{};
     size.ws_row = static_cast<unsigned short>(s.rows);
     size.ws_col = static_cast<unsigned short>(s.columns);
+    int pid_pipe[2] = {-1, -1};
+    if (options.job_control && pipe2(pid_pipe, O_CLOEXEC) != 0) {
+        vterm_free(s.vt);
+        throw std::runtime_error(std::string("pipe failed: ") + std::strerror(errno));
+    }
     s.pid = forkpty(&s.master, nullptr, nullptr, &size);
     if (s.pid < 0) {
         vterm_free(s.vt);
         throw std::runtime_error(std::string("forkpty failed: ") + std::strerror(errno));
     }
-    if (s.pid == 0) exec_child(options, argv.data(), envp.data());
+    if (s.pid == 0) exec_child(options, argv.data(), envp.data(), pid_pipe[1]);
+    s.program_pid = s.pid;
+    if (options.job_control) {
+        close(pid_pipe[1]);
+        pid_t program = -1;
+        ssize_t n = 0;
+        while ((n = read(pid_pipe[0], &program, sizeof program)) < 0 && errno == EINTR) {
+        }
+        close(pid_pipe[0]);
+        if (n == static_cast<ssize_t>(sizeof program)) s.program_pid = program;
+    }
     fcntl(s.master, F_SETFD, FD_CLOEXEC);
     fcntl(s.master, F_SETFL, fcntl(s.master, F_GETFL) | O_NONBLOCK);
 }
@@ -171,7 +234,8 @@ TerminalSession::TerminalSession(const TerminalOptions& options)
 TerminalSession::~TerminalSession() {
     TerminalSessionState& s = *state_;
     if (!s.status && s.pid > 0) {
-        kill(-s.pid, SIGKILL);  // the child leads its own session and process group
+        kill(-s.program_pid, SIGKILL);  // the program's process group
+        kill(-s.pid, SIGKILL);          // the child leads its own session and process group
         kill(s.pid, SIGKILL);
         int status = 0;
         while (waitpid(s.pid, &status, 0) < 0 && errno == EINTR) {
@@ -182,7 +246,7 @@ TerminalSession::~TerminalSession() {
 }
 
 pid_t TerminalSession::pid() const {
-    return state_->pid;
+    return state_->program_pid;
 }
 
 // ---- passing bytes ----------------------------------------------------------
@@ -316,7 +380,15 @@ void TerminalSession::resize(int columns, int rows) {
 
 void TerminalSession::send_signal(int signal_number) {
     reap(*state_);
-    if (!state_->status) kill(state_->pid, signal_number);
+    if (!state_->status) kill(state_->program_pid, signal_number);
+}
+
+void TerminalSession::hang_up() {
+    TerminalSessionState& s = *state_;
+    read_available(s);
+    if (s.master >= 0) close(s.master);
+    s.master = -1;
+    s.output_ended = true;
 }
 
 // ---- waiting ----------------------------------------------------------------
@@ -416,6 +488,20 @@ std::optional<ExitStatus> TerminalSession::wait_exit(std::chrono::milliseconds t
 
 std::optional<ExitStatus> TerminalSession::exit_status() const {
     return state_->status;
+}
+
+bool TerminalSession::stopped() const {
+    if (state_->status) return false;
+    // The state is the field after the command name, which ends in ")".
+    std::ifstream stat("/proc/" + std::to_string(state_->program_pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t name_end = line.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'T';
+}
+
+bool TerminalSession::wait_stopped(std::chrono::milliseconds timeout) {
+    return wait_for([&] { return stopped(); }, timeout);
 }
 
 const std::string& TerminalSession::transcript() const {

@@ -39,6 +39,12 @@ struct TerminalOptions {
     std::vector<std::string> unset_environment{"LC_ALL", "LC_CTYPE", "COLUMNS", "LINES"};
     int columns = 80;
     int rows = 25;
+    /// Runs the program as a job-control shell runs a job: in a process
+    /// group of its own in the foreground of the terminal, its parent (the
+    /// session leader) waiting for it and ending as it ends. Without this the
+    /// program's process group has no parent in the session (it is orphaned),
+    /// and the kernel does not stop it for SIGTSTP.
+    bool job_control = false;
 };
 
 /// A colour of a cell: an index into the terminal's 256-colour palette, the
@@ -165,6 +171,10 @@ class TerminalSession {
     void resize(int columns, int rows);
     /// Sends a signal to the program (nothing once it has ended).
     void send_signal(int signal_number);
+    /// Closes the terminal, as when its window is closed: the kernel sends
+    /// SIGHUP to the program, whose reads and writes on it then fail. Nothing
+    /// more is read from it afterwards.
+    void hang_up();
 
     // --- output ------------------------------------------------------------
     /// Reads what the program writes within `timeout` (at least what is
@@ -190,6 +200,10 @@ class TerminalSession {
     std::optional<ExitStatus> wait_exit(std::chrono::milliseconds timeout = EXIT_TIMEOUT);
     /// The status once the program has been seen to end (by wait_exit or a pump).
     std::optional<ExitStatus> exit_status() const;
+    /// True while the program is stopped (job control), as the system reports it.
+    bool stopped() const;
+    /// Waits until the program is stopped, reading its output meanwhile.
+    bool wait_stopped(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
     /// Every byte the program has written so far.
     const std::string& transcript() const;
@@ -228,6 +242,10 @@ class TerminalSession {
     std::string title() const;
     /// BEL characters the program has sent.
     int bell_count() const;
+    /// Blanks the terminal's normal and alternate screens without the
+    /// program's knowing, so that whatever shows afterwards was drawn
+    /// afterwards. The screen in use stays the one in use.
+    void clear_screens();
 
     /// The terminal modes of the pseudo-terminal as the program left them
     /// (tcgetattr on the master side, which reports the terminal's own).

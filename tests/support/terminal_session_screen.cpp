@@ -138,4 +138,13 @@ int TerminalSession::bell_count() const {
     return state_->bells;
 }
 
+void TerminalSession::clear_screens() {
+    const bool alternate = state_->alternate_screen;
+    std::string bytes = "\x1b[2J";
+    bytes += alternate ? "\x1b[?1049l" : "\x1b[?1049h";
+    bytes += "\x1b[2J";
+    bytes += alternate ? "\x1b[?1049h" : "\x1b[?1049l";
+    vterm_input_write(state_->vt, bytes.data(), bytes.size());
+}
+
 }  // namespace kobiran

@@ -13,7 +13,8 @@ namespace kobiran {
 
 struct TerminalSessionState {
     int master = -1;
-    pid_t pid = -1;
+    pid_t pid = -1;          ///< the child of the test (with job control, the session leader)
+    pid_t program_pid = -1;  ///< the program itself
     std::optional<ExitStatus> status;  ///< set once the child has been reaped
     bool output_ended = false;         ///< the master side read end-of-file or EIO
 
