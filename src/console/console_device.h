@@ -23,8 +23,10 @@ public:
     virtual ~ConsoleDevice() = default;
 
     /// Enters the program's console state: the user's state saved, keys made to
-    /// send their codes, mouse reports on. Called once at start-up.
-    virtual void redefine_function_keys() = 0;
+    /// send their codes, mouse reports on. Called once at start-up. Returns
+    /// false, with nothing changed, when the state cannot be entered because
+    /// the user's state cannot be saved and put back afterwards.
+    virtual bool redefine_function_keys() = 0;
     /// Puts back what redefine_function_keys saved. Safe to call more than
     /// once and without a previous redefine.
     virtual void restore_function_keys() = 0;
@@ -58,6 +60,11 @@ public:
     virtual bool wait_for_input(int timeout_ms) = 0;
     /// Milliseconds of a monotonic clock (the fake's clock in tests).
     virtual std::int64_t now_ms() = 0;
+    /// The number of the signal (<csignal>) by which the user or the system
+    /// asked the run to end: SIGINT for Ctrl+C, SIGTERM, SIGHUP when the
+    /// terminal closed; 0 while none has. Once set it stays set, and
+    /// wait_for_input returns at once.
+    virtual int cancel_signal() = 0;
 
     /// Console output: bytes as the PC-98 console takes them (the program's
     /// escape sequences and Shift-JIS text).

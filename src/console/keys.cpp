@@ -55,6 +55,7 @@ KeyCode read_key(Console& con) {
     con.key_from_mouse = 0;
     MouseRead mouse = start_mouse_read(con);
     for (;;) {
+        if (const int sig = con.device.cancel_signal(); sig != 0) throw RunCancelled{sig};
         // One input event per pass: a keyboard code, else one mouse report
         // (or the pass that closes the settle window). A key and a mouse
         // report never share a pass, so neither is lost to the other.
@@ -77,8 +78,8 @@ std::uint8_t shift_state(Console& con) {
     return con.device.shift_state();
 }
 
-void redefine_function_keys(Console& con) {
-    con.device.redefine_function_keys();
+bool redefine_function_keys(Console& con) {
+    return con.device.redefine_function_keys();
 }
 
 void restore_function_keys(Console& con) {

@@ -167,4 +167,11 @@ HistoryResult replace_history_file(Program& p) {
     return {};
 }
 
+void abandon_history_files(Program& p) {
+    HistoryFile& h = p.history;
+    p.history_list.history_stream.close();
+    h.history_temp_stream.close();
+    delete_file(h.history_temp_path);
+}
+
 }  // namespace kobiran

@@ -70,4 +70,9 @@ bool write_history_file(Program& p);
 /// stays as it was.
 HistoryResult replace_history_file(Program& p);
 
+/// For a cancelled run: closes history_stream and history_temp_stream and
+/// deletes "history.$$$", so that "history.txt" stays exactly as it was and
+/// no temporary file is left behind.
+void abandon_history_files(Program& p);
+
 }  // namespace kobiran

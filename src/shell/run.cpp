@@ -1,5 +1,6 @@
 #include "shell/run.h"
 
+#include <csignal>
 #include <memory>
 #include <string_view>
 
@@ -19,13 +20,16 @@ namespace kobiran {
 namespace {
 
 constexpr int EXIT_FAILURE_STATUS = 1;
+constexpr const char* CONSOLE_REFUSED_MESSAGE =
+    "KOBIRAN cannot take over the terminal: its modes cannot be saved to be put back.\n";
 
 /// The start of the run on the console: mouse, screen, keys, cursor, and the
-/// starting values.
-void prepare_console(Program& p) {
+/// starting values. False when the console state cannot be entered (nothing
+/// has been shown).
+bool prepare_console(Program& p) {
     reset_mouse_position(p.con);
     put_text(p.con, "\x1b[2J");
-    redefine_function_keys(p.con);
+    if (!redefine_function_keys(p.con)) return false;
     hide_cursor(p.con);
     // The starting values of the text, the picked lines and the panel.
     clear_composed_text(p);
@@ -33,6 +37,15 @@ void prepare_console(Program& p) {
     p.map.text_line_count = 0;
     p.map.panel_mode = PANEL_HISTORY;
     p.dictionary_panel.pages.page_lines[0] = 0;
+    return true;
+}
+
+/// A console whose state cannot be entered: the run cannot show anything,
+/// so it ends at once with a message, and no file is touched.
+int refuse_console(const RunEnvironment& env) {
+    std::fputs(CONSOLE_REFUSED_MESSAGE, env.error_stream);
+    std::fflush(env.error_stream);
+    return EXIT_FAILURE_STATUS;
 }
 
 /// The history file opened, its settings line read, the paging state
@@ -94,6 +107,18 @@ int place_text(const Program& p, std::FILE* error_stream) {
     return run_output_pass(input, error_stream);
 }
 
+/// The output pass on an empty text: the CAD gets a complete answer that
+/// places nothing (its attributes given back).
+int place_nothing(const Program& p, std::FILE* error_stream) {
+    OutputPassInput input;
+    input.directory = "";
+    input.composed_text = "";
+    input.text_line_count = 0;
+    input.settings = p.settings;
+    input.leader_snap = p.remembered.leader_snap;
+    return run_output_pass(input, error_stream);
+}
+
 /// The end of the run with the console put back: the history file replaced,
 /// then the text placed. A history file that could not be replaced is
 /// reported, and the output pass still runs, so the CAD gets its answer; the
@@ -109,11 +134,56 @@ int finish_files(Program& p, const RunEnvironment& env) {
     return replaced.ok() ? status : EXIT_FAILURE_STATUS;
 }
 
+/// The interactive phase and the rewrite of the history file. Returns the
+/// signal of a cancel that came before the rewrite was complete, 0 when none
+/// did.
+int run_until_finished(Program& p) {
+    try {
+        run_main_loop(p);
+    } catch (const RunCancelled& cancel) {
+        return cancel.signal;
+    }
+    // A history file that cannot be read back keeps its old contents: the
+    // replace then reports the incomplete temporary file.
+    write_history_file(p);
+    return p.con.device.cancel_signal();
+}
+
+/// The end of a run with the given exit status: a cancel that has come
+/// ends the program by its signal now.
+int end_run(Program& p, const RunEnvironment& env, int status) {
+    const int sig = p.con.device.cancel_signal();
+    if (sig != 0 && env.end_by_signal) env.end_by_signal(sig);
+    return status;
+}
+
+/// A cancelled run: the console put back, "history.txt" left as it was and
+/// "history.$$$" removed, the CAD given the answer for an empty text.
+int cancel_run(Program& p, const RunEnvironment& env, int sig) {
+    restore_console(p);
+    close_dictionary(p.dictionary_panel.dictionary);
+    abandon_history_files(p);
+    place_nothing(p, env.error_stream);
+    if (env.end_by_signal) env.end_by_signal(sig);
+    return EXIT_FAILURE_STATUS;
+}
+
+/// Ends the program by `sig` with the action it has without the program's
+/// handlers: the default action, or nothing when the signal was ignored.
+void end_by_default_action(int sig) {
+    if (std::signal(sig, SIG_DFL) == SIG_IGN) {
+        std::signal(sig, SIG_IGN);
+        return;
+    }
+    std::raise(sig);
+}
+
 }  // namespace
 
 int run_kobiran(ConsoleDevice& console) {
     RunEnvironment env;
     env.pause = [] { pause_for_key(stdout); };
+    env.end_by_signal = end_by_default_action;
     return run_kobiran(console, env);
 }
 
@@ -122,19 +192,16 @@ int run_kobiran(ConsoleDevice& console, const RunEnvironment& env) {
     const auto program = std::make_unique<Program>(console);
     Program& p = *program;
 
-    prepare_console(p);
+    if (!prepare_console(p)) return refuse_console(env);
     const HistoryResult started = start_history(p);
-    if (!started.ok()) return end_early(p, started, env);
+    if (!started.ok()) return end_run(p, env, end_early(p, started, env));
     redraw_top_lines(p);
     show_start_view(p);
 
-    run_main_loop(p);
-
-    // A history file that cannot be read back keeps its old contents: the
-    // replace below then reports the incomplete temporary file.
-    write_history_file(p);
+    const int cancelled = run_until_finished(p);
+    if (cancelled != 0) return cancel_run(p, env, cancelled);
     restore_console(p);
-    return finish_files(p, env);
+    return end_run(p, env, finish_files(p, env));
 }
 
 }  // namespace kobiran

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -95,6 +96,9 @@ struct Session {
     int pauses = 0;
     bool paused_while_redefined = false;
     std::string errors_at_pause;
+    std::vector<int> ended_by;          // the signals the run asked to end the program by
+    bool ended_while_redefined = false;
+    std::string records_at_end;         // jwc_temp.txt when it asked
 
     int run() {
         RunEnvironment env;
@@ -103,6 +107,11 @@ struct Session {
             ++pauses;
             paused_while_redefined = console.redefined();
             errors_at_pause = errors.text();
+        };
+        env.end_by_signal = [this](int sig) {
+            ended_by.push_back(sig);
+            ended_while_redefined = console.redefined();
+            records_at_end = read_file("jwc_temp.txt");
         };
         return run_kobiran(console, env);
     }
@@ -372,6 +381,102 @@ TEST_F(RunTest, AFailedOutputPassEndsWithStatusOneAfterTheHistoryWasWritten) {
     EXPECT_FALSE(s.errors.written_while_redefined());
     EXPECT_EQ(dir.read("history.txt"), sjis(dos_file({DEFAULT_LINE, "窓"})));
     EXPECT_EQ(files_here(), std::vector<std::string>{"history.txt"});
+}
+
+struct CancelCase {
+    const char* name;
+    std::function<void(FakeConsole&)> keys;  // what comes before the cancel
+    int signal;
+};
+
+TEST_F(RunTest, ACancelLeavesTheHistoryAndGivesTheCadTheAnswerForAnEmptyText) {
+    const std::string history = sjis(dos_file({DEFAULT_LINE, "窓", "会議室1"}));
+    const CancelCase cases[] = {
+        {"at the first key", [](FakeConsole&) {}, SIGINT},
+        {"after a text was typed", [](FakeConsole& c) { c.type_utf8("会議室2"); }, SIGTERM},
+        {"after the settings were stepped and confirmed",
+         [](FakeConsole& c) {
+             c.type_utf8("会議室1");
+             to_settings_row(c);
+             step_type_and_layer(c);
+             c.press(KEY_ENTER);
+         },
+         SIGHUP},
+        // The main loop has ended; the cancel comes while the history file
+        // is rewritten, before it replaces the old one.
+        {"during the rewrite after Enter",
+         [](FakeConsole& c) {
+             c.type_utf8("会議室2");
+             c.press(KEY_ENTER);
+         },
+         SIGINT},
+    };
+    for (const CancelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session run;
+        dir.write("history.txt", history);
+        dir.write("jwc_temp.txt", CAD_FILE);
+        c.keys(run.console);
+        run.console.cancel_after_script(c.signal);
+
+        EXPECT_EQ(run.run(), 1);
+        EXPECT_EQ(run.ended_by, std::vector<int>{c.signal});
+        EXPECT_FALSE(run.ended_while_redefined);
+        EXPECT_EQ(run.records_at_end, RESTORE_BLOCK);
+        EXPECT_EQ(dir.read("history.txt"), history);
+        EXPECT_EQ(dir.read("jwc_temp.txt"), RESTORE_BLOCK);
+        EXPECT_EQ(files_here(), (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
+        EXPECT_EQ(run.errors.text(), "");
+        EXPECT_FALSE(run.console.redefined());
+        EXPECT_TRUE(run.console.screen().cursor_visible());
+    }
+}
+
+TEST_F(RunTest, ACancelRemovesTheTemporaryFileInTheDataDirectory) {
+    fs::create_directories(data_dir());
+    const std::string history = sjis(dos_file({DEFAULT_LINE, "窓"}));
+    std::FILE* f = std::fopen((data_dir() / "history.txt").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(history.data(), 1, history.size(), f);
+    std::fclose(f);
+    dir.write("jwc_temp.txt", CAD_FILE);
+    console.type_utf8("扉");
+    console.cancel_after_script(SIGINT);
+
+    EXPECT_EQ(s.run(), 1);
+    EXPECT_EQ(s.ended_by, std::vector<int>{SIGINT});
+    EXPECT_EQ(read_file(data_dir() / "history.txt"), history);
+    EXPECT_FALSE(fs::exists(data_dir() / "history.$$$"));
+    EXPECT_EQ(dir.read("jwc_temp.txt"), RESTORE_BLOCK);
+}
+
+TEST_F(RunTest, ACancelOnAnEarlyExitEndsTheProgramAfterTheMessageAndThePause) {
+    dir.write("jwc_temp.txt", CAD_FILE);
+    console.cancel_after_script(SIGINT);
+
+    EXPECT_EQ(s.run(), 1);
+    EXPECT_EQ(s.pauses, 1);
+    EXPECT_EQ(s.ended_by, std::vector<int>{SIGINT});
+    EXPECT_FALSE(s.ended_while_redefined);
+    EXPECT_EQ(files_here(), std::vector<std::string>{"jwc_temp.txt"});
+    EXPECT_EQ(dir.read("jwc_temp.txt"), CAD_FILE);
+}
+
+TEST_F(RunTest, AConsoleThatCannotBeTakenOverEndsTheRunWithNoFileTouched) {
+    const std::string history = sjis(dos_file({DEFAULT_LINE, "窓"}));
+    dir.write("history.txt", history);
+    dir.write("jwc_temp.txt", CAD_FILE);
+    console.refuse_redefine();
+    console.press(KEY_ESC);
+
+    EXPECT_EQ(s.run(), 1);
+    EXPECT_EQ(s.errors.text(),
+              "KOBIRAN cannot take over the terminal: its modes cannot be saved to be put back.\n");
+    EXPECT_EQ(s.pauses, 0);
+    EXPECT_EQ(s.ended_by, std::vector<int>{});
+    EXPECT_EQ(dir.read("history.txt"), history);
+    EXPECT_EQ(dir.read("jwc_temp.txt"), CAD_FILE);
+    EXPECT_EQ(files_here(), (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
 }
 
 }  // namespace

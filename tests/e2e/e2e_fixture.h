@@ -60,6 +60,8 @@ inline bool user_modes(const termios& modes) {
 class KobiranRun : public ::testing::Test {
 protected:
     TempDir dir;
+    /// Start the program as a job-control shell runs a job (TerminalOptions::job_control).
+    bool job_control = false;
 
     /// The built-in data directory "c:\jwc\kbrdat\" as Wine maps it.
     fs::path data_dir() const { return dir.path() / "wine" / "dosdevices" / "c:" / "jwc" / "kbrdat"; }
@@ -70,6 +72,7 @@ protected:
         options.program = KOBIRAN_BINARY;
         options.working_directory = dir.path().string();
         options.environment.emplace_back("WINEPREFIX", dir.file("wine"));
+        options.job_control = job_control;
         return std::make_unique<TerminalSession>(options);
     }
 

@@ -130,6 +130,9 @@ TEST_F(Startup, InATerminalTooSmallKeysAreIgnoredAndCtrlCCancels) {
     EXPECT_TRUE(user_modes(term.terminal_modes()));
     EXPECT_FALSE(term.alternate_screen());
     EXPECT_EQ(read_file(dir.path() / "history.txt"), dos_lines({DEFAULT_LINE, "会議室1", "倉庫"}));
+    // A cancel: the CAD's answer places nothing, and no temporary file is left.
+    EXPECT_EQ(read_file(dir.path() / "jwc_temp.txt"), RESTORE_BLOCK);
+    EXPECT_FALSE(fs::exists(dir.path() / "history.$$$"));
 }
 
 }  // namespace

@@ -259,26 +259,5 @@ TEST_F(WholeRun, TemporaryHistoryFileCannotBeCreated) {
     EXPECT_EQ(records(), CAD_FILE);
 }
 
-TEST_F(WholeRun, EndedBySignalLeavesTheFilesAndPutsTheTerminalBack) {
-    for (const int sig : {SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGHUP");
-        SetUp();
-        auto term = start_ready();
-        ASSERT_TRUE(term->send("会議室2"));
-        ASSERT_TRUE(term->wait_for_text("文字入力：会議室2"));
-        term->send_signal(sig);
-        const auto status = term->wait_exit();
-        ASSERT_TRUE(status.has_value());
-        EXPECT_TRUE(status->signaled);
-        EXPECT_EQ(status->signal, sig);
-        EXPECT_FALSE(term->alternate_screen());
-        EXPECT_TRUE(term->cursor_visible());
-        EXPECT_EQ(term->mouse_mode(), MouseMode::NONE);
-        EXPECT_TRUE(user_modes(term->terminal_modes()));
-        EXPECT_EQ(history(), dos_lines(old_history));
-        EXPECT_EQ(records(), CAD_FILE);
-    }
-}
-
 }  // namespace
 }  // namespace kobiran::e2e

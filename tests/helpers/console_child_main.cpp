@@ -4,8 +4,10 @@
 //
 //   console_child end-by <way>   enters the program's terminal state on the
 //       terminal at standard input and output, then ends by <way>: sigterm,
-//       sigint, sighup, sigquit, abort, segv or exit (exit status 0); the
-//       status 99 means it did not end as told.
+//       sigint, sighup (each a cancel, taken at the next wait for input, the
+//       terminal put back, then the signal's own action), sigquit, abort,
+//       segv or exit (exit status 0); the status 99 means it did not end as
+//       told.
 //   console_child open-console   opens the console on standard input and
 //       output and writes the refusal message to standard output; exit status
 //       0 when it was refused, 1 when a console opened.
@@ -39,6 +41,15 @@ int end_by(std::string_view way) {
     if (way == "abort") std::abort();
     if (way == "exit") std::exit(0);
     std::raise(signal_number);
+    if (signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP) {
+        // A cancel only sets a flag. The program takes it where it waits for
+        // input, puts the terminal back and then ends by the signal.
+        if (terminal->wait_for_input(-1) || terminal->cancel_signal() != signal_number)
+            return NOT_ENDED;
+        terminal->restore_function_keys();
+        std::signal(signal_number, SIG_DFL);
+        std::raise(signal_number);
+    }
     return NOT_ENDED;
 }
 

@@ -51,8 +51,10 @@ std::string FakeConsole::take_output() {
     return std::exchange(output_, std::string());
 }
 
-void FakeConsole::redefine_function_keys() {
+bool FakeConsole::redefine_function_keys() {
+    if (refuse_redefine_) return false;
     redefined_ = true;
+    return true;
 }
 
 void FakeConsole::restore_function_keys() {
@@ -103,8 +105,13 @@ bool FakeConsole::mouse_event_waiting() {
     return !mouse_.empty();
 }
 
+int FakeConsole::cancel_signal() {
+    return bytes_.empty() && mouse_.empty() ? cancel_after_script_ : 0;
+}
+
 bool FakeConsole::wait_for_input(int timeout_ms) {
     if (!bytes_.empty() || !mouse_.empty()) return true;
+    if (cancel_after_script_ != 0) return false;
     if (timeout_ms < 0) throw ScriptExhausted();
     now_ += timeout_ms;
     return false;

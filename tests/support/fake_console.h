@@ -36,6 +36,11 @@ public:
     void mouse(int dx, int dy, std::uint8_t buttons, std::uint8_t shift = 0);
     /// Moves the fake clock on.
     void advance_time(std::int64_t ms) { now_ += ms; }
+    /// The run is cancelled by `sig` once everything scripted before has
+    /// been read: from then on cancel_signal() reports it.
+    void cancel_after_script(int sig) { cancel_after_script_ = sig; }
+    /// redefine_function_keys fails (the console state cannot be entered).
+    void refuse_redefine() { refuse_redefine_ = true; }
 
     // --- observation -----------------------------------------------------
     ScreenModel& screen() { return screen_; }
@@ -48,7 +53,7 @@ public:
     int mouse_resets() const { return mouse_resets_; }
 
     // --- ConsoleDevice ---------------------------------------------------
-    void redefine_function_keys() override;
+    bool redefine_function_keys() override;
     void restore_function_keys() override;
     std::uint8_t read_console_byte() override;
     void flush_type_ahead() override;
@@ -62,6 +67,7 @@ public:
     /// timeout is negative.
     bool wait_for_input(int timeout_ms) override;
     std::int64_t now_ms() override { return now_; }
+    int cancel_signal() override;
     void write(std::string_view bytes) override;
     void flush() override { ++flush_count_; }
 
@@ -84,6 +90,8 @@ private:
     int pending_dx_ = 0;
     int pending_dy_ = 0;
     bool redefined_ = false;
+    bool refuse_redefine_ = false;
+    int cancel_after_script_ = 0;
     int flush_count_ = 0;
     int mouse_resets_ = 0;
 };

@@ -24,6 +24,9 @@ constexpr std::string_view ENTER_BYTES = "\x1b[?1049h\x1b>\x1b[?2004h\x1b[?1016$
 constexpr std::string_view MOUSE_ON_BYTES = "\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view PIXEL_REPORTS_ON_BYTES = "\x1b[?1016h";
 constexpr std::string_view CELL_SIZE_QUERY = "\x1b[16t";
+// Entering the state again after a stop: the modes of ENTER_BYTES and
+// MOUSE_ON_BYTES, without the queries, whose answers are known.
+constexpr std::string_view RESUME_BYTES = "\x1b[?1049h\x1b>\x1b[?2004h\x1b[?1003h\x1b[?1006h";
 
 constexpr cc_t CTRL_C = 0x03;
 constexpr int MIN_COLUMNS = 80;
@@ -35,11 +38,11 @@ termios raw_modes(const termios& saved) {
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_cflag |= CS8;
-    // ISIG stays: Ctrl+C and Ctrl+\ end the program through the signal
-    // handlers, which put the terminal back. Ctrl+C is the interrupt key
-    // whatever the user's modes say (the notice of a small window names it,
-    // and a DEL interrupt key would make BS end the run). The console has no
-    // suspend key.
+    // ISIG stays: Ctrl+C cancels the run (SIGINT, taken where the program
+    // waits) and Ctrl+\ ends it (SIGQUIT, whose handler puts the terminal
+    // back). Ctrl+C is the interrupt key whatever the user's modes say (the
+    // notice of a small window names it, and a DEL interrupt key would make
+    // BS end the run). The console has no suspend key.
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
     raw.c_lflag |= ISIG;
     raw.c_cc[VINTR] = CTRL_C;
@@ -59,15 +62,20 @@ PosixTerminal::PosixTerminal(int input_fd, int output_fd, TerminalFlavour flavou
 
 PosixTerminal::~PosixTerminal() {
     restore_function_keys();
+    if (cancels_caught_) posix::release_cancel_signals();
 }
 
-void PosixTerminal::redefine_function_keys() {
-    if (active_) return;
-    have_saved_ = ::tcgetattr(input_fd_, &saved_) == 0;
-    if (have_saved_) {
-        posix::arm_terminal_restore(input_fd_, output_fd_, saved_, RESTORE_BYTES);
-        const termios raw = raw_modes(saved_);
-        ::tcsetattr(input_fd_, TCSANOW, &raw);
+bool PosixTerminal::redefine_function_keys() {
+    if (active_) return true;
+    // Nothing of the state is entered unless its restore is armed: without
+    // the user's modes nothing could put the terminal back.
+    if (::tcgetattr(input_fd_, &saved_) != 0) return false;
+    if (!posix::arm_terminal_restore(input_fd_, output_fd_, saved_, RESTORE_BYTES)) return false;
+    cancels_caught_ = true;
+    const termios raw = raw_modes(saved_);
+    if (::tcsetattr(input_fd_, TCSANOW, &raw) != 0) {
+        posix::disarm_terminal_restore();
+        return false;
     }
     write_all(ENTER_BYTES);
     active_ = true;
@@ -79,6 +87,7 @@ void PosixTerminal::redefine_function_keys() {
     renderer_.invalidate();
     notice_shown_ = false;
     flush();
+    return true;
 }
 
 void PosixTerminal::restore_function_keys() {
@@ -91,7 +100,7 @@ void PosixTerminal::restore_function_keys() {
         posix::restore_terminal_now();  // writes RESTORE_BYTES, puts the modes back
     } else {
         write_all(RESTORE_BYTES);
-        if (have_saved_) ::tcsetattr(input_fd_, TCSADRAIN, &saved_);
+        ::tcsetattr(input_fd_, TCSADRAIN, &saved_);
     }
 }
 
@@ -137,6 +146,17 @@ bool PosixTerminal::wait_for_input(int timeout_ms) {
     const std::int64_t deadline = timeout_ms < 0 ? -1 : now_ms() + timeout_ms;
     for (;;) {
         pump();
+        if (posix::cancel_signal() != 0) return false;
+        if (posix::take_stop_request()) {
+            suspend();
+            continue;
+        }
+        if (posix::take_continued()) {
+            // Continued after a stop the program could not see coming
+            // (SIGSTOP): the terminal may have been used meanwhile.
+            resume();
+            continue;
+        }
         if (posix::take_window_resized()) {
             update_size();
             renderer_.invalidate();
@@ -154,6 +174,10 @@ bool PosixTerminal::wait_for_input(int timeout_ms) {
         if (timer >= 0) wait = std::min<std::int64_t>(wait, std::max<std::int64_t>(timer - now, 0));
         wait_readable(static_cast<int>(std::min<std::int64_t>(wait, INT_MAX)));
     }
+}
+
+int PosixTerminal::cancel_signal() {
+    return posix::cancel_signal();
 }
 
 std::int64_t PosixTerminal::now_ms() {
@@ -244,17 +268,18 @@ void PosixTerminal::take_events() {
 }
 
 void PosixTerminal::wait_readable(int timeout_ms) {
-    // SIGWINCH is blocked between the flag test and the wait, and let through
-    // only inside ppoll, so a resize can never slip in unnoticed.
-    sigset_t winch, previous;
-    sigemptyset(&winch);
-    sigaddset(&winch, SIGWINCH);
-    ::pthread_sigmask(SIG_BLOCK, &winch, &previous);
-    if (!posix::window_resize_pending()) {
+    // The request signals are blocked between the flag test and the wait,
+    // and let through only inside ppoll, so that a resize, a stop or a cancel
+    // can never slip in unnoticed.
+    sigset_t requests, previous;
+    sigemptyset(&requests);
+    posix::add_request_signals(requests);
+    ::pthread_sigmask(SIG_BLOCK, &requests, &previous);
+    if (!posix::request_waiting()) {
         pollfd p{input_fd_, POLLIN, 0};
         timespec limit{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000};
         sigset_t during = previous;
-        sigdelset(&during, SIGWINCH);
+        posix::remove_request_signals(during);
         ::ppoll(&p, 1, timeout_ms < 0 ? nullptr : &limit, &during);
     }
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
@@ -264,10 +289,35 @@ void PosixTerminal::await_query_answers() {
     const std::int64_t deadline = now_ms() + QUERY_TIMEOUT_MS;
     for (;;) {
         pump();
+        if (posix::take_window_resized()) update_size();  // the first frame is drawn whole
         const std::int64_t now = now_ms();
-        if (answers_complete_ || now >= deadline) return;
+        // A stop or a cancel is taken where the program waits for input.
+        if (answers_complete_ || now >= deadline || posix::request_waiting()) return;
         wait_readable(static_cast<int>(deadline - now));
     }
+}
+
+void PosixTerminal::suspend() {
+    if (active_) {
+        flush();
+        write_all(RESTORE_BYTES);
+        ::tcsetattr(input_fd_, TCSADRAIN, &saved_);
+    }
+    posix::stop_process();
+    resume();
+}
+
+void PosixTerminal::resume() {
+    posix::take_continued();  // the continue that ended the stop
+    if (!active_) return;
+    const termios raw = raw_modes(saved_);
+    ::tcsetattr(input_fd_, TCSANOW, &raw);
+    write_all(RESUME_BYTES);
+    if (pixel_reports_on_) write_all(PIXEL_REPORTS_ON_BYTES);
+    update_size();
+    renderer_.invalidate();
+    notice_shown_ = false;
+    flush();
 }
 
 void PosixTerminal::enable_pixel_reports_if_possible() {
@@ -296,11 +346,9 @@ void PosixTerminal::update_size() {
 }
 
 void PosixTerminal::input_closed() {
-    // The terminal has gone: nothing more can be read or shown. The run ends
-    // as on a hangup, with the terminal modes put back first.
-    restore_function_keys();
-    ::raise(SIGHUP);
-    std::_Exit(1);  // SIGHUP was ignored
+    // The terminal has gone: nothing more can be read or shown. The run is
+    // cancelled as on a hangup.
+    posix::request_cancel(SIGHUP);
 }
 
 void PosixTerminal::write_all(std::string_view bytes) {

@@ -23,8 +23,13 @@ namespace kobiran {
 /// user's modes saved first, and their restore armed for signals and exit),
 /// the alternate screen, bracketed paste, the numeric keypad, mouse reports
 /// (any motion, SGR form, and SGR pixels where the terminal answers for
-/// them). restore_function_keys and every way out leave nothing of it
-/// behind. Output is drawn only while in that state; before it (and after)
+/// them). It enters nothing when the user's modes cannot be saved or raw
+/// mode cannot be set. restore_function_keys and every way out leave nothing
+/// of it behind. SIGINT, SIGTERM and SIGHUP (and the terminal found gone)
+/// become the cancel_signal. A stop (SIGTSTP) is taken while waiting for
+/// input: the program's terminal state is left, the process stops, and once
+/// continued it enters the state again and repaints the whole screen from
+/// the screen model. Output is drawn only while in that state; before it (and after)
 /// it only goes into the screen model. While the terminal is smaller than
 /// 80 x 24 a notice is shown instead and input is discarded (not kept for
 /// later; each key thrown away rings the bell), until the terminal is large
@@ -52,7 +57,7 @@ class PosixTerminal final : public ConsoleDevice {
     PosixTerminal(const PosixTerminal&) = delete;
     PosixTerminal& operator=(const PosixTerminal&) = delete;
 
-    void redefine_function_keys() override;
+    bool redefine_function_keys() override;
     void restore_function_keys() override;
     std::uint8_t read_console_byte() override;
     void flush_type_ahead() override;
@@ -63,6 +68,7 @@ class PosixTerminal final : public ConsoleDevice {
     bool mouse_event_waiting() override;
     bool wait_for_input(int timeout_ms) override;
     std::int64_t now_ms() override;
+    int cancel_signal() override;
     void write(std::string_view bytes) override { model_.feed(bytes); }
     void flush() override;
 
@@ -82,6 +88,8 @@ class PosixTerminal final : public ConsoleDevice {
     void take_events();
     void wait_readable(int timeout_ms);
     void await_query_answers();
+    void suspend();
+    void resume();
     void enable_pixel_reports_if_possible();
     void update_size();
     void input_closed();
@@ -103,7 +111,7 @@ class PosixTerminal final : public ConsoleDevice {
     bool lone_first_byte_ = false;
     termios saved_{};
     bool active_ = false;
-    bool have_saved_ = false;
+    bool cancels_caught_ = false;
     int columns_ = 80;
     int rows_ = 25;
     bool too_small_ = false;

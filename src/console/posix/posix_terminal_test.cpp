@@ -366,6 +366,86 @@ TEST(PosixTerminal, EveryWayOutPutsTheTerminalBack) {
     }
 }
 
+TEST(PosixTerminal, ACancelSignalIsTakenWhereTheProgramWaits) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        TerminalPeer peer(false);
+        termios before{};
+        ASSERT_EQ(::tcgetattr(peer.slave(), &before), 0);
+        {
+            PosixTerminal terminal = make_terminal(peer);
+            ASSERT_TRUE(terminal.redefine_function_keys());
+            EXPECT_EQ(terminal.cancel_signal(), 0);
+            peer.send("x");  // waiting input does not hide the cancel
+            ::raise(sig);    // only noted by the handler: the process goes on
+            ::raise(sig == SIGTERM ? SIGINT : SIGTERM);  // the first one counts
+            EXPECT_EQ(terminal.cancel_signal(), sig);
+            EXPECT_FALSE(terminal.wait_for_input(-1));
+            EXPECT_FALSE(terminal.wait_for_input(-1));
+            // The terminal state stays until the program leaves it.
+            termios during{};
+            ASSERT_EQ(::tcgetattr(peer.slave(), &during), 0);
+            EXPECT_EQ(during.c_lflag & ICANON, 0u);
+            terminal.restore_function_keys();
+            termios after{};
+            ASSERT_EQ(::tcgetattr(peer.slave(), &after), 0);
+            EXPECT_TRUE(same_modes(before, after));
+            EXPECT_EQ(terminal.cancel_signal(), sig);  // still known after the restore
+        }
+        // Once the console is gone the signal has its own action again.
+        struct sigaction now {};
+        ASSERT_EQ(::sigaction(sig, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL);
+    }
+    // A new console starts with no cancel.
+    TerminalPeer peer(false);
+    PosixTerminal terminal = make_terminal(peer);
+    ASSERT_TRUE(terminal.redefine_function_keys());
+    EXPECT_EQ(terminal.cancel_signal(), 0);
+    terminal.restore_function_keys();
+}
+
+TEST(PosixTerminal, ATerminalThatHasGoneCancelsAsAHangup) {
+    int master = -1;
+    int slave = -1;
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+    PosixTerminal terminal(slave, slave, TerminalFlavour::xterm, TerminalEncoding::utf8);
+    ASSERT_TRUE(terminal.redefine_function_keys());
+    EXPECT_EQ(terminal.cancel_signal(), 0);
+    ::close(master);  // the window closed
+    EXPECT_FALSE(terminal.wait_for_input(-1));
+    EXPECT_EQ(terminal.cancel_signal(), SIGHUP);
+    terminal.restore_function_keys();
+    ::close(slave);
+}
+
+// Without the user's modes saved nothing could put the terminal back, so
+// nothing of the program's state is entered.
+TEST(PosixTerminal, NothingIsEnteredWhenTheModesCannotBeSaved) {
+    int input[2];
+    int output[2];
+    ASSERT_EQ(::pipe(input), 0);  // not a terminal: its modes cannot be read
+    ASSERT_EQ(::pipe(output), 0);
+    ::fcntl(output[0], F_SETFL, O_NONBLOCK);
+    {
+        PosixTerminal terminal(input[0], output[1], TerminalFlavour::xterm, TerminalEncoding::utf8);
+        terminal.write("\x1b[2J\x1b[3;5Hready");
+        EXPECT_FALSE(terminal.redefine_function_keys());
+        terminal.flush();
+        terminal.restore_function_keys();
+        struct sigaction now {};
+        ASSERT_EQ(::sigaction(SIGINT, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL);  // no restore armed, no handler installed
+    }
+    char byte = 0;
+    EXPECT_EQ(::read(output[0], &byte, 1), -1);  // not one byte was written
+    EXPECT_EQ(errno, EAGAIN);
+    for (const int fd : {input[0], input[1], output[0], output[1]}) ::close(fd);
+}
+
 TEST(PosixTerminal, NoTerminalNoConsole) {
     int message_pipe[2];
     ASSERT_EQ(::pipe2(message_pipe, O_CLOEXEC), 0);
