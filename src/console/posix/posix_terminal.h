@@ -25,15 +25,18 @@ namespace kobiran {
 /// (any motion, SGR form, and SGR pixels where the terminal answers for
 /// them). It enters nothing when the user's modes cannot be saved or raw
 /// mode cannot be set. restore_function_keys and every way out leave nothing
-/// of it behind. SIGINT, SIGTERM and SIGHUP (and the terminal found gone)
-/// become the cancel_signal. A stop (SIGTSTP) is taken while waiting for
-/// input: the program's terminal state is left, the process stops, and once
-/// continued it enters the state again and repaints the whole screen from
-/// the screen model. Output is drawn only while in that state; before it (and after)
-/// it only goes into the screen model. While the terminal is smaller than
-/// 80 x 24 a notice is shown instead and input is discarded (not kept for
-/// later; each key thrown away rings the bell), until the terminal is large
-/// enough again. Ctrl+C, the interrupt key in the program's state, cancels.
+/// of it behind. Output is drawn only while in that state; before it (and
+/// after) it only goes into the screen model. While the terminal is smaller
+/// than 80 x 24 a notice is shown instead and input is discarded (not kept
+/// for later; each key thrown away rings the bell), until the terminal is
+/// large enough again.
+///
+/// Ctrl+C, the interrupt key in the program's state, cancels: SIGINT,
+/// SIGTERM and SIGHUP (and the terminal found gone) become the
+/// cancel_signal. A stop (SIGTSTP) is taken while waiting for input: the
+/// program's terminal state is left, the process stops, and once continued
+/// it enters the state again and repaints the whole screen from the screen
+/// model. The suspend key is off while in the state.
 ///
 /// Console bytes come key by key, as from the PC-98 keyboard, where the
 /// next key arrives only after the bytes of the one before: after a key that
