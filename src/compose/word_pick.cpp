@@ -1,11 +1,13 @@
-// Enter and Space: taking a history line into the composed text, confirming
-// or withdrawing the settings on the settings row, and ending the run.
-// Each handler is an ordered rule list: the first rule whose condition holds
-// acts.
+// Enter and Space: taking a history line or a dictionary item into the
+// composed text, applying an item macro, confirming or withdrawing the
+// settings on the settings row, and ending the run. Each handler is an
+// ordered rule list: the first rule whose condition holds acts.
 #include "compose/word_pick.h"
 
+#include "compose/dictionary_panels.h"
 #include "compose/history_list.h"
 #include "compose/input_line.h"
+#include "compose/item_macros.h"
 #include "console/screen_output.h"
 #include "navigation/line_editing.h"
 #include "settings/half_width.h"
@@ -19,6 +21,19 @@ namespace {
 void take_history_line(Program& p) {
     insert_text_at_caret(p, history_line(p, p.history_list.history_selected));
     convert_to_half_width(p.text, p.settings);
+}
+
+/// The highlighted dictionary item goes in at the caret, then the whole text
+/// is brought to the width modes.
+void take_dictionary_item(Program& p) {
+    insert_text_at_caret(p, dictionary_item(p, p.dictionary_panel.item_selected));
+    convert_to_half_width(p.text, p.settings);
+}
+
+/// The values the item macros set, in the program state.
+ItemMacroValues item_macro_values(Program& p) {
+    return {p.con.mouse.mouse_x_step, p.con.mouse.mouse_y_step, p.remembered.mouse_hash_value,
+            p.remembered.leader_snap, p.settings.line_type};
 }
 
 }  // namespace
@@ -38,13 +53,20 @@ int on_enter(Program& p) {
         return 1;
     }
     if (row > INPUT_ROW && col == TEXT_COLUMN && panel == PANEL_DICTIONARY) {
-        // 3. a dictionary item (editor choice for an Edit item, else take it
-        //    and end the run): dictionary panels: not yet built
-        return 0;
+        // 3. a dictionary item
+        if (is_edit_item(dictionary_item(p, p.dictionary_panel.item_selected))) {
+            // 3.1 an Edit item: the editor choice, with the registered
+            //     editor highlighted: external editor: not yet built
+            return 0;
+        }
+        // 3.2 any other item: take it and end the run
+        close_dictionary(p.dictionary_panel.dictionary);
+        take_dictionary_item(p);
+        return 1;
     }
     if (row > INPUT_ROW && panel == PANEL_EDITOR_CHOICE) {
         // 4. choose the editor of the row and edit the dictionary with it:
-        //    dictionary panels: not yet built
+        //    external editor: not yet built
         return 0;
     }
     if (row == SETTINGS_ROW) {
@@ -75,8 +97,25 @@ int on_space(Program& p) {
         return 0;
     }
     if (row >= LIST_TOP_ROW && row <= NOTICE_ROW && col == TEXT_COLUMN && panel == PANEL_DICTIONARY) {
-        // 3. a dictionary item (edit item, item macro, or take the item):
-        //    dictionary panels: not yet built
+        // 3. a dictionary item
+        const std::string_view item = dictionary_item(p, p.dictionary_panel.item_selected);
+        if (is_edit_item(item)) {
+            // 3.1 an Edit item: edit the open dictionary at the highlighted
+            //     item: external editor: not yet built
+            return 0;
+        }
+        if (apply_item_macro(item, item_macro_values(p))) {
+            // 3.2 an item macro: applied at once; nothing is redrawn, the
+            //     item stays highlighted and the focus on it
+            return 0;
+        }
+        // 3.3 any other item: take it and go back to the input line; the
+        //     dictionary stays open and the panels on the screen
+        locate(p.con, col, row);
+        draw_item_row(p, p.dictionary_panel.item_selected, false);
+        take_dictionary_item(p);
+        show_cursor(p.con);
+        draw_input_line(p);
         return 0;
     }
     if (row == SETTINGS_ROW) {
