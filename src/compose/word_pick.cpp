@@ -54,9 +54,15 @@ int on_enter(Program& p) {
     }
     if (row > INPUT_ROW && col == TEXT_COLUMN && panel == PANEL_DICTIONARY) {
         // 3. a dictionary item
-        if (is_edit_item(dictionary_item(p, p.dictionary_panel.item_selected))) {
+        const std::string_view item = dictionary_item(p, p.dictionary_panel.item_selected);
+        if (is_edit_item(item)) {
             // 3.1 an Edit item: the editor choice, with the registered
             //     editor highlighted: external editor: not yet built
+            return 0;
+        }
+        if (apply_item_macro(item, item_macro_values(p))) {
+            // An item macro is a command, never text for the drawing: Enter
+            // applies it as Space does, and the run goes on.
             return 0;
         }
         // 3.2 any other item: take it and end the run
