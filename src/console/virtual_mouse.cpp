@@ -36,20 +36,21 @@ bool same_motion_kind(const MouseReport& a, const MouseReport& b) {
 void VirtualMouse::queue(const MouseReport& report) {
     // Positions are absolute, so consecutive motion with the same buttons and
     // keys can be merged into the later report without losing motion.
-    if (!queue_.empty() && same_motion_kind(queue_.back(), report)) {
-        queue_.back() = report;
+    if (!queue_.empty() && queue_.back().pixels == pixel_mode_ &&
+        same_motion_kind(queue_.back().report, report)) {
+        queue_.back().report = report;
         return;
     }
     if (queue_.size() >= MAX_QUEUED) queue_.pop_front();
-    queue_.push_back(report);
+    queue_.push_back({report, pixel_mode_});
 }
 
 MouseMotion VirtualMouse::read_motion() {
     taken_ = false;
     if (!queue_.empty()) {
-        const MouseReport report = queue_.front();
+        const Queued queued = queue_.front();
         queue_.pop_front();
-        take(report);
+        take(queued);
         taken_ = true;
     }
     const MouseMotion motion{clamp16(motion_x_), clamp16(motion_y_)};
@@ -66,14 +67,17 @@ void VirtualMouse::set_pixel_mode(bool on, int cell_width, int cell_height) {
         cell_width_ = cell_width;
         cell_height_ = cell_height;
     }
-    if (pixels == pixel_mode_) return;
     pixel_mode_ = pixels;
-    have_position_ = false;  // positions of the other kind cannot be compared
-    remainder_x_ = 0;
-    remainder_y_ = 0;
 }
 
-void VirtualMouse::take(const MouseReport& report) {
+void VirtualMouse::take(const Queued& queued) {
+    if (queued.pixels != taking_pixels_) {
+        taking_pixels_ = queued.pixels;
+        have_position_ = false;  // positions of the other kind cannot be compared
+        remainder_x_ = 0;
+        remainder_y_ = 0;
+    }
+    const MouseReport& report = queued.report;
     const int b = report.button;
     shift_ = 0;
     if (b & SHIFT_BIT) shift_ |= MOD_SHIFT;
@@ -112,7 +116,7 @@ void VirtualMouse::take(const MouseReport& report) {
 }
 
 void VirtualMouse::add_motion(int dx, int dy) {
-    if (!pixel_mode_) {
+    if (!taking_pixels_) {
         motion_x_ += static_cast<long long>(dx) * MICKEYS_PER_COLUMN;
         motion_y_ += static_cast<long long>(dy) * MICKEYS_PER_ROW;
         return;

@@ -15,8 +15,10 @@ namespace kobiran {
 /// Motion: without pixel reports a column is 8 mickeys and a row 16 (the
 /// mouse driver's text-mode ratio); with SGR-pixel reports motion is scaled
 /// from pixels through the cell size, so a column still gives 8 and a row 16.
-/// The first report after start-up, or after the kind of report changed,
-/// only sets the reference position.
+/// Each report is taken as the kind of report (cells or pixels) it was
+/// queued as, so reports still waiting when the terminal switches to pixel
+/// reports keep their meaning. The first report after start-up, or the
+/// first of the other kind, only sets the reference position.
 ///
 /// The wheel: each notch is vertical motion of WHEEL_MICKEYS towards the user
 /// (down) or away (up), more than the largest vertical threshold the program
@@ -51,17 +53,23 @@ class VirtualMouse {
     void set_position(int x, int y);
     /// Drops every queued report (typed-ahead input discarded).
     void discard_queued() { queue_.clear(); }
-    /// Switches between cell reports and pixel reports with the given cell
-    /// size in pixels (ignored when not positive: cell reports stay).
+    /// Switches between cell reports and pixel reports for the reports queued
+    /// from now on, with the given cell size in pixels (ignored when not
+    /// positive: cell reports stay); the cell size applies to every pixel
+    /// report taken from now on.
     void set_pixel_mode(bool on, int cell_width, int cell_height);
-    /// True when positions are taken as pixels.
+    /// True when reports queued from now on are taken as pixels.
     bool pixel_mode() const { return pixel_mode_; }
 
   private:
-    void take(const MouseReport& report);
+    struct Queued {
+        MouseReport report;
+        bool pixels;  // queued while pixel reports were on
+    };
+    void take(const Queued& queued);
     void add_motion(int dx, int dy);
 
-    std::deque<MouseReport> queue_;
+    std::deque<Queued> queue_;
     bool taken_ = false;
     bool have_position_ = false;
     int last_x_ = 0;
@@ -72,7 +80,8 @@ class VirtualMouse {
     long long remainder_y_ = 0;
     std::uint8_t buttons_ = 0;
     std::uint8_t shift_ = 0;
-    bool pixel_mode_ = false;
+    bool pixel_mode_ = false;     // the kind of the reports queued from now on
+    bool taking_pixels_ = false;  // the kind of the report taken last
     int cell_width_ = 1;
     int cell_height_ = 1;
 };

@@ -130,6 +130,34 @@ TEST(VirtualMouse, PixelReportsAreScaledThroughTheCellSize) {
     EXPECT_FALSE(mouse.pixel_mode());
 }
 
+// The terminal switches to pixel reports while cell reports still wait: each
+// report is taken as the kind it came as, and the change of kind only sets a
+// new reference position, so no jump of cell into pixel positions is motion.
+TEST(VirtualMouse, ReportsWaitingKeepTheKindTheyCameAs) {
+    VirtualMouse mouse;
+    mouse.queue(motion(10, 5));
+    mouse.queue({0, 11, 5, false});  // a press: not merged with the motion
+    mouse.set_pixel_mode(true, 8, 16);
+    mouse.queue({0, 88, 72, true});  // the release, in pixels
+    mouse.queue(motion(96, 88));
+    const Reading expected[] = {{0, 0, 0}, {8, 0, MOUSE_LEFT}, {0, 0, 0}, {8, 16, 0}};
+    for (const Reading& e : expected) {
+        const Reading r = read(mouse);
+        EXPECT_EQ(r.dx, e.dx);
+        EXPECT_EQ(r.dy, e.dy);
+        EXPECT_EQ(r.buttons, e.buttons);
+    }
+    EXPECT_FALSE(mouse.report_waiting());
+    // Motion of the two kinds is never merged into one report.
+    mouse.set_pixel_mode(false, 0, 0);
+    mouse.queue(motion(12, 6));
+    mouse.set_pixel_mode(true, 8, 16);
+    mouse.queue(motion(104, 88));
+    EXPECT_EQ(read(mouse).dx, 0);  // the first cell report after pixels: a reference
+    EXPECT_TRUE(mouse.report_waiting());
+    EXPECT_EQ(read(mouse).dx, 0);  // and the first pixel report after it
+}
+
 TEST(VirtualMouse, MotionWaitingIsMergedAndBounded) {
     VirtualMouse mouse;
     mouse.queue(motion(1, 1));
