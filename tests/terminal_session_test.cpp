@@ -148,6 +148,21 @@ TEST(TerminalSession, AnswersQueriesAsATerminalDoes) {
     EXPECT_TRUE(term.contains("033   [   3   ;   7   R")) << term.screen_text();
 }
 
+TEST(TerminalSession, ATerminalThatAnswersNothingPassesOnlyWhatIsSent) {
+    // The queries reach the terminal, no reply comes back: the first bytes
+    // the program reads are the ones sent after the queries were seen.
+    TerminalOptions options = shell(
+        "stty -icanon -echo min 1; printf '\\033[3;7H\\033[6n\\033[c'; "
+        "r=$(dd bs=3 count=1 2>/dev/null | od -An -c); printf '\\033[10;1Hgot:%s' \"$r\"; read a");
+    options.answers_queries = false;
+    TerminalSession term(options);
+    ASSERT_TRUE(
+        term.wait_for([&] { return term.transcript().find("\x1b[c") != std::string::npos; }));
+    ASSERT_TRUE(term.send("xyz"));
+    ASSERT_TRUE(term.wait_for_text("got:")) << term.screen_text();
+    EXPECT_TRUE(term.contains("got:   x   y   z")) << term.screen_text();
+}
+
 TEST(TerminalSession, ResizesTheTerminal) {
     TerminalSession term(shell("trap 'stty size' WINCH; stty size; while :; do sleep 0.02; done"));
     ASSERT_TRUE(term.wait_for_text("25 80"));

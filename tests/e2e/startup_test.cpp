@@ -91,6 +91,43 @@ TEST_F(Startup, InATerminalTooSmallWaitsUntilItIsEnlarged) {
     EXPECT_EQ(read_file(dir.path() / "jwc_temp.txt"), RESTORE_BLOCK);
 }
 
+// A terminal that answers none of the queries (a serial line, a logging
+// pseudo-terminal) gets the whole first screen while no answer has come; the
+// answers, when they do come, are taken then (pixel mouse reports switched
+// on) and never typed into the text.
+TEST_F(Startup, ATerminalThatAnswersNothingGetsTheFirstScreenAtOnce) {
+    TerminalOptions options;
+    options.program = KOBIRAN_BINARY;
+    options.working_directory = dir.path().string();
+    options.environment.emplace_back("WINEPREFIX", dir.file("wine"));
+    options.answers_queries = false;
+    TerminalSession term(options);
+    ASSERT_TRUE(term.wait_for([&] {
+        return term.contains("文字入力") && term.text(72, 24, 5) == " 1/30" &&
+               term.text(11, 5, 4) == "倉庫" && term.cursor_row() == 3 && term.cursor_visible();
+    })) << term.screen_text();
+    EXPECT_EQ(term.text(20, 1, 14), "KOBIRAN (v2.0)");
+    EXPECT_EQ(term.cursor_column(), 11);
+    EXPECT_EQ(term.mouse_mode(), MouseMode::MOVE);  // mouse reports, in cells
+    EXPECT_EQ(term.transcript().find("\x1b[?1016h"), std::string::npos);
+
+    // The answers come late: the program takes them as they come.
+    const std::size_t before = term.transcript().size();
+    ASSERT_TRUE(term.send("\x1b[?1016;2$y\x1b[6;16;8t\x1b[?62;22c"));
+    ASSERT_TRUE(term.wait_for([&] {
+        return term.transcript().find("\x1b[?1016h", before) != std::string::npos;
+    })) << testing::PrintToString(term.transcript().substr(before));
+    ASSERT_TRUE(term.send("\x1b[?62;22c"));  // the answer the switch to pixels asked for
+    ASSERT_TRUE(term.send("x"));
+    ASSERT_TRUE(term.wait_for([&] {
+        return term.text(1, 3, 12) == "文字入力：x " && term.cursor_column() == 12;
+    })) << term.screen_text();
+    ASSERT_TRUE(term.press(TerminalKey::ENTER));
+    ASSERT_TRUE(exits_with(term, 0));
+    EXPECT_EQ(read_file(dir.path() / "history.txt"),
+              dos_lines({DEFAULT_LINE, "x", "会議室1", "倉庫"}));
+}
+
 // In a window too small for the screen every key is thrown away, ESC and
 // Enter too, each with a bell; the notice says so and that Ctrl+C cancels,
 // and Ctrl+C (the interrupt key, whatever the user's modes) does.

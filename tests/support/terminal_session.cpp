@@ -38,7 +38,9 @@ int remaining_ms(Clock::time_point deadline) {
 // ---- libvterm callbacks ---------------------------------------------------
 
 void on_output(const char* bytes, size_t length, void* user) {
-    static_cast<TerminalSessionState*>(user)->to_program.append(bytes, length);
+    auto& s = *static_cast<TerminalSessionState*>(user);
+    if (s.reading_output && !s.answers_queries) return;  // a terminal that answers nothing
+    s.to_program.append(bytes, length);
 }
 
 int on_settermprop(VTermProp prop, VTermValue* value, void* user) {
@@ -187,6 +189,7 @@ TerminalSession::TerminalSession(const TerminalOptions& options)
     TerminalSessionState& s = *state_;
     s.columns = options.columns;
     s.rows = options.rows;
+    s.answers_queries = options.answers_queries;
     s.vt = vterm_new(s.rows, s.columns);
     if (s.vt == nullptr) throw std::runtime_error("vterm_new failed");
     vterm_set_utf8(s.vt, 1);
@@ -262,7 +265,9 @@ bool read_available(TerminalSessionState& s) {
         const ssize_t n = ::read(s.master, buffer, sizeof buffer);
         if (n > 0) {
             s.transcript.append(buffer, static_cast<size_t>(n));
+            s.reading_output = true;
             vterm_input_write(s.vt, buffer, static_cast<size_t>(n));
+            s.reading_output = false;
             got = true;
         } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
             s.output_ended = true;  // EIO: no process has the terminal open any more

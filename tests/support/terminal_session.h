@@ -45,6 +45,10 @@ struct TerminalOptions {
     /// program's process group has no parent in the session (it is orphaned),
     /// and the kernel does not stop it for SIGTSTP.
     bool job_control = false;
+    /// false: a terminal that answers none of the program's queries (as a
+    /// serial line or a logging pseudo-terminal): libvterm's replies are
+    /// dropped; keys, mouse reports and bytes sent are still passed on.
+    bool answers_queries = true;
 };
 
 /// A colour of a cell: an index into the terminal's 256-colour palette, the

@@ -26,6 +26,10 @@ struct TerminalSessionState {
 
     std::string transcript;  ///< everything the program wrote
     std::string to_program;  ///< bytes for the program not yet written (input, replies)
+    /// libvterm's replies are passed on to the program.
+    bool answers_queries = true;
+    /// libvterm is taking the program's output: what it sends now is a reply.
+    bool reading_output = false;
 
     // What libvterm reported through its callbacks.
     bool cursor_visible = true;

@@ -18,10 +18,16 @@ namespace {
 
 // Alternate screen, numeric keypad, bracketed paste; then the queries: does
 // the terminal know SGR-pixel mouse reports, how large is a cell in pixels,
-// and the device attributes, whose answer comes last and ends the waiting.
+// and the device attributes, whose answer every terminal gives, last. No one
+// waits for the answers: they are taken whenever they come.
 constexpr std::string_view ENTER_BYTES = "\x1b[?1049h\x1b>\x1b[?2004h\x1b[?1016$p\x1b[16t\x1b[c";
-// Mouse reports: any motion, SGR form.
+// Mouse reports: any motion, SGR form (in cells until pixels are known to work).
 constexpr std::string_view MOUSE_ON_BYTES = "\x1b[?1003h\x1b[?1006h";
+// The switch to pixel reports while cell reports may be on their way: reports
+// off, pixels on, a device-attributes query, reports on again. Every report
+// that comes before the answer to the query is in cells, every one after it
+// in pixels.
+constexpr std::string_view PIXEL_REPORTS_SWITCH_BYTES = "\x1b[?1003l\x1b[?1016h\x1b[c\x1b[?1003h";
 constexpr std::string_view PIXEL_REPORTS_ON_BYTES = "\x1b[?1016h";
 constexpr std::string_view CELL_SIZE_QUERY = "\x1b[16t";
 // Entering the state again after a stop: the modes of ENTER_BYTES and
@@ -78,11 +84,13 @@ bool PosixTerminal::redefine_function_keys() {
         return false;
     }
     write_all(ENTER_BYTES);
-    active_ = true;
-    answers_complete_ = false;
-    await_query_answers();
     write_all(MOUSE_ON_BYTES);
-    enable_pixel_reports_if_possible();
+    active_ = true;
+    // The first screen is drawn at once; the answers are taken as they come.
+    queries_sent_ms_ = now_ms();
+    answers_complete_ = false;
+    pixel_reports_known_ = false;
+    pixel_marker_pending_ = false;
     update_size();
     renderer_.invalidate();
     notice_shown_ = false;
@@ -93,8 +101,10 @@ bool PosixTerminal::redefine_function_keys() {
 void PosixTerminal::restore_function_keys() {
     if (!active_) return;
     flush();
+    await_outstanding_answers();
     active_ = false;
     pixel_reports_on_ = false;
+    pixel_marker_pending_ = false;
     mouse_.set_pixel_mode(false, 0, 0);
     if (posix::terminal_restore_armed()) {
         posix::restore_terminal_now();  // writes RESTORE_BYTES, puts the modes back
@@ -256,11 +266,18 @@ void PosixTerminal::take_events() {
                 if (e.first > 0 && e.second > 0) {
                     cell_height_ = e.first;
                     cell_width_ = e.second;
-                    if (pixel_reports_on_) mouse_.set_pixel_mode(true, cell_width_, cell_height_);
+                    if (mouse_.pixel_mode()) mouse_.set_pixel_mode(true, cell_width_, cell_height_);
                 }
                 break;
             case InputEvent::Kind::device_attributes:
-                answers_complete_ = true;
+                if (pixel_marker_pending_) {
+                    // The mark of the switch: reports from here on are pixels.
+                    pixel_marker_pending_ = false;
+                    mouse_.set_pixel_mode(true, cell_width_, cell_height_);
+                } else {
+                    answers_complete_ = true;  // the last answer to the queries
+                    enable_pixel_reports_if_possible();
+                }
                 break;
         }
     }
@@ -285,21 +302,31 @@ void PosixTerminal::wait_readable(int timeout_ms) {
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-void PosixTerminal::await_query_answers() {
-    const std::int64_t deadline = now_ms() + QUERY_TIMEOUT_MS;
+void PosixTerminal::await_outstanding_answers() {
+    // Answers still on their way would reach the shell as typed text once the
+    // user's modes are back: they are waited for, but never longer than
+    // QUERY_TIMEOUT_MS after the queries (a terminal that answers nothing
+    // costs at most that, and only a run that short). Nothing is switched on
+    // meanwhile. (A terminal found gone meanwhile leaves from inside the wait.)
+    if (leaving_) return;
+    leaving_ = true;
+    const std::int64_t deadline = queries_sent_ms_ + QUERY_TIMEOUT_MS;
     for (;;) {
         pump();
-        if (posix::take_window_resized()) update_size();  // the first frame is drawn whole
         const std::int64_t now = now_ms();
-        // A stop or a cancel is taken where the program waits for input.
-        if (answers_complete_ || now >= deadline || posix::request_waiting()) return;
+        // A cancel or a stop waiting ends the wait: it is taken at once.
+        if ((answers_complete_ && !pixel_marker_pending_) || now >= deadline ||
+            posix::request_waiting())
+            break;
         wait_readable(static_cast<int>(deadline - now));
     }
+    leaving_ = false;
 }
 
 void PosixTerminal::suspend() {
     if (active_) {
         flush();
+        await_outstanding_answers();
         write_all(RESTORE_BYTES);
         ::tcsetattr(input_fd_, TCSADRAIN, &saved_);
     }
@@ -312,8 +339,9 @@ void PosixTerminal::resume() {
     if (!active_) return;
     const termios raw = raw_modes(saved_);
     ::tcsetattr(input_fd_, TCSANOW, &raw);
-    write_all(RESUME_BYTES);
+    // Pixels before the mouse reports: every report after the stop is pixels.
     if (pixel_reports_on_) write_all(PIXEL_REPORTS_ON_BYTES);
+    write_all(RESUME_BYTES);
     update_size();
     renderer_.invalidate();
     notice_shown_ = false;
@@ -321,11 +349,13 @@ void PosixTerminal::resume() {
 }
 
 void PosixTerminal::enable_pixel_reports_if_possible() {
-    if (!active_ || pixel_reports_on_ || !pixel_reports_known_) return;
+    if (!active_ || leaving_ || pixel_reports_on_ || !pixel_reports_known_ || !answers_complete_)
+        return;
     if (cell_width_ <= 0 || cell_height_ <= 0) return;
-    write_all(PIXEL_REPORTS_ON_BYTES);
+    write_all(PIXEL_REPORTS_SWITCH_BYTES);
+    queries_sent_ms_ = now_ms();
     pixel_reports_on_ = true;
-    mouse_.set_pixel_mode(true, cell_width_, cell_height_);
+    pixel_marker_pending_ = true;
 }
 
 void PosixTerminal::update_size() {

@@ -24,12 +24,14 @@ namespace kobiran {
 /// the alternate screen, bracketed paste, the numeric keypad, mouse reports
 /// (any motion, SGR form, and SGR pixels where the terminal answers for
 /// them). It enters nothing when the user's modes cannot be saved or raw
-/// mode cannot be set. restore_function_keys and every way out leave nothing
-/// of it behind. Output is drawn only while in that state; before it (and
-/// after) it only goes into the screen model. While the terminal is smaller
-/// than 80 x 24 a notice is shown instead and input is discarded (not kept
-/// for later; each key thrown away rings the bell), until the terminal is
-/// large enough again.
+/// mode cannot be set. It draws the first screen at once: the answers to the
+/// terminal queries are taken whenever they come, never typed, and SGR
+/// pixels are switched on then. restore_function_keys and every way out
+/// leave nothing of it behind. Output is drawn only while in that state;
+/// before it (and after) it only goes into the screen model. While the
+/// terminal is smaller than 80 x 24 a notice is shown instead and input is
+/// discarded (not kept for later; each key thrown away rings the bell),
+/// until the terminal is large enough again.
 ///
 /// Ctrl+C, the interrupt key in the program's state, cancels: SIGINT,
 /// SIGTERM and SIGHUP (and the terminal found gone) become the
@@ -48,7 +50,8 @@ class PosixTerminal final : public ConsoleDevice {
     /// Bytes that undo the program's terminal modes, in every way out.
     static constexpr std::string_view RESTORE_BYTES =
         "\x18\x1b[?2004l\x1b[?1016l\x1b[?1006l\x1b[?1003l\x1b[0m\x1b[?25h\x1b[?1049l";
-    /// How long entering waits for the terminal's answers to its queries.
+    /// How long after its queries leaving the terminal state waits at most
+    /// for answers still on their way (so none reaches the shell as text).
     static constexpr int QUERY_TIMEOUT_MS = 200;
     /// Console bytes kept waiting at most (a huge paste beyond it is dropped).
     static constexpr std::size_t MAX_TYPE_AHEAD = 1 << 16;
@@ -90,7 +93,7 @@ class PosixTerminal final : public ConsoleDevice {
     bool read_available();
     void take_events();
     void wait_readable(int timeout_ms);
-    void await_query_answers();
+    void await_outstanding_answers();
     void suspend();
     void resume();
     void enable_pixel_reports_if_possible();
@@ -115,13 +118,16 @@ class PosixTerminal final : public ConsoleDevice {
     termios saved_{};
     bool active_ = false;
     bool cancels_caught_ = false;
+    bool leaving_ = false;  // restore_function_keys waits for answers on their way
     int columns_ = 80;
     int rows_ = 25;
     bool too_small_ = false;
     bool notice_shown_ = false;
-    bool answers_complete_ = false;
+    std::int64_t queries_sent_ms_ = 0;  // when the last query whose answer counts went out
+    bool answers_complete_ = false;     // the answers to the queries of entering are in
     bool pixel_reports_known_ = false;
-    bool pixel_reports_on_ = false;
+    bool pixel_reports_on_ = false;      // switched on at the terminal
+    bool pixel_marker_pending_ = false;  // the switch's mark has not come back yet
     int cell_width_ = 0;
     int cell_height_ = 0;
 };

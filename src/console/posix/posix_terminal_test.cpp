@@ -176,8 +176,12 @@ TEST(PosixTerminal, EntersTheProgramsTerminalStateAndLeavesNothingBehind) {
         EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u);
         EXPECT_NE(raw.c_lflag & ISIG, 0u);
         EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
+        EXPECT_NE(peer.settled_output().find("ready"), std::string::npos);
+        // SGR pixels are switched on once the answers have come, taken while
+        // the program waits for input.
+        for (int i = 0; i < 1000 && peer.output().find("\x1b[?1016h") == std::string::npos; ++i)
+            terminal.wait_for_input(10);
         const std::string entered = peer.settled_output();
-        EXPECT_NE(entered.find("ready"), std::string::npos);
         for (const char* mode :
              {"\x1b[?1049h", "\x1b[?2004h", "\x1b[?1003h\x1b[?1006h", "\x1b[?1016h"}) {
             EXPECT_NE(entered.find(mode), std::string::npos) << testing::PrintToString(mode);
