@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Time to the first screen of KOBIRAN, beside `vim --clean`, in a pseudo-terminal.
+
+The script plays the terminal, once as one that answers the usual queries at
+once (as xterm does) and once as one that answers nothing (a serial line, a
+logging pseudo-terminal). A run's time goes from the start of the program to
+the last byte of its first screen (the byte after which the program stays
+quiet for a while, its screen's marker text having come).
+
+    scripts/startup-time.py [KOBIRAN_BINARY] [RUNS]
+
+KOBIRAN_BINARY defaults to build/release/kobiran (cmake --preset release &&
+cmake --build --preset release); RUNS to 15. Prints the median, the fastest
+and the slowest run of each, in milliseconds.
+"""
+import fcntl
+import os
+import pty
+import select
+import shutil
+import statistics
+import struct
+import sys
+import tempfile
+import termios
+import time
+
+QUIET_SECONDS = 0.4
+# Queries and the answers of a terminal that knows SGR pixel mouse reports.
+ANSWERS = [
+    (b"\x1b[?1016$p", b"\x1b[?1016;2$y"),
+    (b"\x1b[16t", b"\x1b[6;16;8t"),
+    (b"\x1b[>c", b"\x1b[>41;380;0c"),
+    (b"\x1b[c", b"\x1b[?62;22c"),
+    (b"\x1b[6n", b"\x1b[1;1R"),
+]
+HISTORY = b"#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 0 0\r\nabc\r\n"
+CAD_FILE = (b"hs 100 100 50 50 20 20 10 10 1 1 1 1 1 1 1 1\r\nhcw 2 2.5 3 3.5 4 5 6 7 8 10\r\n"
+            b"hch 2 2.5 3 3.5 4 5 6 7 8 10\r\nhcd 0 0.2 0.3 0.3 0.4 0.5 0.6 0.7 0.8 1\r\n"
+            b"hp1  2100 1100\r\nhp2  2000 1000\r\nlg0\r\nly2\r\ncn3\r\npn1\r\nlt1\r\nlc2\r\n")
+
+
+def answer(out, scanned, fd):
+    """Answers every query in out[scanned:], in order; returns the new scan start."""
+    while True:
+        found = [(out.find(q, scanned), q, a) for q, a in ANSWERS]
+        found = [f for f in found if f[0] >= 0]
+        if not found:
+            return scanned
+        at, query, reply = min(found)
+        scanned = at + len(query)
+        os.write(fd, reply)
+
+
+def one_run(argv, cwd, env, marker, answers):
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(cwd)
+        os.execvpe(argv[0], argv, env)
+    start = time.monotonic()
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 640, 400))
+    out, scanned, last, seen = b"", 0, None, False
+    while True:
+        ready, _, _ = select.select([fd], [], [], QUIET_SECONDS)
+        if not ready:
+            if seen:
+                break
+            continue
+        try:
+            data = os.read(fd, 65536)
+        except OSError:
+            break
+        if not data:
+            break
+        last = time.monotonic()
+        out += data
+        seen = seen or marker in out
+        if answers:
+            scanned = answer(out, scanned, fd)
+    os.kill(pid, 9)
+    os.waitpid(pid, 0)
+    os.close(fd)
+    return (last - start) * 1000.0
+
+
+def main():
+    binary = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/release/kobiran")
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+    work = tempfile.mkdtemp()
+    try:
+        with open(os.path.join(work, "history.txt"), "wb") as f:
+            f.write(HISTORY)
+        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8",
+                   WINEPREFIX=os.path.join(work, "wine"))
+        for name in ("LC_ALL", "LC_CTYPE", "COLUMNS", "LINES"):
+            env.pop(name, None)
+        programs = [("kobiran", [binary], b" 1/30")]
+        if shutil.which("vim"):
+            programs.append(("vim --clean", ["vim", "--clean"], b"VIM - Vi IMproved"))
+        for answers in (True, False):
+            print("a terminal that " + ("answers" if answers else "answers nothing"))
+            for name, argv, marker in programs:
+                times = []
+                for _ in range(runs):
+                    with open(os.path.join(work, "jwc_temp.txt"), "wb") as f:
+                        f.write(CAD_FILE)
+                    times.append(one_run(argv, work, env, marker, answers))
+                print("  %-12s median %6.1f ms   fastest %6.1f   slowest %6.1f"
+                      % (name, statistics.median(times), min(times), max(times)))
+    finally:
+        shutil.rmtree(work)
+
+
+main()
