@@ -75,7 +75,7 @@ void check_tables(const kobiran::Dictionary& d, const DictionaryPages& pages,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    const std::size_t script_length = std::min<std::size_t>(2 * (data[0] % 24), size - 1);
+    const std::size_t script_length = std::min<std::size_t>(2 * (data[0] % 64), size - 1);
     const std::uint8_t* script = data + 1;
     const std::string file(reinterpret_cast<const char*>(data + 1 + script_length),
                            size - 1 - script_length);
@@ -110,8 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             case 1: {
-                const int section = static_cast<std::int8_t>(arg) % 24;
-                kobiran::load_section_pages(d, pages, section, (op >> 3) % 64);
+                // Sections -2..21 and last pages 0..255: both past their ranges.
+                const int section = static_cast<int>((op >> 3) % 24) - 2;
+                kobiran::load_section_pages(d, pages, section, arg);
                 seen.clear();
                 remember(kobiran::PAGE_READ);
                 break;
