@@ -1,13 +1,15 @@
 // Up and Down: step a setting, enter and leave the settings row, move through
-// the history list, and (later) the dictionary panels and the editor choice.
+// the history list and the dictionary panels, and (later) the editor choice.
 // Each handler is an ordered rule list: the first rule whose condition holds
 // acts, then the closing steps run.
 #include <cstdint>
 
+#include "compose/dictionary_panels.h"
 #include "compose/history_list.h"
 #include "compose/input_line.h"
 #include "console/screen_output.h"
 #include "navigation/arrow_keys.h"
+#include "navigation/dictionary_moves.h"
 #include "navigation/line_editing.h"
 #include "settings/settings_row.h"
 #include "settings/status_line.h"
@@ -32,6 +34,7 @@ void on_down(Program& p) {
     const bool keyboard = p.con.key_from_mouse == 0;
     ScreenMap& m = p.map;
     HistoryListState& h = p.history_list;
+    DictionaryPanelState& d = p.dictionary_panel;
 
     if (row == SETTINGS_ROW && col > TEXT_COLUMN && keyboard) {
         // 1. a settings field: step it down
@@ -52,15 +55,22 @@ void on_down(Program& p) {
         h.history_selected = static_cast<std::int16_t>(h.history_selected + 1);
         draw_history_row_at(p, h.history_selected, true);  // one row down
     } else if (col == INDEX_COLUMN && row < LIST_TOP_ROW + INDEX_ENTRY_COUNT - 1) {
-        // 5. next index entry: dictionary panels: not yet built
-    } else if (col == SECTION_COLUMN && row < 3 + p.dictionary_panel.dictionary.section_count) {
-        // 6. next section entry: dictionary panels: not yet built
+        // 5. next index entry
+        move_index_focus(p, d.dictionary.index_entry + 1);
+    } else if (col == SECTION_COLUMN && row < 3 + d.dictionary.section_count) {
+        // 6. next section entry, its first page in the list panel
+        move_section_focus(p, d.section_index + 1);
     } else if (row == INPUT_ROW && col >= TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
-        // 7. from the input line into the item list: dictionary panels: not yet built
+        // 7. from the input line into the item list, first row of the page
+        hide_cursor(p.con);
+        d.item_selected = static_cast<std::int16_t>((d.item_selected / LIST_ROWS) * LIST_ROWS);
+        draw_item_row_at(p, d.item_selected, true);  // row 4
     } else if (row >= LIST_TOP_ROW && row < LIST_BOTTOM_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
-        // 8. next item row: dictionary panels: not yet built
+        // 8. next item row
+        step_item_row(p, +1);
     } else if (row == LIST_BOTTOM_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY && m.text_line_count > 0) {
-        // 9. last item row after a multi-line pick: dictionary panels: not yet built
+        // 9. last item row after a multi-line pick: the page again, the row highlighted
+        step_item_row(p, 0);
     } else if (m.panel_mode == PANEL_EDITOR_CHOICE) {
         // 10. next editor of the editor choice: editor choice: not yet built
     } else if (m.panel_mode == PANEL_HISTORY && row == LIST_BOTTOM_ROW && keyboard) {
@@ -85,6 +95,7 @@ void on_up(Program& p) {
     const bool keyboard = p.con.key_from_mouse == 0;
     ScreenMap& m = p.map;
     HistoryListState& h = p.history_list;
+    DictionaryPanelState& d = p.dictionary_panel;
 
     if (row == INPUT_ROW && col == TEXT_COLUMN) {
         // 1. caret before the first character: onto the settings row, at the
@@ -97,7 +108,23 @@ void on_up(Program& p) {
             draw_settings_field(p, 0);
         }
     } else if (row == LIST_TOP_ROW && col == INDEX_COLUMN) {
-        // 2. first index entry: back to the history view: dictionary panels: not yet built
+        // 2. first index entry: back to the history view, its first page; the
+        //    index and section columns stay as drawn and the dictionary open;
+        //    from the mouse only on the third event in a row
+        m.up_repeat = static_cast<std::int16_t>(m.up_repeat + 1);
+        if (!(m.up_repeat < 3 && !keyboard)) {
+            m.up_repeat = 0;
+            mark_index_entry(p, d.dictionary.index_entry, MARK_NORMAL);
+            m.panel_mode = PANEL_HISTORY;
+            d.pages.dict_last_page = DICT_PAGE_LIMIT - 1;
+            h.history_selected = 0;
+            h.history_page = 0;
+            h.history_last_page = HISTORY_PAGE_LIMIT - 1;
+            seek_history_page(h, 0);
+            show_history_page(p, 0);
+            draw_input_line(p);
+            show_cursor(p.con);
+        }
     } else if (row == SETTINGS_ROW && keyboard) {
         // 3. a settings field: step it up
         step_setting(p.settings, m.settings_field, StepDirection::Up);
@@ -114,13 +141,19 @@ void on_up(Program& p) {
         h.history_selected = static_cast<std::int16_t>(h.history_selected - 1);
         draw_history_row_at(p, h.history_selected, true);  // one row up
     } else if (col == INDEX_COLUMN && row > LIST_TOP_ROW) {
-        // 6. previous index entry: dictionary panels: not yet built
+        // 6. previous index entry
+        move_index_focus(p, d.dictionary.index_entry - 1);
     } else if (col == SECTION_COLUMN && row > LIST_TOP_ROW) {
-        // 7. previous section entry: dictionary panels: not yet built
+        // 7. previous section entry, its first page in the list panel
+        move_section_focus(p, d.section_index - 1);
     } else if (row == LIST_TOP_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
-        // 8. first item row: back to the input line: dictionary panels: not yet built
+        // 8. first item row: back to the input line
+        draw_item_row_at(p, d.item_selected, false);
+        show_cursor(p.con);
+        draw_input_line(p);
     } else if (row > LIST_TOP_ROW && row <= NOTICE_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
-        // 9. previous item row: dictionary panels: not yet built
+        // 9. previous item row
+        step_item_row(p, -1);
     } else if (row == INPUT_ROW && col > TEXT_COLUMN && keyboard) {
         // 10. caret further right: the third press in a row unfolds a group
         m.up_repeat = static_cast<std::int16_t>(m.up_repeat + 1);

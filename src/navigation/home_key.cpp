@@ -1,7 +1,13 @@
 // Home: keeps a bookmark in the dictionary panels and jumps to it, or clears
 // the composed text. An ordered rule list; the repeat counters are left alone.
+#include <algorithm>
+
+#include "compose/dictionary_panels.h"
+#include "compose/history_list.h"
 #include "compose/input_line.h"
+#include "console/screen_output.h"
 #include "navigation/arrow_keys.h"
+#include "navigation/dictionary_moves.h"
 
 namespace kobiran {
 
@@ -10,7 +16,7 @@ void on_home(Program& p) {
     const int col = p.con.cursor.col;
     const int row = p.con.cursor.row;
     RememberedValues& r = p.remembered;
-    const DictionaryPanelState& d = p.dictionary_panel;
+    DictionaryPanelState& d = p.dictionary_panel;
     const std::int16_t index_entry = d.dictionary.index_entry;
 
     if (col == INDEX_COLUMN) {
@@ -22,16 +28,31 @@ void on_home(Program& p) {
         r.home_index = index_entry;
         r.home_section = d.section_index;
     } else if (col == TEXT_COLUMN && row == INPUT_ROW && p.text.compose_length == 0) {
-        // 3. empty text: open the dictionary view at the resume position:
-        //    dictionary panels: not yet built
+        // 3. empty text: the dictionary view at the resume position
+        close_dictionary(d.dictionary);
+        hide_cursor(p.con);
+        open_dictionary_view(p, r.resume_index, r.resume_section, 0);
     } else if (col >= TEXT_COLUMN && row == INPUT_ROW && p.text.compose_length > 0) {
         // 4. clear the composed text
         clear_composed_text(p);
         draw_input_line(p);
     } else if (r.home_section == -1) {
-        // 5. jump to the bookmarked index entry: dictionary panels: not yet built
+        // 5. the bookmarked index entry under the focus
+        close_dictionary(d.dictionary);
+        hide_cursor(p.con);
+        if (p.map.panel_mode == PANEL_HISTORY)
+            draw_history_row_at(p, p.history_list.history_selected, false);
+        else
+            draw_item_row_at(p, d.item_selected, false);
+        enter_index_column(p, std::max(static_cast<int>(r.home_index), 0));
     } else {
-        // 6. jump to the bookmarked section: dictionary panels: not yet built
+        // 6. the bookmarked section: the dictionary view there
+        close_dictionary(d.dictionary);
+        hide_cursor(p.con);
+        d.dictionary.index_entry =
+            static_cast<std::int16_t>(std::max(static_cast<int>(r.home_index), 0));
+        d.section_index = static_cast<std::int16_t>(std::max(static_cast<int>(r.home_section), 0));
+        open_dictionary_view(p, d.dictionary.index_entry, d.section_index, 0);
     }
 }
 
