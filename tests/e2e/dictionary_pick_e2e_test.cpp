@@ -11,8 +11,11 @@
 namespace kobiran::e2e {
 namespace {
 
-constexpr int GREEN = 2;  // the highlighted item row
-constexpr int CYAN = 6;   // an item row
+// Background colours.
+constexpr int RED = 1;      // the section entry under the focus
+constexpr int GREEN = 2;    // the highlighted item row
+constexpr int MAGENTA = 5;  // the index entry under the focus
+constexpr int CYAN = 6;     // an item row
 
 void press(TerminalSession& term, TerminalKey key, int times = 1, int modifiers = MOD_NONE) {
     for (int i = 0; i < times; ++i) ASSERT_TRUE(term.press(key, modifiers));
@@ -33,23 +36,29 @@ class DictionaryPickRun : public KobiranRun {
 
     /// From the empty input line: Left to the index, Down to 室名, Right to
     /// its section column, Right into the items (the header row), Down to
-    /// the first item.
+    /// the first item. The terminal cursor is hidden in the panels: each
+    /// step is seen by the colour of the entry or row under the focus.
     static void go_to_first_item(TerminalSession& term, const std::string& section_label) {
+        auto background = [&](int col, int row) {
+            return term.attributes(col, row).background.index;
+        };
         press(term, TerminalKey::LEFT);
-        ASSERT_TRUE(term.wait_for([&] {
-            return term.cursor_row() == 4 && term.cursor_column() == 1;
-        })) << term.screen_text();
+        ASSERT_TRUE(term.wait_for([&] { return background(1, 4) == MAGENTA; }))
+            << term.screen_text();
         press(term, TerminalKey::DOWN, 10);
-        ASSERT_TRUE(term.wait_for([&] { return term.cursor_row() == 14; })) << term.screen_text();
-        press(term, TerminalKey::RIGHT);
-        ASSERT_TRUE(term.wait_for([&] { return term.text(6, 4, 4) == section_label; }))
+        ASSERT_TRUE(term.wait_for([&] { return background(1, 14) == MAGENTA; }))
             << term.screen_text();
         press(term, TerminalKey::RIGHT);
         ASSERT_TRUE(term.wait_for([&] {
-            return term.cursor_column() == 11 && term.cursor_row() == 4;
+            return term.text(6, 4, 4) == section_label && background(6, 4) == RED;
         })) << term.screen_text();
+        press(term, TerminalKey::RIGHT);
+        ASSERT_TRUE(term.wait_for([&] { return background(11, 4) == GREEN; }))
+            << term.screen_text();
         press(term, TerminalKey::DOWN);
-        ASSERT_TRUE(term.wait_for([&] { return term.cursor_row() == 5; })) << term.screen_text();
+        ASSERT_TRUE(term.wait_for([&] {
+            return background(11, 5) == GREEN && background(11, 4) == CYAN;
+        })) << term.screen_text();
     }
 };
 
@@ -61,9 +70,8 @@ TEST_F(DictionaryPickRun, AMultiLinePickOfThreeItemsIsPlacedAsThreeTextLines) {
 
     press(*term, TerminalKey::DOWN, 2, MOD_CTRL);
     // The three picked rows highlighted, the focus on the last.
-    ASSERT_TRUE(term->wait_for([&] {
-        return term->attributes(11, 7).background.index == GREEN && term->cursor_row() == 7;
-    })) << term->screen_text();
+    ASSERT_TRUE(term->wait_for([&] { return term->attributes(11, 7).background.index == GREEN; }))
+        << term->screen_text();
     for (const int row : {5, 6, 7})
         EXPECT_EQ(term->attributes(11, row).background.index, GREEN) << row;
     EXPECT_EQ(term->attributes(11, 8).background.index, CYAN);
@@ -100,12 +108,14 @@ TEST_F(DictionaryPickRun, ItemMacrosApplyAtOnceAndAreKeptInTheSettingsLine) {
 
     // Space on a macro item: applied, never typed, nothing redrawn. The
     // Down after each Space shows that the Space was handled.
+    auto highlighted = [&](int row) { return term->attributes(11, row).background.index == GREEN; };
     ASSERT_TRUE(term->send(" "));
     press(*term, TerminalKey::DOWN);
-    ASSERT_TRUE(term->wait_for([&] { return term->cursor_row() == 6; })) << term->screen_text();
+    ASSERT_TRUE(term->wait_for([&] { return highlighted(6); })) << term->screen_text();
     ASSERT_TRUE(term->send(" "));
     press(*term, TerminalKey::DOWN);
-    ASSERT_TRUE(term->wait_for([&] { return term->cursor_row() == 7; })) << term->screen_text();
+    ASSERT_TRUE(term->wait_for([&] { return highlighted(7) && !highlighted(6); }))
+        << term->screen_text();
     EXPECT_EQ(term->row_text(3), "文字入力：");
     // The status line shows the CAD line type, the units digit.
     EXPECT_NE(term->row_text(2).find("lt:1"), std::string::npos) << term->row_text(2);
