@@ -8,6 +8,8 @@
 
 namespace kobiran {
 
+class ScreenModel;
+
 /// Motion counters of the mouse driver: mickeys moved since the last reading.
 struct MouseMotion {
     std::int16_t dx = 0;
@@ -71,6 +73,10 @@ public:
     virtual void write(std::string_view bytes) = 0;
     /// Shows everything written so far on the screen.
     virtual void flush() = 0;
+    /// The screen as the output written so far has left it, when this
+    /// console keeps one (a panel drawn over the screen is taken away again
+    /// from it); nullptr otherwise.
+    virtual const ScreenModel* screen_model() const { return nullptr; }
 };
 
 }  // namespace kobiran

@@ -62,6 +62,8 @@ public:
     int cursor_column() const { return cursor_column_; }  // 1-based
     int cursor_row() const { return cursor_row_; }        // 1-based
     bool cursor_visible() const { return cursor_visible_; }
+    /// The attributes that text written next takes (the last SGR in force).
+    const CellAttributes& current_attributes() const { return current_; }
     /// BEL characters seen so far.
     int bell_count() const { return bell_count_; }
     /// Grows with every change of a cell, the cursor or its visibility.

@@ -89,6 +89,13 @@ bool commit_and_replace(DosTextWriter& writer, const std::string& records, const
 
 }  // namespace
 
+bool interchange_file_readable(const std::string& directory) {
+    DosTextReader reader;
+    if (!reader.open(directory + INTERCHANGE_FILE)) return false;
+    reader.close();
+    return true;
+}
+
 int run_output_pass(const OutputPassInput& input, std::FILE* error_stream) {
     const std::string source = input.directory + INTERCHANGE_FILE;
     const std::string temp = input.directory + TEMP_FILE;

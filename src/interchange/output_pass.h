@@ -27,6 +27,11 @@ struct OutputPassInput {
     std::int16_t leader_snap = 0;
 };
 
+/// True when the interchange file of `directory` (a Shift-JIS prefix, "" =
+/// the current directory) can be opened for reading, as the output pass
+/// opens it.
+bool interchange_file_readable(const std::string& directory);
+
 /// Runs the output pass; failure messages go to `error_stream`. Returns the
 /// exit status: 0 when the interchange file was replaced with the records of
 /// the text, 1 on a failure (nothing replaced) or when the interchange file

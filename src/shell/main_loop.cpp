@@ -7,6 +7,7 @@
 #include "console/keys.h"
 #include "navigation/arrow_keys.h"
 #include "navigation/line_editing.h"
+#include "shell/key_guide.h"
 
 namespace kobiran {
 namespace {
@@ -42,8 +43,8 @@ Typed answers(Program& p) {
 Typed not_typed(Program&) { return 0; }
 
 /// The rows from 0x18D downwards; the first row that holds the code applies.
-/// The last two rows keep control codes and the codes of the function,
-/// editing and CTRL keys from being typed.
+/// f.1 shows the key guide. The last two rows keep control codes and the
+/// codes of the function, editing and CTRL keys from being typed.
 constexpr DispatchRow DISPATCH_TABLE[] = {
     {KEY_CTRL_UP, KEY_CTRL_UP, consumes<on_ctrl_up>},
     {KEY_EDIT_LOWER, KEY_EDIT_LOWER, answers<on_edit_key>},
@@ -57,6 +58,7 @@ constexpr DispatchRow DISPATCH_TABLE[] = {
     {KEY_RIGHT, KEY_RIGHT, consumes<on_right>},
     {KEY_DOWN, KEY_DOWN, consumes<on_down>},
     {KEY_UP, KEY_UP, consumes<on_up>},
+    {KEY_F1, KEY_F1, consumes<show_key_guide>},
     {0x08, 0x20, not_typed},
     {0x13B, 0x1F8, not_typed},
 };

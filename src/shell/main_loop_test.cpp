@@ -59,7 +59,7 @@ TEST_F(MainLoop, WhichCodesAreTypedOnTheInputLine) {
         {KEY_TAB, ""},
         {0x0A, ""},
         {0x1F, ""},
-        {KEY_F1, ""},
+        {KEY_F1 + 1, ""},  // f.2; f.1 shows the key guide (below)
         {KEY_F10, ""},
         {KEY_SHIFT_F1, ""},
         {KEY_PGUP, ""},       // ROLL UP
@@ -80,6 +80,16 @@ TEST_F(MainLoop, WhichCodesAreTypedOnTheInputLine) {
         run_main_loop(fresh);
         EXPECT_EQ(std::string(fresh.text.compose_buffer.data()), c.typed) << std::hex << c.key;
     }
+}
+
+TEST_F(MainLoop, F1ShowsTheKeyGuideAndTheKeyThatClosesItIsNotTyped) {
+    run({'a', KEY_F1, 'x', 'b', KEY_ESC});
+    EXPECT_EQ(text(), "ab");
+    EXPECT_EQ(console.screen().text(11, 3, 3), "ab ");
+    EXPECT_EQ(p.con.cursor.col, 13);
+    // ESC closes the guide like any other key: the run goes on.
+    run({KEY_F1, KEY_ESC, 'c', KEY_ESC});
+    EXPECT_EQ(text(), "abc");
 }
 
 TEST_F(MainLoop, LetterTypedOnTheInputLineIsInsertedAndShown) {

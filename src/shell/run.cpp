@@ -20,6 +20,10 @@ namespace kobiran {
 namespace {
 
 constexpr int EXIT_FAILURE_STATUS = 1;
+/// Row 24, between the start-up notice and the page indicator: the CAD left
+/// no interchange file here, so the text cannot be placed.
+constexpr int MISSING_FILE_NOTICE_COLUMN = 31;
+constexpr const char* MISSING_FILE_NOTICE = "\x1b[0;31mNo jwc_temp.txt: nothing can be placed\x1b[0m";
 constexpr const char* CONSOLE_REFUSED_MESSAGE =
     "KOBIRAN cannot take over the terminal: its modes cannot be saved to be put back.\n";
 
@@ -68,6 +72,16 @@ int end_early(Program& p, const HistoryResult& failure, const RunEnvironment& en
     std::fflush(env.error_stream);
     if (failure.status == HistoryStatus::HistoryMissing && env.pause) env.pause();
     return EXIT_FAILURE_STATUS;
+}
+
+/// Says on the bottom row, before anything is composed, that the working
+/// directory holds no interchange file (the run goes on; its end reports the
+/// file as it would without the notice). The caller positions the focus
+/// afterwards.
+void show_missing_interchange_notice(Program& p) {
+    if (interchange_file_readable("")) return;
+    locate(p.con, MISSING_FILE_NOTICE_COLUMN, NOTICE_ROW);
+    put_text(p.con, MISSING_FILE_NOTICE);
 }
 
 /// The view the user starts in, after the top lines are drawn: with
@@ -196,6 +210,7 @@ int run_kobiran(ConsoleDevice& console, const RunEnvironment& env) {
     const HistoryResult started = start_history(p);
     if (!started.ok()) return end_run(p, env, end_early(p, started, env));
     redraw_top_lines(p);
+    show_missing_interchange_notice(p);
     show_start_view(p);
 
     const int cancelled = run_until_finished(p);

@@ -70,6 +70,7 @@ public:
     int cancel_signal() override;
     void write(std::string_view bytes) override;
     void flush() override { ++flush_count_; }
+    const ScreenModel* screen_model() const override { return &screen_; }
 
 private:
     struct QueuedByte {

@@ -77,6 +77,7 @@ class PosixTerminal final : public ConsoleDevice {
     int cancel_signal() override;
     void write(std::string_view bytes) override { model_.feed(bytes); }
     void flush() override;
+    const ScreenModel* screen_model() const override { return &model_; }
 
     /// The screen as the program's output left it.
     const ScreenModel& screen() const { return model_; }
