@@ -6,6 +6,13 @@
 #include "dos/cp932.h"
 
 namespace kobiran {
+
+CellAttributes shown_attributes(CellAttributes attributes) {
+    if (attributes.background != 0 && attributes.foreground == attributes.background)
+        attributes.foreground = 0;
+    return attributes;
+}
+
 namespace {
 
 bool is_ascii_text(const std::string& s) {
@@ -105,7 +112,8 @@ void TerminalRenderer::move_to(int column, int row, std::string& out) {
     terminal_row_ = row;
 }
 
-void TerminalRenderer::set_attributes(const CellAttributes& a, std::string& out) {
+void TerminalRenderer::set_attributes(const CellAttributes& cell_attributes, std::string& out) {
+    const CellAttributes a = shown_attributes(cell_attributes);
     if (attributes_known_ && a == terminal_attributes_) return;
     out += c_format("\x1b[0;%d;%d", 30 + (a.foreground & 7), 40 + (a.background & 7));
     if (a.blink) out += ";5";

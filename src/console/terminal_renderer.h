@@ -10,6 +10,12 @@
 
 namespace kobiran {
 
+/// The attributes a cell is shown with. A coloured bar whose text has the
+/// bar's own colour (the index and section entries are written with
+/// "ESC[0;47m", white on white) shows its text in black, as the PC-98
+/// console shows text on a bar of colour; everything else as it stands.
+CellAttributes shown_attributes(CellAttributes attributes);
+
 /// Turns the screen model into terminal output, frame by frame.
 ///
 /// Every cell is placed by its column: after any character that is not ASCII
@@ -19,7 +25,8 @@ namespace kobiran {
 /// one column wide still shows the layout unchanged. Text is converted from
 /// CP932 to UTF-8, or sent unchanged to a Shift-JIS terminal; a character
 /// with no mapping shows as "?" per column. Colours, blink and reverse are
-/// sent as SGR with explicit colours (white on black is the normal look);
+/// sent as SGR with explicit colours (white on black is the normal look), as
+/// shown_attributes gives them;
 /// the cursor is shown ("ESC[?25h") or hidden ("ESC[?25l") and put at the
 /// model's cursor. Bells written to the model ring the terminal's bell (at
 /// most MAX_BELLS_PER_FRAME per frame).

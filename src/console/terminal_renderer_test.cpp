@@ -203,6 +203,20 @@ TEST(TerminalRenderer, AttributesBecomeSgrWithExplicitColours) {
     }
 }
 
+TEST(TerminalRenderer, TextOnABarOfItsOwnColourIsShownInBlack) {
+    ScreenModel model;
+    TerminalRenderer renderer(TerminalEncoding::utf8);
+    // An index entry (white bar), a white text on red, a black text on white.
+    model.feed("\x1b[0;47m a \x1b[0;41mb\x1b[0;30;47mc\x1b[0;32;42md");
+    std::string out;
+    renderer.render(model, 25, out);
+    for (const char* expected :
+         {"\x1b[0;30;47m a ", "\x1b[0;37;41mb", "\x1b[0;30;47mc", "\x1b[0;30;42md"}) {
+        EXPECT_NE(out.find(expected), std::string::npos) << testing::PrintToString(expected);
+    }
+    EXPECT_EQ(out.find("\x1b[0;37;47m"), std::string::npos);
+}
+
 TEST(TerminalRenderer, ShiftJisTerminalsGetTheBytesUnchanged) {
     ScreenModel model;
     model.feed(sjis("文字") + "\xb1");
