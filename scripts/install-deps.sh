@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-          libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev locales tmux)
+          libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev locales tmux
+          groff-base)
 
 missing=()
 for p in "${packages[@]}"; do
