@@ -61,7 +61,11 @@ class TerminalPeer {
     /// Sends keys and waits until all their bytes wait at the terminal's
     /// input, so that the terminal's next read takes them in one piece
     /// (nothing may read the terminal meanwhile); false after the timeout.
+    /// Every query the program has written is answered first: an answer sent
+    /// behind the keys (a late reader thread) would come after a lone ESC
+    /// and be read with it as an Alt-prefixed sequence.
     bool type(std::string_view bytes) {
+        if (!answers_sent()) return false;
         std::lock_guard<std::mutex> lock(send_mutex_);  // no answer slips in between
         const int before = queued_input();
         (void)!::write(master_, bytes.data(), bytes.size());
@@ -103,6 +107,16 @@ class TerminalPeer {
     }
 
   private:
+    /// Everything the program wrote has been read, and every device
+    /// attributes query in it has been answered.
+    bool answers_sent() {
+        settled_output();
+        std::unique_lock<std::mutex> lock(mutex_);
+        return arrived_.wait_for(lock, EVENT_TIMEOUT, [&] {
+            return output_.find("\x1b[c", answered_) == std::string::npos;
+        });
+    }
+
     // Bytes waiting at the terminal's input. The poll first hands on what
     // the kernel still holds for the terminal's side.
     int queued_input() const {
@@ -114,7 +128,6 @@ class TerminalPeer {
     }
 
     void run() {
-        std::size_t answered = 0;
         while (!stop_) {
             pollfd p{master_, POLLIN, 0};
             if (::poll(&p, 1, 10) <= 0 || !(p.revents & POLLIN)) continue;
@@ -123,12 +136,12 @@ class TerminalPeer {
             if (n <= 0) continue;
             std::lock_guard<std::mutex> lock(mutex_);
             output_.append(buffer, static_cast<std::size_t>(n));
-            arrived_.notify_all();
-            const std::size_t query = output_.find("\x1b[c", answered);
+            const std::size_t query = output_.find("\x1b[c", answered_);
             if (query != std::string::npos) {
-                answered = query + 3;
+                answered_ = query + 3;
                 send(knows_pixels_ ? "\x1b[?1016;2$y\x1b[6;16;8t\x1b[?62;22c" : "\x1b[?62;22c");
             }
+            arrived_.notify_all();
         }
     }
 
@@ -139,6 +152,7 @@ class TerminalPeer {
     std::condition_variable arrived_;
     std::mutex send_mutex_;  // writes to the terminal's input
     std::string output_;
+    std::size_t answered_ = 0;  // output_ up to here has its queries answered
     std::atomic<bool> stop_{false};
     std::thread reader_;
 };
