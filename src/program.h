@@ -1,13 +1,14 @@
 #pragma once
-// The aggregate of all the state of one run: the console handle and the
-// state of every subsystem, each member owned by the subsystem that names its
-// type. It is passed by reference to the operations that need more than their
+// The aggregate of all the state of one run: the console handle, the command
+// interpreter and the state of every subsystem, each member owned by the
+// subsystem that names its type. It is passed by reference to the operations that need more than their
 // own subsystem; the console primitives take only the console handle.
 #include "compose/composed_text.h"
 #include "compose/dictionary_panels.h"
 #include "compose/history_list.h"
 #include "compose/text_lines.h"
 #include "console/console.h"
+#include "dos/command_interpreter.h"
 #include "navigation/screen_map.h"
 #include "settings/text_settings.h"
 #include "shell/history_file.h"
@@ -16,11 +17,14 @@
 namespace kobiran {
 
 struct Program {
-    explicit Program(ConsoleDevice& device) : con(device) {}
+    /// A run on the console; its editors run through the interpreter.
+    Program(ConsoleDevice& device, CommandInterpreter& interpreter)
+        : con(device), command_interpreter(interpreter) {}
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
     Console con;
+    CommandInterpreter& command_interpreter;
     ScreenMap map;
     ComposedText text;
     TextLines text_lines{};

@@ -9,6 +9,7 @@
 
 #include "compose/dictionary_fixture.h"
 #include "compose/dictionary_panels.h"
+#include "fake_command_interpreter.h"
 #include "fake_console.h"
 #include "program.h"
 #include "temp_dir.h"
@@ -46,7 +47,8 @@ inline constexpr std::uint8_t WHITE = 7;
 class DictionaryPanelTest : public ::testing::Test {
   protected:
     FakeConsole console;
-    Program p{console};
+    FakeCommandInterpreter interpreter;
+    Program p{console, interpreter};
     TempDir dir;
     CurrentDirectory cwd{dir.path()};
 

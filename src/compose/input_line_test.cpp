@@ -7,6 +7,7 @@
 
 #include "console/screen_output.h"
 #include "dos/cp932.h"
+#include "fake_command_interpreter.h"
 #include "fake_console.h"
 
 namespace kobiran {
@@ -16,7 +17,8 @@ constexpr KeyCode KATAKANA_A = 0x8341;  // ア
 
 struct InputLine : ::testing::Test {
     FakeConsole console;
-    Program p{console};
+    FakeCommandInterpreter interpreter;
+    Program p{console, interpreter};
 
     void set_text(const std::string& sjis, int caret) {
         p.text.compose_buffer.fill('\0');

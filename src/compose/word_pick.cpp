@@ -12,6 +12,8 @@
 #include "navigation/line_editing.h"
 #include "settings/half_width.h"
 #include "settings/status_line.h"
+#include "shell/editor_command.h"
+#include "shell/editor_command_line.h"
 
 namespace kobiran {
 namespace {
@@ -57,7 +59,10 @@ int on_enter(Program& p) {
         const std::string_view item = dictionary_item(p, p.dictionary_panel.item_selected);
         if (is_edit_item(item)) {
             // 3.1 an Edit item: the editor choice, with the registered
-            //     editor highlighted: external editor: not yet built
+            //     editor highlighted under the focus
+            editor_command(p, EDITOR_SHOW_CHOICE);
+            locate(p.con, col, EDITOR_FIRST_ROW + editor_in_range(p.remembered.registered_editor));
+            editor_command(p, EDITOR_NAME_HIGHLIGHT);
             return 0;
         }
         if (apply_item_macro(item, item_macro_values(p))) {
@@ -71,8 +76,9 @@ int on_enter(Program& p) {
         return 1;
     }
     if (row > INPUT_ROW && panel == PANEL_EDITOR_CHOICE) {
-        // 4. choose the editor of the row and edit the dictionary with it:
-        //    external editor: not yet built
+        // 4. choose the editor of the row and edit the dictionary with it
+        editor_command(p, EDITOR_CHOOSE);
+        editor_command(p, EDITOR_EDIT_ITEM);
         return 0;
     }
     if (row == SETTINGS_ROW) {
@@ -107,7 +113,8 @@ int on_space(Program& p) {
         const std::string_view item = dictionary_item(p, p.dictionary_panel.item_selected);
         if (is_edit_item(item)) {
             // 3.1 an Edit item: edit the open dictionary at the highlighted
-            //     item: external editor: not yet built
+            //     item with the registered editor
+            editor_command(p, EDITOR_EDIT_ITEM);
             return 0;
         }
         if (apply_item_macro(item, item_macro_values(p))) {

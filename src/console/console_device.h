@@ -33,6 +33,22 @@ public:
     /// once and without a previous redefine.
     virtual void restore_function_keys() = 0;
 
+    /// Hands the terminal to a child process that runs in its foreground (an
+    /// editor): what was written so far is shown, then the program's console
+    /// state is left completely, as at the end of a run, so that the child
+    /// finds the screen, the modes and the mouse as the user had them. The
+    /// output written meanwhile is kept, and shown once the state is entered
+    /// again. By default restore_function_keys.
+    virtual void leave_for_child() {
+        flush();
+        restore_function_keys();
+    }
+    /// Takes the terminal back once the child has ended: the program's
+    /// console state entered again (with the window's size as it is now) and
+    /// the whole screen repainted from what the program wrote. By default
+    /// redefine_function_keys.
+    virtual void enter_after_child() { redefine_function_keys(); }
+
     /// DOS function 06h with DL = 0FFh: the next console byte, or 0 when no
     /// byte is waiting. Never blocks. A redefined key arrives as 0xFF followed
     /// by its code byte; text arrives as Shift-JIS bytes.

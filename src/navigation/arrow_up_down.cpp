@@ -1,5 +1,5 @@
 // Up and Down: step a setting, enter and leave the settings row, move through
-// the history list and the dictionary panels, and (later) the editor choice.
+// the history list and the dictionary panels, and the editor choice.
 // Each handler is an ordered rule list: the first rule whose condition holds
 // acts, then the closing steps run.
 #include <cstdint>
@@ -13,6 +13,8 @@
 #include "navigation/line_editing.h"
 #include "settings/settings_row.h"
 #include "settings/status_line.h"
+#include "shell/editor_command.h"
+#include "shell/editor_texts.h"
 
 namespace kobiran {
 namespace {
@@ -72,14 +74,18 @@ void on_down(Program& p) {
         // 9. last item row after a multi-line pick: the page again, the row highlighted
         step_item_row(p, 0);
     } else if (m.panel_mode == PANEL_EDITOR_CHOICE) {
-        // 10. next editor of the editor choice: editor choice: not yet built
+        // 10. next editor of the editor choice, after the last the first
+        editor_command(p, EDITOR_NAME_NORMAL);
+        const int next = row >= EDITOR_FIRST_ROW + EDITOR_COUNT - 1 ? EDITOR_FIRST_ROW : row + 1;
+        locate(p.con, col, next);
+        editor_command(p, EDITOR_NAME_HIGHLIGHT);
     } else if (m.panel_mode == PANEL_HISTORY && row == LIST_BOTTOM_ROW && keyboard) {
         // 11. the last history row: the 51st press in a row edits the history file
         m.down_repeat = static_cast<std::int16_t>(m.down_repeat + 1);
         if (m.down_repeat > DOWN_REPEAT_LIMIT) {
             m.down_repeat = 0;
             beep(p.con);
-            // opening the history file in the external editor: not yet built
+            editor_command(p, EDITOR_EDIT_HISTORY);
         }
     }
 

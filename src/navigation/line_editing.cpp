@@ -13,6 +13,7 @@
 #include "compose/input_line.h"
 #include "console/screen_output.h"
 #include "dos/cp932.h"
+#include "shell/editor_command.h"
 
 namespace kobiran {
 namespace {
@@ -207,11 +208,13 @@ int on_edit_key(Program& p) {
     const int row = p.con.cursor.row;
     if (col >= TEXT_COLUMN && row == INPUT_ROW) return 1;
     if (col >= TEXT_COLUMN && row >= LIST_TOP_ROW && p.map.panel_mode == PANEL_DICTIONARY) {
-        // dictionary panels: not yet built (edit the open dictionary at the highlighted item)
+        // the open dictionary in the editor, at the line of the highlighted item
+        editor_command(p, EDITOR_EDIT_ITEM);
         return 0;
     }
     if (col == INDEX_COLUMN && row >= LIST_TOP_ROW && p.map.panel_mode == PANEL_DICTIONARY) {
-        // dictionary panels: not yet built (edit the dictionary of the index entry)
+        // the dictionary file of the index entry in the editor
+        editor_command(p, EDITOR_EDIT_DICTIONARY);
         return 0;
     }
     return 0;

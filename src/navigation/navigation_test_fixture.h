@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "compose/history_list.h"
+#include "fake_command_interpreter.h"
 #include "fake_console.h"
 #include "program.h"
 #include "shell/history.h"
@@ -18,7 +19,8 @@ namespace kobiran {
 class NavigationTest : public ::testing::Test {
 protected:
     FakeConsole console;
-    Program p{console};
+    FakeCommandInterpreter interpreter;
+    Program p{console, interpreter};
     TempDir dir;
     CurrentDirectory cwd{dir.path()};
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "fake_command_interpreter.h"
 #include "fake_console.h"
 #include "settings/settings_row.h"
 
@@ -16,7 +17,8 @@ constexpr std::uint8_t RED = 1;
 
 struct Fixture {
     FakeConsole console;
-    Program p{console};
+    FakeCommandInterpreter interpreter;
+    Program p{console, interpreter};
 };
 
 TEST(StatusLine, TheDefaultsCoverColumnsElevenToSeventySeven) {

@@ -114,6 +114,19 @@ HistoryResult open_history(Program& p) {
     return opened;
 }
 
+bool reopen_history_stream(Program& p) {
+    DosTextReader& in = p.history_list.history_stream;
+    if (!in.open(p.history.history_path)) return false;
+    const std::int64_t base_offset = in.tell();
+    // The first line is skipped as at start-up, however long it is; its
+    // settings take effect only in a later run.
+    std::array<char, SETTINGS_READ_LIMIT> line{};
+    in.read_line(line.data(), line.size());
+    if (!ends_line(line.data())) pass_rest_of_line(in, nullptr);
+    start_history_list(p.history_list, base_offset);
+    return true;
+}
+
 DictionaryPosition dictionary_position(const Program& p) {
     const DictionaryPanelState& s = p.dictionary_panel;
     if (!s.opened_in_run) return {p.remembered.resume_index, p.remembered.resume_section};
@@ -123,6 +136,12 @@ DictionaryPosition dictionary_position(const Program& p) {
 bool write_history_file(Program& p) {
     DosTextReader& in = p.history_list.history_stream;
     DosTextWriter& out = p.history.history_temp_stream;
+    // After an edit the file may not have opened again: it is tried once
+    // more, and without it nothing may replace "history.txt".
+    if (!in.is_open() && !in.open(p.history.history_path)) {
+        out.close();
+        return false;
+    }
     if (!in.seek(0)) {
         out.close();
         return false;

@@ -44,6 +44,14 @@ void read_settings_line(Program& p);
 /// read and the history list started on the line after it. Nothing is drawn.
 HistoryResult open_history(Program& p);
 
+/// The history file opened again after an external edit: history_stream
+/// reopened at history_path, its first line skipped whole without taking
+/// any settings from it, and the history list started on the line after it
+/// (page 0, nothing drawn). False when the file cannot be opened: the stream
+/// then stays closed, the history list shows empty pages, and the rewrite at
+/// exit tries the file once more before it would replace it.
+bool reopen_history_stream(Program& p);
+
 /// The dictionary position written into the settings line: the index entry
 /// and section of the dictionary shown last, or, in a run that opened no
 /// dictionary, the position read from the settings line, so that it is not
@@ -57,9 +65,10 @@ DictionaryPosition dictionary_position(const Program& p);
 /// current one while settings_confirmed is not 0, else copied, and is
 /// followed by the composed text (with a line feed appended to
 /// compose_buffer) unless the text is empty or a multi-line pick is active;
-/// other lines equal to compose_buffer are dropped. Returns false when the old file could not be read back; the
-/// temporary file is then abandoned, so that replace_history_file keeps the
-/// old "history.txt".
+/// other lines equal to compose_buffer are dropped. A history stream left
+/// closed by an edit is opened again first. Returns false when the old file
+/// could not be read back; the temporary file is then abandoned, so that
+/// replace_history_file keeps the old "history.txt".
 bool write_history_file(Program& p);
 
 /// Closes history_stream, commits history_temp_stream to the disk and only

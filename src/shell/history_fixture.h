@@ -10,6 +10,7 @@
 
 #include "dos/c_format.h"
 #include "dos/cp932.h"
+#include "fake_command_interpreter.h"
 #include "fake_console.h"
 #include "shell/history.h"
 #include "temp_dir.h"
@@ -44,7 +45,8 @@ protected:
     TempDir dir;
     CurrentDirectory cwd{dir.path()};
     FakeConsole console;
-    Program p{console};
+    FakeCommandInterpreter interpreter;
+    Program p{console, interpreter};
 
     // Start-up as far as the history file goes.
     void start() {

@@ -45,7 +45,7 @@ TEST_F(HistoryTest, RewritesTheHistoryFile) {
     };
     for (const auto& c : cases) {
         FakeConsole fresh_console;
-        Program fresh{fresh_console};
+        Program fresh{fresh_console, interpreter};
         std::vector<std::string> file;
         for (const auto& line : c.file) file.push_back(line == "S" ? EXAMPLE_LINE : utf8_to_cp932(line));
         dir.write("history.txt", dos_file(file));
@@ -78,7 +78,7 @@ const std::string LONG_LINE = EXAMPLE_LINE + std::string(300, ' ') + "9 9 9";
 TEST_F(HistoryTest, AnOverLongSettingsLineIsRewrittenAsOneLine) {
     for (const bool confirmed : {true, false}) {
         FakeConsole fresh_console;
-        Program fresh{fresh_console};
+        Program fresh{fresh_console, interpreter};
         dir.write("history.txt", dos_file({LONG_LINE, utf8_to_cp932("窓")}));
         ASSERT_TRUE(open_history(fresh).ok());
         ASSERT_EQ(remembered(fresh), EXAMPLE_LINE.substr(std::string("#history v200 ").size()));
@@ -139,7 +139,7 @@ TEST_F(HistoryTest, ASevenHundredLineFileIsCut) {
         for (int i = 1; i <= 700; ++i) file.push_back(i == duplicate_at ? "NEW" : "line " + std::to_string(i));
         dir.write("history.txt", dos_file(file));
         FakeConsole fresh_console;
-        Program fresh{fresh_console};
+        Program fresh{fresh_console, interpreter};
         ASSERT_TRUE(open_history(fresh).ok());
         std::memcpy(fresh.text.compose_buffer.data(), "NEW", 4);
         fresh.text.compose_length = 3;
@@ -184,11 +184,41 @@ TEST_F(HistoryTest, AnUnreadableOldFileIsNotReplaced) {
     dir.write("history.txt", old);
     start();
     compose("new");
-    p.history_list.history_stream.close();  // e.g. not reopened after an external edit
+    // Not reopened after an external edit, and still no file that can be
+    // read: a directory now stands where it was.
+    p.history_list.history_stream.close();
+    std::filesystem::remove(dir.path() / "history.txt");
+    std::filesystem::create_directory(dir.path() / "history.txt");
     EXPECT_FALSE(write_history_file(p));
     const HistoryResult result = replace_history_file(p);
     EXPECT_EQ(result.status, HistoryStatus::TempNotWritten);
-    EXPECT_EQ(dir.read("history.txt"), old);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "history.txt"));
+}
+
+TEST_F(HistoryTest, AFileThatWasNotReopenedIsGone) {
+    dir.write("history.txt", dos_file({EXAMPLE_LINE, "old"}));
+    start();
+    compose("new");
+    p.history_list.history_stream.close();
+    std::filesystem::remove(dir.path() / "history.txt");
+    // Nothing to read the lines from: no history file made of the settings
+    // line alone.
+    EXPECT_FALSE(write_history_file(p));
+    EXPECT_EQ(replace_history_file(p).status, HistoryStatus::TempNotWritten);
+    EXPECT_FALSE(dir.exists("history.txt"));
+}
+
+TEST_F(HistoryTest, AFileNotReopenedAfterAnEditIsReadAtExit) {
+    dir.write("history.txt", dos_file({EXAMPLE_LINE, "old"}));
+    start();
+    compose("new");
+    p.history_list.history_stream.close();
+    // The edit put a line in; the rewrite opens the file again and keeps it.
+    dir.write("history.txt", dos_file({EXAMPLE_LINE, "edited", "old"}));
+    ASSERT_TRUE(write_history_file(p));
+    ASSERT_TRUE(replace_history_file(p).ok());
+    EXPECT_EQ(dir.read("history.txt"),
+              dos_file({current_settings_line(p), "new", "edited", "old"}));
 }
 
 TEST_F(HistoryTest, AFailedRenameIsReported) {

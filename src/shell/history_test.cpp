@@ -98,7 +98,7 @@ TEST_F(HistoryTest, ReadsTheSettingsLine) {
     };
     for (const auto& c : cases) {
         FakeConsole fresh_console;
-        Program fresh{fresh_console};
+        Program fresh{fresh_console, interpreter};
         dir.write("history.txt", dos_file({utf8_to_cp932(c.first_line), "second"}));
         ASSERT_TRUE(open_history(fresh).ok());
         EXPECT_EQ(remembered(fresh), c.expected) << c.name;

@@ -8,6 +8,7 @@
 #include "compose/input_line.h"
 #include "console/keys.h"
 #include "console/screen_output.h"
+#include "fake_command_interpreter.h"
 #include "fake_console.h"
 
 namespace kobiran {
@@ -15,7 +16,8 @@ namespace {
 
 struct MainLoop : ::testing::Test {
     FakeConsole console;
-    Program p{console};
+    FakeCommandInterpreter interpreter;
+    Program p{console, interpreter};
 
     /// Runs the loop on the keys with the focus at the given row of column 11
     /// (row 3: on the caret of the drawn input line).
@@ -73,7 +75,7 @@ TEST_F(MainLoop, WhichCodesAreTypedOnTheInputLine) {
     };
     for (const Case& c : cases) {
         FakeConsole fresh_console;
-        Program fresh{fresh_console};
+        Program fresh{fresh_console, interpreter};
         draw_input_line(fresh);
         fresh_console.press(c.key);
         fresh_console.press(KEY_ESC);
@@ -113,7 +115,7 @@ TEST_F(MainLoop, JapaneseTextFromTheInputMethodIsTyped) {
 TEST_F(MainLoop, LetterOnAnotherRowIsDropped) {
     for (const int row : {2, 4, 23}) {
         FakeConsole fresh_console;
-        Program fresh{fresh_console};
+        Program fresh{fresh_console, interpreter};
         locate(fresh.con, TEXT_COLUMN, row);
         fresh_console.take_output();
         fresh_console.press('a');

@@ -203,7 +203,10 @@ int run_kobiran(ConsoleDevice& console) {
 
 int run_kobiran(ConsoleDevice& console, const RunEnvironment& env) {
     // The state of a run is a few dozen kilobytes: kept off the stack.
-    const auto program = std::make_unique<Program>(console);
+    CommandInterpreter& interpreter = env.command_interpreter != nullptr
+                                          ? *env.command_interpreter
+                                          : system_command_interpreter();
+    const auto program = std::make_unique<Program>(console, interpreter);
     Program& p = *program;
 
     if (!prepare_console(p)) return refuse_console(env);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "console/console_device.h"
+#include "dos/command_interpreter.h"
 
 namespace kobiran {
 
@@ -19,6 +20,9 @@ struct RunEnvironment {
     /// over (the console put back, the CAD's answer written); when it returns
     /// (or is empty) the run returns its exit status instead.
     std::function<void(int signal)> end_by_signal;
+    /// The command interpreter the editors run through; nullptr: the
+    /// system's own.
+    CommandInterpreter* command_interpreter = nullptr;
 };
 
 /// Prepares the console and the screen, runs the main loop until the user

@@ -14,6 +14,7 @@
 
 #include "dos/cp932.h"
 #include "cad_fixture.h"
+#include "fake_command_interpreter.h"
 #include "fake_console.h"
 #include "shell/history_fixture.h"
 #include "temp_dir.h"
@@ -93,6 +94,7 @@ private:
 struct Session {
     FakeConsole console;
     ErrorLog errors{console};
+    FakeCommandInterpreter interpreter;
     int pauses = 0;
     bool paused_while_redefined = false;
     std::string errors_at_pause;
@@ -102,6 +104,7 @@ struct Session {
 
     int run() {
         RunEnvironment env;
+        env.command_interpreter = &interpreter;
         env.error_stream = errors.stream();
         env.pause = [this] {
             ++pauses;

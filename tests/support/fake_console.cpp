@@ -61,6 +61,16 @@ void FakeConsole::restore_function_keys() {
     redefined_ = false;
 }
 
+void FakeConsole::leave_for_child() {
+    ++flush_count_;
+    handed_to_child_ = true;
+}
+
+void FakeConsole::enter_after_child() {
+    handed_to_child_ = false;
+    ++child_handovers_;
+}
+
 std::uint8_t FakeConsole::read_console_byte() {
     if (bytes_.empty()) return 0;
     const QueuedByte next = bytes_.front();

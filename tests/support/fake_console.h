@@ -51,10 +51,16 @@ public:
     bool redefined() const { return redefined_; }
     int flush_count() const { return flush_count_; }
     int mouse_resets() const { return mouse_resets_; }
+    /// True between leave_for_child and enter_after_child.
+    bool handed_to_child() const { return handed_to_child_; }
+    /// How often the console was handed to a child and taken back.
+    int child_handovers() const { return child_handovers_; }
 
     // --- ConsoleDevice ---------------------------------------------------
     bool redefine_function_keys() override;
     void restore_function_keys() override;
+    void leave_for_child() override;
+    void enter_after_child() override;
     std::uint8_t read_console_byte() override;
     void flush_type_ahead() override;
     std::uint8_t shift_state() override;
@@ -95,6 +101,8 @@ private:
     int cancel_after_script_ = 0;
     int flush_count_ = 0;
     int mouse_resets_ = 0;
+    bool handed_to_child_ = false;
+    int child_handovers_ = 0;
 };
 
 }  // namespace kobiran

@@ -323,14 +323,25 @@ void PosixTerminal::await_outstanding_answers() {
     leaving_ = false;
 }
 
+void PosixTerminal::leave_state() {
+    if (!active_) return;
+    flush();
+    await_outstanding_answers();
+    write_all(RESTORE_BYTES);
+    ::tcsetattr(input_fd_, TCSADRAIN, &saved_);
+}
+
 void PosixTerminal::suspend() {
-    if (active_) {
-        flush();
-        await_outstanding_answers();
-        write_all(RESTORE_BYTES);
-        ::tcsetattr(input_fd_, TCSADRAIN, &saved_);
-    }
+    leave_state();
     posix::stop_process();
+    resume();
+}
+
+void PosixTerminal::leave_for_child() {
+    leave_state();
+}
+
+void PosixTerminal::enter_after_child() {
     resume();
 }
 

@@ -38,7 +38,9 @@ namespace kobiran {
 /// cancel_signal. A stop (SIGTSTP) is taken while waiting for input: the
 /// program's terminal state is left, the process stops, and once continued
 /// it enters the state again and repaints the whole screen from the screen
-/// model. The suspend key is off while in the state.
+/// model. The suspend key is off while in the state. A child process (an
+/// editor) is handed the terminal the same way: leave_for_child and
+/// enter_after_child leave and enter the state as a stop does.
 ///
 /// Console bytes come key by key, as from the PC-98 keyboard, where the
 /// next key arrives only after the bytes of the one before: after a key that
@@ -65,6 +67,12 @@ class PosixTerminal final : public ConsoleDevice {
 
     bool redefine_function_keys() override;
     void restore_function_keys() override;
+    /// Leaves the program's terminal state as a stop does (the user's modes,
+    /// the normal screen, no mouse reports), without stopping.
+    void leave_for_child() override;
+    /// Enters the state again as after a stop: raw mode, the alternate
+    /// screen, mouse reports, the size read anew and a full repaint.
+    void enter_after_child() override;
     std::uint8_t read_console_byte() override;
     void flush_type_ahead() override;
     std::uint8_t shift_state() override { return shift_; }
@@ -95,6 +103,7 @@ class PosixTerminal final : public ConsoleDevice {
     void take_events();
     void wait_readable(int timeout_ms);
     void await_outstanding_answers();
+    void leave_state();
     void suspend();
     void resume();
     void enable_pixel_reports_if_possible();

@@ -1,0 +1,179 @@
+// The command interpreter on POSIX: /bin/sh -c, run as system(3) runs it.
+// The command stays in the program's process group, which is the terminal's
+// foreground group, so it reads and writes the terminal as a job of its own
+// would. While it runs the program ignores SIGINT and SIGQUIT (the keys that
+// send them belong to the command) and takes SIGTSTP with the default action
+// (a stop key stops the program with the command, and the shell that started
+// the program sees the whole job stopped); the command starts with the
+// default actions of these signals unless the program's own user had them
+// ignored.
+#include <dirent.h>
+#include <langinfo.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "console/key_decoder.h"
+#include "dos/command_interpreter.h"
+
+extern char** environ;
+
+namespace kobiran {
+namespace {
+
+constexpr const char* SHELL = "/bin/sh";
+constexpr int SHELL_NOT_FOUND = 127;      // the shell found no program of that name
+constexpr int SHELL_NOT_EXECUTABLE = 126;  // the shell found one it could not run
+
+/// The search path: PATH, or the system's default path when it is not set.
+std::string search_path() {
+    if (const char* path = std::getenv("PATH"); path != nullptr) return path;
+    const std::size_t size = ::confstr(_CS_PATH, nullptr, 0);
+    if (size == 0) return "/usr/bin:/bin";
+    std::string path(size, '\0');
+    ::confstr(_CS_PATH, path.data(), size);
+    path.resize(size - 1);
+    return path;
+}
+
+/// True when the directory has an entry of exactly this name (a file system
+/// that ignores case finds "jed" for "JED"; the entry itself tells).
+bool entry_named(const std::string& directory, std::string_view name) {
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr) return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (name == entry->d_name) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+bool executable_file(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
+/// The codeset of the user's locale, read without changing the program's own.
+std::string user_codeset() {
+    locale_t user = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (user == static_cast<locale_t>(nullptr)) return "";
+    std::string codeset = ::nl_langinfo_l(CODESET, user);
+    ::freelocale(user);
+    return codeset;
+}
+
+/// A signal's action replaced for the time of a command, and put back.
+class SignalDuring {
+  public:
+    SignalDuring(int sig, void (*handler)(int)) : sig_(sig) {
+        struct sigaction action {};
+        action.sa_handler = handler;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(sig_, nullptr, &previous_);
+        was_ignored_ = previous_.sa_handler == SIG_IGN;
+        // An ignored signal stays ignored, in the program and in the command.
+        if (!was_ignored_) ::sigaction(sig_, &action, nullptr);
+    }
+    ~SignalDuring() {
+        if (!was_ignored_) ::sigaction(sig_, &previous_, nullptr);
+    }
+    SignalDuring(const SignalDuring&) = delete;
+    SignalDuring& operator=(const SignalDuring&) = delete;
+
+    /// True when the program's user had the signal ignored.
+    bool was_ignored() const { return was_ignored_; }
+
+  private:
+    int sig_;
+    struct sigaction previous_ {};
+    bool was_ignored_ = false;
+};
+
+class PosixCommandInterpreter final : public CommandInterpreter {
+  public:
+    std::string quote(std::string_view native_name) const override {
+        return quote_for_posix_shell(native_name);
+    }
+
+    bool program_on_path(std::string_view name) const override {
+        if (name.empty() || name.find('/') != std::string_view::npos) return false;
+        const std::string path = search_path();
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t end = path.find(':', start);
+            std::string directory = path.substr(start, end == std::string::npos ? end : end - start);
+            if (directory.empty()) directory = ".";  // an empty entry is the current directory
+            if (executable_file(directory + "/" + std::string(name)) && entry_named(directory, name))
+                return true;
+            if (end == std::string::npos) return false;
+            start = end + 1;
+        }
+    }
+
+    std::string environment(std::string_view name) const override {
+        const char* value = std::getenv(std::string(name).c_str());
+        return value != nullptr ? value : "";
+    }
+
+    std::string system_editor() const override { return "vi"; }
+
+    bool utf8_text() const override {
+        return terminal_encoding(user_codeset()) == TerminalEncoding::utf8;
+    }
+
+    CommandResult run(std::string_view native_command_line) override {
+        const SignalDuring interrupt(SIGINT, SIG_IGN);
+        const SignalDuring quit(SIGQUIT, SIG_IGN);
+        const SignalDuring stop(SIGTSTP, SIG_DFL);
+
+        posix_spawnattr_t attributes;
+        if (::posix_spawnattr_init(&attributes) != 0) return {};
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        if (!interrupt.was_ignored()) sigaddset(&defaults, SIGINT);
+        if (!quit.was_ignored()) sigaddset(&defaults, SIGQUIT);
+        if (!stop.was_ignored()) sigaddset(&defaults, SIGTSTP);
+        sigset_t no_signals;
+        sigemptyset(&no_signals);
+        ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+        ::posix_spawnattr_setsigmask(&attributes, &no_signals);
+        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+        std::string command(native_command_line);
+        char shell[] = "sh";
+        char option[] = "-c";
+        char* argv[] = {shell, option, command.data(), nullptr};
+        pid_t child = 0;
+        const int spawned = ::posix_spawn(&child, SHELL, nullptr, &attributes, argv, environ);
+        ::posix_spawnattr_destroy(&attributes);
+        if (spawned != 0) return {};
+
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0) {
+            if (errno != EINTR) return {};
+        }
+        if (!WIFEXITED(status)) return {true, -1};
+        const int code = WEXITSTATUS(status);
+        return {code != SHELL_NOT_FOUND && code != SHELL_NOT_EXECUTABLE, code};
+    }
+};
+
+}  // namespace
+
+CommandInterpreter& system_command_interpreter() {
+    static PosixCommandInterpreter interpreter;
+    return interpreter;
+}
+
+}  // namespace kobiran

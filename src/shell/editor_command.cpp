@@ -1,0 +1,256 @@
+// The launch of an editor: on the open dictionary at the highlighted item,
+// on the dictionary of an index entry (its ".TWD" and ".TW" files), or on the
+// history file. The screen is cleared and the file closed; the editor runs
+// with the terminal handed to it; then the file is read again, the screen
+// redrawn, the keys typed meanwhile thrown away and the mouse reset.
+#include "shell/editor_command.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "compose/dictionary_panels.h"
+#include "compose/dictionary_texts.h"
+#include "compose/history_list.h"
+#include "compose/input_line.h"
+#include "console/keys.h"
+#include "console/mouse.h"
+#include "console/screen_output.h"
+#include "dos/cp932.h"
+#include "dos/native_path.h"
+#include "settings/status_line.h"
+#include "shell/editor_choice.h"
+#include "shell/editor_command_line.h"
+#include "shell/editor_copy.h"
+#include "shell/editor_texts.h"
+#include "shell/history.h"
+
+namespace kobiran {
+namespace {
+
+/// The messages of a launch stand on row 24, left of the page indicator.
+constexpr int MESSAGE_COLUMN = 1;
+constexpr int MESSAGE_LAST_COLUMN = PAGE_INDICATOR_COLUMN - 1;
+
+/// The message padded or cut (never inside a two-byte character) to the
+/// columns it may take.
+std::string fitted_message(std::string_view message) {
+    const std::size_t room = MESSAGE_LAST_COLUMN - MESSAGE_COLUMN + 1;
+    std::size_t k = 0;
+    while (k < message.size()) {
+        const std::size_t length = is_sjis_lead(static_cast<unsigned char>(message[k])) ? 2 : 1;
+        if (k + length > room || k + length > message.size()) break;
+        k += length;
+    }
+    std::string fitted(message.substr(0, k));
+    fitted.append(room - k, ' ');
+    return fitted;
+}
+
+/// A message of the launch on row 24; the focus stays where it is.
+void show_launch_message(Program& p, std::string_view message) {
+    if (message.empty()) return;
+    const int col = p.con.cursor.col;
+    const int row = p.con.cursor.row;
+    locate(p.con, MESSAGE_COLUMN, NOTICE_ROW);
+    put_text(p.con, "\x1b[0m");
+    put_plain_text(p.con, fitted_message(message));
+    locate(p.con, col, row);
+}
+
+bool file_exists(std::string_view sjis_path) {
+    std::FILE* file = std::fopen(native_path(sjis_path).c_str(), "rb");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
+}
+
+/// What the message says about a copy taken back; empty when all went well.
+std::string taken_back_message(const TakenBack& back, const EditorCopy& copy) {
+    const std::string kept =
+        std::string(EDIT_KEPT_IN) + std::string(sjis_file_name(copy.copy));
+    switch (back.status) {
+        case TakenBack::Status::not_converted:
+            return kept + std::string(EDIT_KEPT_LINE) + std::to_string(back.failed_line) +
+                   std::string(EDIT_KEPT_NO_SJIS);
+        case TakenBack::Status::not_replaced:
+            return kept + ": " + std::string(sjis_file_name(copy.original)) +
+                   std::string(EDIT_KEPT_NOT_REPLACED);
+        default:
+            return "";
+    }
+}
+
+/// The lines of a launch on the open dictionary.
+struct EditorLines {
+    std::uint32_t page_line = 0;
+    std::uint32_t item_line = 0;
+};
+
+/// Runs the editor of the registration (or the user's own) on the files
+/// (Shift-JIS paths, one or two) with the console handed to it, and takes
+/// back the UTF-8 copies it was given. Returns the message for the screen,
+/// empty when all went well.
+std::string run_editor(Program& p, int mode, const std::vector<std::string>& sjis_files,
+                       EditorLines lines = {}) {
+    CommandInterpreter& interpreter = p.command_interpreter;
+    const EditorChoice choice = choose_editor(p.remembered.registered_editor, interpreter);
+    if (choice.kind == EditorChoice::Kind::none)
+        return std::string(NO_EDITOR_FOUND) + std::string(editor_program(choice.editor)) +
+               std::string(NO_EDITOR_FOUND_NOR) + utf8_to_cp932(interpreter.system_editor());
+
+    // The user's own editor on a UTF-8 terminal edits UTF-8 copies.
+    std::vector<std::string> handed = sjis_files;
+    std::vector<EditorCopy> copies;
+    if (choice.kind == EditorChoice::Kind::own && interpreter.utf8_text()) {
+        for (std::size_t i = 0; i < sjis_files.size(); ++i) {
+            const MadeCopy made = make_editor_copy(sjis_files[i]);
+            if (made.status == MadeCopy::Status::not_written) {
+                for (const EditorCopy& copy : copies) take_back_editor_copy(copy);
+                return std::string(COPY_NOT_WRITTEN) + std::string(sjis_file_name(made.copy.copy));
+            }
+            if (made.status == MadeCopy::Status::made) {
+                handed[i] = made.copy.copy;
+                copies.push_back(made.copy);
+            }
+        }
+    }
+
+    EditorFiles files;
+    files.mode = mode;
+    files.file = native_path(handed[0]);
+    if (handed.size() > 1) files.second_file = native_path(handed[1]);
+    files.page_line = lines.page_line;
+    files.item_line = lines.item_line;
+    const std::string command_line =
+        choice.kind == EditorChoice::Kind::registered
+            ? registered_editor_command_line(choice.editor, files, interpreter)
+            : own_editor_command_line(choice.command, files, interpreter);
+
+    p.con.device.leave_for_child();
+    const CommandResult result = interpreter.run(command_line);
+    p.con.device.enter_after_child();
+
+    std::string message;
+    if (!result.started) {
+        const std::string program = choice.kind == EditorChoice::Kind::registered
+                                        ? std::string(editor_program(choice.editor))
+                                        : utf8_to_cp932(choice.command);
+        message = std::string(EDITOR_NOT_STARTED) + program;
+    }
+    for (const EditorCopy& copy : copies) {
+        const std::string said = taken_back_message(take_back_editor_copy(copy), copy);
+        if (message.empty()) message = said;
+    }
+    return message;
+}
+
+/// The closing steps of every launch: keys typed for the editor thrown
+/// away, the mouse reset.
+void forget_input(Program& p) {
+    flush_keyboard(p.con);
+    reset_mouse_position(p.con);
+}
+
+void clear_screen(Program& p) {
+    put_text(p.con, "\x1b[0m");
+    put_text(p.con, "\x1b[2J");
+}
+
+/// `EDITOR_EDIT_ITEM`: the open dictionary at the line of the highlighted
+/// item, then the same page shown again from the edited file.
+void edit_item(Program& p) {
+    clear_screen(p);
+    DictionaryPanelState& s = p.dictionary_panel;
+    close_dictionary(s.dictionary);
+    EditorLines lines;
+    lines.page_line = static_cast<std::uint32_t>(page_first_line(s.dictionary, s.pages));
+    lines.item_line = lines.page_line + static_cast<std::uint32_t>(list_row_of(s.item_selected));
+    std::string message;
+    if (!s.dictionary.dictionary_path.empty())
+        message = run_editor(p, EDITOR_EDIT_ITEM, {s.dictionary.dictionary_path}, lines);
+    hide_cursor(p.con);
+    redraw_top_lines(p);
+    open_dictionary_view(p, s.dictionary.index_entry, s.section_index, s.pages.dict_page);
+    forget_input(p);
+    show_launch_message(p, message);
+}
+
+/// `EDITOR_EDIT_DICTIONARY`: the ".TWD" of the index entry and the ".TW"
+/// beside it (only when there is one: a name that does not exist would
+/// only make the editor start a new, empty file), then the dictionary shown
+/// from its first section and page.
+void edit_dictionary(Program& p) {
+    clear_screen(p);
+    DictionaryPanelState& s = p.dictionary_panel;
+    close_dictionary(s.dictionary);
+    const std::string dictionary = dictionary_file_path(p.history.data_dir, s.dictionary.index_entry);
+    std::vector<std::string> files = {dictionary};
+    const std::string source = dictionary.substr(0, dictionary.size() - 1);  // ".TWD" -> ".TW"
+    if (file_exists(source)) files.push_back(source);
+    const std::string message = run_editor(p, EDITOR_EDIT_DICTIONARY, files);
+    hide_cursor(p.con);
+    redraw_top_lines(p);
+    s.pages.dict_page = 0;
+    s.section_index = 0;
+    open_dictionary_view(p, s.dictionary.index_entry, 0, 0);
+    forget_input(p);
+    show_launch_message(p, message);
+}
+
+/// `EDITOR_EDIT_HISTORY`: the history file, then the history list from
+/// page 0 of the edited file (its settings line skipped) and the focus on
+/// the input line. A file that cannot be opened again leaves an empty list
+/// and the message; the run goes on.
+void edit_history(Program& p) {
+    clear_screen(p);
+    HistoryListState& h = p.history_list;
+    h.history_stream.close();
+    std::string message = run_editor(p, EDITOR_EDIT_HISTORY, {p.history.history_path});
+    draw_title_banner(p.con);
+    draw_status_line(p);
+    if (!reopen_history_stream(p)) {
+        if (message.empty()) message = HISTORY_NOT_REOPENED;
+        h.history_selected = 0;
+        h.history_page = 0;
+        h.history_last_page = HISTORY_PAGE_LIMIT - 1;
+    }
+    show_history_page(p, 0);
+    draw_input_line(p);
+    forget_input(p);
+    show_cursor(p.con);
+    show_launch_message(p, message);
+}
+
+}  // namespace
+
+void editor_command(Program& p, int mode) {
+    switch (mode) {
+        case EDITOR_EDIT_ITEM:
+            edit_item(p);
+            break;
+        case EDITOR_SHOW_CHOICE:
+            show_editor_choice(p);
+            break;
+        case EDITOR_NAME_NORMAL:
+            draw_focus_editor_name(p, false);
+            break;
+        case EDITOR_NAME_HIGHLIGHT:
+            draw_focus_editor_name(p, true);
+            break;
+        case EDITOR_CHOOSE:
+            choose_focus_editor(p);
+            break;
+        case EDITOR_EDIT_HISTORY:
+            edit_history(p);
+            break;
+        case EDITOR_EDIT_DICTIONARY:
+            edit_dictionary(p);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace kobiran

@@ -1,0 +1,178 @@
+#include "shell/editor_copy.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "dos/cp932.h"
+#include "dos/native_path.h"
+#include "dos/safe_replace.h"
+#include "dos/text_stream.h"
+
+namespace kobiran {
+namespace {
+
+/// What the conversion gives for a byte it has no character for: U+FFFD,
+/// which no Shift-JIS character becomes.
+constexpr std::string_view NO_CHARACTER = "\xef\xbf\xbd";
+constexpr std::string_view BYTE_ORDER_MARK = "\xef\xbb\xbf";
+constexpr std::string_view COPY_SUFFIX = ".utf8";
+constexpr std::string_view COPY_EXTENSION = ".txt";
+constexpr std::string_view REPLACE_SUFFIX = ".$$$";
+/// Names tried for a copy before giving up.
+constexpr int COPY_NAME_TRIES = 100;
+
+/// Calls line(text, ended) for each line of the text, without its LF (and
+/// without a CR right before it); `ended` is false for a last line that has
+/// no line end. Stops early when line returns false.
+template <typename Line>
+void for_each_line(std::string_view text, Line line) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view body = text.substr(0, end);
+        const bool ended = end != std::string_view::npos;
+        if (ended && !body.empty() && body.back() == '\r') body.remove_suffix(1);
+        if (!line(body, ended)) return;
+        if (!ended) return;
+        text.remove_prefix(end + 1);
+    }
+}
+
+/// The bytes of a file; nullopt when it cannot be opened or read.
+std::optional<std::string> read_bytes(std::string_view sjis_path) {
+    std::FILE* file = std::fopen(native_path(sjis_path).c_str(), "rb");
+    if (file == nullptr) return std::nullopt;
+    std::string bytes;
+    char buffer[64 * 1024];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return std::nullopt;
+    return bytes;
+}
+
+/// The n-th name tried for the copy of `path` (n from 1).
+std::string copy_name(std::string_view sjis_path, int n) {
+    std::string name(sjis_path);
+    name += COPY_SUFFIX;
+    if (n > 1) name += "-" + std::to_string(n);
+    name += COPY_EXTENSION;
+    return name;
+}
+
+enum class Created { yes, name_taken, failed };
+
+/// Creates the file with the bytes, never over an existing one.
+Created create_new_file(const std::string& sjis_path, std::string_view bytes) {
+    std::FILE* file = std::fopen(native_path(sjis_path).c_str(), "wbx");
+    if (file == nullptr) return errno == EEXIST ? Created::name_taken : Created::failed;
+    bool good = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) != 0) good = false;
+    if (!good) {
+        delete_file(sjis_path);
+        return Created::failed;
+    }
+    return Created::yes;
+}
+
+}  // namespace
+
+std::optional<std::string> utf8_copy_text(std::string_view sjis_text) {
+    std::string utf8;
+    bool convertible = true;
+    for_each_line(sjis_text, [&](std::string_view line, bool ended) {
+        const std::string converted = cp932_to_utf8(line, NO_CHARACTER);
+        if (converted.find(NO_CHARACTER) != std::string::npos) {
+            convertible = false;
+            return false;
+        }
+        utf8 += converted;
+        if (ended) utf8 += '\n';
+        return true;
+    });
+    if (!convertible) return std::nullopt;
+    return utf8;
+}
+
+SjisText sjis_text_of(std::string_view utf8_text) {
+    if (utf8_text.starts_with(BYTE_ORDER_MARK)) utf8_text.remove_prefix(BYTE_ORDER_MARK.size());
+    SjisText result;
+    int number = 0;
+    for_each_line(utf8_text, [&](std::string_view line, bool ended) {
+        ++number;
+        int dropped = 0;
+        result.text += utf8_to_cp932(line, &dropped);
+        if (dropped != 0) {
+            result.failed_line = number;
+            return false;
+        }
+        if (ended) result.text += '\n';
+        return true;
+    });
+    if (!result.converted()) result.text.clear();
+    return result;
+}
+
+MadeCopy make_editor_copy(std::string_view sjis_path) {
+    MadeCopy made;
+    made.copy.original = sjis_path;
+    const std::optional<std::string> original = read_bytes(sjis_path);
+    made.copy.original_existed = original.has_value();
+    const std::optional<std::string> utf8 = utf8_copy_text(original.value_or(""));
+    if (!utf8) {
+        made.status = MadeCopy::Status::as_it_is;
+        return made;
+    }
+    for (int n = 1; n <= COPY_NAME_TRIES; ++n) {
+        made.copy.copy = copy_name(sjis_path, n);
+        const Created created = create_new_file(made.copy.copy, *utf8);
+        if (created == Created::name_taken) continue;
+        if (created == Created::failed) break;
+        made.copy.written = *utf8;
+        made.status = MadeCopy::Status::made;
+        return made;
+    }
+    made.status = MadeCopy::Status::not_written;
+    return made;
+}
+
+TakenBack take_back_editor_copy(const EditorCopy& copy) {
+    const std::optional<std::string> edited = read_bytes(copy.copy);
+    if (!edited || *edited == copy.written) {
+        delete_file(copy.copy);
+        return {TakenBack::Status::unchanged, 0};
+    }
+    const SjisText sjis = sjis_text_of(*edited);
+    if (!sjis.converted()) return {TakenBack::Status::not_converted, sjis.failed_line};
+    if (!copy.original_existed && sjis.text.empty()) {
+        delete_file(copy.copy);
+        return {TakenBack::Status::unchanged, 0};
+    }
+    const std::string temp = copy.original + std::string(REPLACE_SUFFIX);
+    DosTextWriter out;
+    if (!out.open(temp)) return {TakenBack::Status::not_replaced, 0};
+    out.write(sjis.text);
+    if (!out.commit() || !replace_file(temp, copy.original)) {
+        delete_file(temp);
+        return {TakenBack::Status::not_replaced, 0};
+    }
+    delete_file(copy.copy);
+    return {TakenBack::Status::replaced, 0};
+}
+
+std::string_view sjis_file_name(std::string_view sjis_path) {
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < sjis_path.size()) {
+        const auto byte = static_cast<unsigned char>(sjis_path[i]);
+        if (is_sjis_lead(byte) && i + 1 < sjis_path.size()) {
+            i += 2;
+            continue;
+        }
+        ++i;
+        if (byte == '\\' || byte == '/') start = i;
+    }
+    return sjis_path.substr(start);
+}
+
+}  // namespace kobiran

@@ -1,0 +1,77 @@
+#pragma once
+// The UTF-8 copy of a Shift-JIS file, for the user's own editor on a UTF-8
+// terminal. The copy stands beside the file under a name that says what it
+// is ("室名.TWD.utf8.txt"), with the same lines, so the line numbers stay
+// the same. After the edit it is converted back to Shift-JIS with CR LF line
+// ends, and it replaces the file (written whole and flushed first, then
+// renamed over it) only when every line converts; otherwise the file stays
+// as it was and the copy stays with the edit in it. Paths are Shift-JIS.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kobiran {
+
+/// The UTF-8 form of a Shift-JIS file's text: line by line, each line ending
+/// in LF (a CR right before a LF dropped), a last line without line end
+/// kept so. nullopt when some bytes are no Shift-JIS character that UTF-8
+/// can hold (a broken pair, an unassigned code).
+std::optional<std::string> utf8_copy_text(std::string_view sjis_text);
+
+/// A UTF-8 text brought back to Shift-JIS, line by line, each line ending in
+/// "\n" (which DosTextWriter writes as CR LF; a CR before a LF is dropped,
+/// and a byte-order mark at the start). `failed_line` is 0 when every line
+/// converted, otherwise the first line (from 1) that holds a character
+/// Shift-JIS cannot hold or bytes that are no UTF-8.
+struct SjisText {
+    std::string text;
+    int failed_line = 0;
+    bool converted() const { return failed_line == 0; }
+};
+SjisText sjis_text_of(std::string_view utf8_text);
+
+/// A file handed to the editor as its UTF-8 copy.
+struct EditorCopy {
+    std::string original;  ///< the file
+    std::string copy;      ///< its UTF-8 copy beside it
+    std::string written;   ///< the copy's bytes as they were written
+    bool original_existed = false;
+};
+
+/// The outcome of making a copy.
+struct MadeCopy {
+    enum class Status {
+        made,         ///< `copy` is ready for the editor
+        as_it_is,     ///< the file holds bytes UTF-8 cannot hold: hand it over unchanged
+        not_written,  ///< the copy could not be written (`copy.copy` names it)
+    };
+    Status status = Status::not_written;
+    EditorCopy copy;
+};
+
+/// Writes the UTF-8 copy of the file (of an empty text when the file does
+/// not exist) beside it, under the first free one of "<file>.utf8.txt",
+/// "<file>.utf8-2.txt" and so on; a file of that name is never overwritten.
+MadeCopy make_editor_copy(std::string_view sjis_path);
+
+/// The outcome of taking an edited copy back.
+struct TakenBack {
+    enum class Status {
+        unchanged,      ///< the copy was not changed (or is gone): the file stays, the copy is removed
+        replaced,       ///< the file replaced by the converted copy, the copy removed
+        not_converted,  ///< `failed_line` cannot be Shift-JIS: the file stays, the copy is kept
+        not_replaced,   ///< the converted file could not be written or renamed: the copy is kept
+    };
+    Status status = Status::unchanged;
+    int failed_line = 0;
+};
+
+/// Takes the edited copy back into its file. A file that did not exist is
+/// created only when the copy holds something.
+TakenBack take_back_editor_copy(const EditorCopy& copy);
+
+/// The name of a Shift-JIS path without its directories (after its last
+/// "\\" or "/" that is not the second byte of a two-byte character).
+std::string_view sjis_file_name(std::string_view sjis_path);
+
+}  // namespace kobiran
