@@ -1,0 +1,117 @@
+// The command interpreter on POSIX: quoting that /bin/sh takes word for
+// word, the search path by exact name, the exit status, and the signals of
+// the keyboard left to the command while it runs.
+#include "dos/command_interpreter.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "temp_dir.h"
+
+namespace kobiran {
+namespace {
+
+/// An environment variable set for one test and put back afterwards.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) previous_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() {
+        if (previous_)
+            ::setenv(name_, previous_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+volatile std::sig_atomic_t interrupts = 0;
+extern "C" void count_interrupt(int) { interrupts = interrupts + 1; }
+
+TEST(PosixCommandInterpreter, AQuotedNameIsOneWordWhateverItHolds) {
+    CommandInterpreter& sh = system_command_interpreter();
+    TempDir dir;
+    const std::string out = dir.file("out");
+    for (const std::string name :
+         {"a b", "$HOME", "it's", "`date`", "$(echo x)", "a\"b", "back\\slash", "室名 $x.TWD", "*"}) {
+        SCOPED_TRACE(name);
+        const CommandResult result =
+            sh.run("printf '%s' " + sh.quote(name) + " > " + sh.quote(out));
+        ASSERT_TRUE(result.started);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(read_file(out), name);
+    }
+}
+
+TEST(PosixCommandInterpreter, TheExitStatusAndACommandThatIsNotThere) {
+    CommandInterpreter& sh = system_command_interpreter();
+    const CommandResult three = sh.run("exit 3");
+    EXPECT_TRUE(three.started);
+    EXPECT_EQ(three.status, 3);
+    EXPECT_FALSE(sh.run("kobiran-no-such-program-here 2>/dev/null").started);
+}
+
+TEST(PosixCommandInterpreter, ProgramsOnThePathByTheirExactName) {
+    TempDir dir;
+    dir.write("VZ", "#!/bin/sh\n");
+    dir.write("jed", "#!/bin/sh\n");
+    dir.write("JX", "not executable\n");
+    ::chmod(dir.file("VZ").c_str(), 0755);
+    ::chmod(dir.file("jed").c_str(), 0755);
+    ::chmod(dir.file("JX").c_str(), 0644);
+    std::filesystem::create_directory(dir.path() / "SE3");  // a directory is no program
+    const ScopedVariable path("PATH", "/nonexistent:" + dir.path().string());
+    const CommandInterpreter& sh = system_command_interpreter();
+    EXPECT_TRUE(sh.program_on_path("VZ"));
+    EXPECT_TRUE(sh.program_on_path("jed"));
+    EXPECT_FALSE(sh.program_on_path("vz"));
+    EXPECT_FALSE(sh.program_on_path("JED"));
+    EXPECT_FALSE(sh.program_on_path("SE3"));
+    // Root may read and write any file, but runs only what is executable.
+    EXPECT_FALSE(sh.program_on_path("JX"));
+    EXPECT_FALSE(sh.program_on_path(""));
+    EXPECT_FALSE(sh.program_on_path(dir.file("VZ")));
+}
+
+TEST(PosixCommandInterpreter, TheInterruptKeyBelongsToTheCommandWhileItRuns) {
+    struct sigaction counting {};
+    counting.sa_handler = count_interrupt;
+    sigemptyset(&counting.sa_mask);
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGINT, &counting, &previous), 0);
+    interrupts = 0;
+    CommandInterpreter& sh = system_command_interpreter();
+
+    // An interrupt sent to the program while the command runs is ignored...
+    EXPECT_EQ(sh.run("kill -INT $PPID; exit 0").status, 0);
+    // ... while the command gets the signal's default action and ends by it.
+    const CommandResult interrupted = sh.run("kill -INT $$; exit 0");
+    EXPECT_TRUE(interrupted.started);
+    EXPECT_EQ(interrupted.status, -1);
+    EXPECT_EQ(interrupts, 0);
+    // Afterwards the program's own handler is back.
+    ::raise(SIGINT);
+    EXPECT_EQ(interrupts, 1);
+    ::sigaction(SIGINT, &previous, nullptr);
+}
+
+TEST(PosixCommandInterpreter, TheUsersTextIsUtf8InAUtf8Locale) {
+    const ScopedVariable all("LC_ALL", "C.UTF-8");
+    EXPECT_TRUE(system_command_interpreter().utf8_text());
+    EXPECT_EQ(system_command_interpreter().system_editor(), "vi");
+}
+
+}  // namespace
+}  // namespace kobiran
