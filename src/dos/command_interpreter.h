@@ -37,11 +37,15 @@ class CommandInterpreter {
     /// True when the text the user's own editor shows is UTF-8 (the
     /// codeset of the user's locale, as the terminal console decides it).
     virtual bool utf8_text() const = 0;
-    /// Runs the native command line through the command interpreter in the
-    /// foreground of the program's terminal and waits for it to end. While
-    /// it runs, the interrupt and quit keys are the command's alone (the
-    /// program ignores them), and a stop key stops the program together
-    /// with it. The caller hands the terminal over first.
+    /// Runs the native command line, one command with its arguments,
+    /// through the command interpreter in the foreground of the program's
+    /// terminal and waits for it to end. The interpreter hands its place
+    /// over to the command where the platform can (POSIX: exec), so that no
+    /// interpreter waits in between: one killed by the quit key would end
+    /// the wait while the command still runs. While it runs, the interrupt
+    /// and quit keys are the command's alone (the program ignores them),
+    /// and a stop key stops the program together with it. The caller hands
+    /// the terminal over first.
     virtual CommandResult run(std::string_view native_command_line) = 0;
 };
 

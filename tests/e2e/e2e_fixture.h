@@ -62,6 +62,10 @@ protected:
     TempDir dir;
     /// Start the program as a job-control shell runs a job (TerminalOptions::job_control).
     bool job_control = false;
+    /// Variables set in the program's environment besides the fixture's own.
+    std::vector<std::pair<std::string, std::string>> environment;
+    /// Variables removed from the program's environment besides the usual.
+    std::vector<std::string> unset_environment;
 
     /// The built-in data directory "c:\jwc\kbrdat\" as Wine maps it.
     fs::path data_dir() const { return dir.path() / "wine" / "dosdevices" / "c:" / "jwc" / "kbrdat"; }
@@ -72,6 +76,9 @@ protected:
         options.program = KOBIRAN_BINARY;
         options.working_directory = dir.path().string();
         options.environment.emplace_back("WINEPREFIX", dir.file("wine"));
+        options.environment.insert(options.environment.end(), environment.begin(), environment.end());
+        options.unset_environment.insert(options.unset_environment.end(), unset_environment.begin(),
+                                         unset_environment.end());
         options.job_control = job_control;
         return std::make_unique<TerminalSession>(options);
     }

@@ -1,4 +1,6 @@
-// The command interpreter on POSIX: /bin/sh -c, run as system(3) runs it.
+// The command interpreter on POSIX: /bin/sh -c "exec <command line>", run as
+// system(3) runs a command, the shell replaced by the command once it has
+// taken the words apart.
 // The command stays in the program's process group, which is the terminal's
 // foreground group, so it reads and writes the terminal as a job of its own
 // would. While it runs the program ignores SIGINT and SIGQUIT (the keys that
@@ -150,7 +152,9 @@ class PosixCommandInterpreter final : public CommandInterpreter {
         ::posix_spawnattr_setsigmask(&attributes, &no_signals);
         ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-        std::string command(native_command_line);
+        // The shell becomes the command: the program waits for the command
+        // itself, and a quit key cannot end a shell that waits for it.
+        std::string command = "exec " + std::string(native_command_line);
         char shell[] = "sh";
         char option[] = "-c";
         char* argv[] = {shell, option, command.data(), nullptr};

@@ -57,7 +57,7 @@ TEST(PosixCommandInterpreter, AQuotedNameIsOneWordWhateverItHolds) {
 
 TEST(PosixCommandInterpreter, TheExitStatusAndACommandThatIsNotThere) {
     CommandInterpreter& sh = system_command_interpreter();
-    const CommandResult three = sh.run("exit 3");
+    const CommandResult three = sh.run("sh -c 'exit 3'");
     EXPECT_TRUE(three.started);
     EXPECT_EQ(three.status, 3);
     EXPECT_FALSE(sh.run("kobiran-no-such-program-here 2>/dev/null").started);
@@ -95,9 +95,9 @@ TEST(PosixCommandInterpreter, TheInterruptKeyBelongsToTheCommandWhileItRuns) {
     CommandInterpreter& sh = system_command_interpreter();
 
     // An interrupt sent to the program while the command runs is ignored...
-    EXPECT_EQ(sh.run("kill -INT $PPID; exit 0").status, 0);
+    EXPECT_EQ(sh.run("sh -c 'kill -INT $PPID; exit 0'").status, 0);
     // ... while the command gets the signal's default action and ends by it.
-    const CommandResult interrupted = sh.run("kill -INT $$; exit 0");
+    const CommandResult interrupted = sh.run("sh -c 'kill -INT $$; exit 0'");
     EXPECT_TRUE(interrupted.started);
     EXPECT_EQ(interrupted.status, -1);
     EXPECT_EQ(interrupts, 0);
@@ -105,6 +105,19 @@ TEST(PosixCommandInterpreter, TheInterruptKeyBelongsToTheCommandWhileItRuns) {
     ::raise(SIGINT);
     EXPECT_EQ(interrupts, 1);
     ::sigaction(SIGINT, &previous, nullptr);
+}
+
+TEST(PosixCommandInterpreter, TheProgramWaitsForTheCommandItselfNotForAShell) {
+    // A command that outlives a shell killed by the quit key: the wait ends
+    // with the command, and the shell never stood in between.
+    TempDir dir;
+    const std::string out = dir.file("out");
+    CommandInterpreter& sh = system_command_interpreter();
+    const CommandResult result = sh.run("sh -c " +
+                                        sh.quote("kill -QUIT $PPID 2>/dev/null; sleep 0.2; echo done > " +
+                                                 sh.quote(out)));
+    EXPECT_TRUE(result.started);
+    EXPECT_EQ(read_file(out), "done\n");
 }
 
 TEST(PosixCommandInterpreter, TheUsersTextIsUtf8InAUtf8Locale) {
