@@ -8,6 +8,7 @@
 #include "console/keys.h"
 #include "console/screen_model.h"
 #include "console/screen_output.h"
+#include "fake_command_interpreter.h"
 #include "fake_console.h"
 
 namespace kobiran {
@@ -45,7 +46,8 @@ void draw_busy_screen(Program& p) {
 
 struct KeyGuide : ::testing::Test {
     FakeConsole console;
-    Program p{console};
+    FakeCommandInterpreter interpreter;
+    Program p{console, interpreter};
 };
 
 TEST_F(KeyGuide, LinesFitTheListPanel) {
@@ -93,7 +95,7 @@ TEST_F(KeyGuide, AnyKeyPutsTheScreenBackExactly) {
     };
     for (const Case& c : cases) {
         FakeConsole fresh_console;
-        Program fresh{fresh_console};
+        Program fresh{fresh_console, interpreter};
         draw_busy_screen(fresh);
         if (c.cursor_shown) show_cursor(fresh.con);
         const ScreenModel before = fresh_console.screen();
