@@ -42,6 +42,21 @@ TEST(FakeConsole, PressQueuesTheConsoleBytesOfEachKindOfCode) {
     EXPECT_THROW(console.press(KEY_NONE), std::invalid_argument);
 }
 
+TEST(FakeConsole, AKeyPressedWhenWaitingArrivesOnlyAtAWaitOneKeyAtATime) {
+    FakeConsole console;
+    console.press('a');
+    console.press_when_waiting(KEY_CTRL_DOWN);
+    console.press_when_waiting('b');
+    EXPECT_EQ(read_all(console), std::vector<int>{'a'});
+    EXPECT_TRUE(console.input_left());
+    EXPECT_TRUE(console.wait_for_input(-1));
+    EXPECT_EQ(read_all(console), (std::vector<int>{0xFF, 0x91}));
+    EXPECT_TRUE(console.wait_for_input(0));
+    EXPECT_EQ(read_all(console), std::vector<int>{'b'});
+    EXPECT_FALSE(console.input_left());
+    EXPECT_THROW(console.wait_for_input(-1), ScriptExhausted);
+}
+
 TEST(FakeConsole, TypedUtf8ArrivesAsShiftJis) {
     FakeConsole console;
     console.type_utf8("会議室1ｱ");

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "compose/dictionary_panels.h"
+#include "compose/dictionary_search.h"
 #include "compose/word_pick.h"
 #include "console/screen_output.h"
 
@@ -73,9 +74,8 @@ void on_ctrl_down(Program& p, int mode) {
         return;
     }
     if (row == INPUT_ROW && p.text.compose_length > 0) {
-        // 2. the search through all dictionaries (mode SEARCH_ALL or
-        //    SEARCH_COUNTED): dictionary search: not yet built
-        static_cast<void>(mode);
+        // 2. the search through all dictionaries (mode SEARCH_ALL or SEARCH_COUNTED)
+        search_dictionaries(p, mode);
         return;
     }
     // 3. otherwise nothing

@@ -93,6 +93,13 @@ public:
     /// console keeps one (a panel drawn over the screen is taken away again
     /// from it); nullptr otherwise.
     virtual const ScreenModel* screen_model() const { return nullptr; }
+    /// Called by long work that waits for nothing (a search scanning page
+    /// after page) after each step the user may watch: what has been written
+    /// is shown when a display refresh has passed since the last frame, and
+    /// otherwise waits for a later one. Whatever waits is shown at the latest
+    /// by the next flush, which comes before the program waits for input.
+    /// By default nothing is shown early.
+    virtual void show_progress() {}
 };
 
 }  // namespace kobiran

@@ -34,6 +34,9 @@ class TerminalRenderer {
   public:
     /// Terminal bells sent for one frame at most.
     static constexpr int MAX_BELLS_PER_FRAME = 8;
+    /// During long work that waits for nothing, a frame is sent at most once
+    /// per display refresh (about 60 a second).
+    static constexpr int FRAME_INTERVAL_MS = 16;
 
     /// A renderer for a terminal of the given encoding; its first frame is a
     /// full repaint.

@@ -35,6 +35,12 @@ void FakeConsole::press(KeyCode code, std::uint8_t shift) {
     }
 }
 
+void FakeConsole::press_when_waiting(KeyCode code, std::uint8_t shift) {
+    if (code == KEY_NONE)
+        throw std::invalid_argument("FakeConsole::press_when_waiting: 0 is not a key");
+    when_waiting_.push_back({code, shift});
+}
+
 void FakeConsole::type_utf8(std::string_view utf8) {
     int dropped = 0;
     const std::string sjis = utf8_to_cp932(utf8, &dropped);
@@ -116,15 +122,26 @@ bool FakeConsole::mouse_event_waiting() {
 }
 
 int FakeConsole::cancel_signal() {
-    return bytes_.empty() && mouse_.empty() ? cancel_after_script_ : 0;
+    return input_left() ? 0 : cancel_after_script_;
 }
 
 bool FakeConsole::wait_for_input(int timeout_ms) {
     if (!bytes_.empty() || !mouse_.empty()) return true;
+    if (!when_waiting_.empty()) {
+        const QueuedKey key = when_waiting_.front();
+        when_waiting_.pop_front();
+        press(key.code, key.shift);
+        return true;
+    }
     if (cancel_after_script_ != 0) return false;
     if (timeout_ms < 0) throw ScriptExhausted();
     now_ += timeout_ms;
     return false;
+}
+
+void FakeConsole::show_progress() {
+    ++progress_count_;
+    if (progress_watcher_) progress_watcher_();
 }
 
 void FakeConsole::write(std::string_view bytes) {

@@ -3,9 +3,11 @@
 // and the passing of time go in; the screen model and the raw output come out.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/console_device.h"
 #include "console/key_codes.h"
@@ -30,6 +32,12 @@ public:
     /// Queues one key code: 0xFF + code byte for 0x100..0x1FF, two bytes for
     /// a Shift-JIS character, one byte otherwise.
     void press(KeyCode code, std::uint8_t shift = 0);
+    /// Queues a key that arrives only while the program waits for input
+    /// (wait_for_input), one key per wait, after everything queued before it
+    /// has been read: a program that looks for keys without waiting (poll_key)
+    /// does not see it before then. This is a key pressed once the program
+    /// shows that it waits, as at a stop of the search.
+    void press_when_waiting(KeyCode code, std::uint8_t shift = 0);
     /// Queues UTF-8 text as the Shift-JIS bytes the input method delivers.
     void type_utf8(std::string_view utf8);
     /// Queues one mouse report: motion in mickeys and the buttons held after it.
@@ -41,6 +49,9 @@ public:
     void cancel_after_script(int sig) { cancel_after_script_ = sig; }
     /// redefine_function_keys fails (the console state cannot be entered).
     void refuse_redefine() { refuse_redefine_ = true; }
+    /// Called at every show_progress, as a terminal would be shown a frame
+    /// there (for tests that look at what long work lets the user see).
+    void on_progress(std::function<void()> watcher) { progress_watcher_ = std::move(watcher); }
 
     // --- observation -----------------------------------------------------
     ScreenModel& screen() { return screen_; }
@@ -50,6 +61,9 @@ public:
     const std::string& output() const { return output_; }
     bool redefined() const { return redefined_; }
     int flush_count() const { return flush_count_; }
+    /// True while scripted input has not all been read.
+    bool input_left() const { return !bytes_.empty() || !mouse_.empty() || !when_waiting_.empty(); }
+    int progress_count() const { return progress_count_; }
     int mouse_resets() const { return mouse_resets_; }
     /// True between leave_for_child and enter_after_child.
     bool handed_to_child() const { return handed_to_child_; }
@@ -77,10 +91,15 @@ public:
     void write(std::string_view bytes) override;
     void flush() override { ++flush_count_; }
     const ScreenModel* screen_model() const override { return &screen_; }
+    void show_progress() override;
 
 private:
     struct QueuedByte {
         std::uint8_t byte;
+        std::uint8_t shift;
+    };
+    struct QueuedKey {
+        KeyCode code;
         std::uint8_t shift;
     };
     struct QueuedMouse {
@@ -89,6 +108,7 @@ private:
     };
     std::deque<QueuedByte> bytes_;
     std::deque<QueuedMouse> mouse_;
+    std::deque<QueuedKey> when_waiting_;
     ScreenModel screen_;
     std::string output_;
     std::int64_t now_ = 0;
@@ -100,6 +120,8 @@ private:
     bool refuse_redefine_ = false;
     int cancel_after_script_ = 0;
     int flush_count_ = 0;
+    int progress_count_ = 0;
+    std::function<void()> progress_watcher_;
     int mouse_resets_ = 0;
     bool handed_to_child_ = false;
     int child_handovers_ = 0;

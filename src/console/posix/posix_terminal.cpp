@@ -115,6 +115,12 @@ void PosixTerminal::restore_function_keys() {
 }
 
 std::uint8_t PosixTerminal::read_console_byte() {
+    // During long work, with nothing queued and the terminal looked at a
+    // moment ago: nothing waits.
+    if (long_work_ && bytes_.empty() && !input_pacer_.due(now_ms())) {
+        lone_first_byte_ = false;
+        return 0;
+    }
     pump();
     if (lone_first_byte_) {
         // The read for the partner of a one-byte key: the key behind it is a
@@ -152,6 +158,7 @@ bool PosixTerminal::mouse_event_waiting() {
 }
 
 bool PosixTerminal::wait_for_input(int timeout_ms) {
+    long_work_ = false;
     flush();
     const std::int64_t deadline = timeout_ms < 0 ? -1 : now_ms() + timeout_ms;
     for (;;) {
@@ -196,8 +203,14 @@ std::int64_t PosixTerminal::now_ms() {
     return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+void PosixTerminal::show_progress() {
+    long_work_ = true;
+    if (active_ && frame_pacer_.due(now_ms())) flush();
+}
+
 void PosixTerminal::flush() {
     if (!active_) return;
+    frame_pacer_.happened(now_ms());
     frame_.clear();
     frame_ += pending_bells_;
     pending_bells_.clear();
@@ -211,6 +224,7 @@ void PosixTerminal::flush() {
 }
 
 void PosixTerminal::pump() {
+    input_pacer_.happened(now_ms());
     if (!read_available()) input_closed();
     const std::int64_t timer = decoder_.deadline();
     if (timer >= 0 && now_ms() >= timer) decoder_.expire(now_ms(), events_);

@@ -11,6 +11,7 @@
 
 #include "console/console_device.h"
 #include "console/key_decoder.h"
+#include "console/pacer.h"
 #include "console/screen_model.h"
 #include "console/terminal_renderer.h"
 #include "console/virtual_mouse.h"
@@ -42,6 +43,19 @@ namespace kobiran {
 /// editor) is handed the terminal the same way: leave_for_child and
 /// enter_after_child leave and enter the state as a stop does.
 ///
+/// Frames: every flush sends the cells changed since the last frame.
+/// show_progress, called by long work, sends one only when
+/// TerminalRenderer::FRAME_INTERVAL_MS have passed since the last, so the
+/// terminal is never the pace of the work; the flush before the program
+/// waits for input always sends the last.
+///
+/// During long work (from a show_progress until the program next waits for
+/// input) reading without waiting costs next to nothing: a read that finds
+/// no byte queued looks at the terminal itself only when
+/// INPUT_CHECK_INTERVAL_MS have passed since it last did (a clock reading,
+/// no system call in between), so work that asks for a key between every
+/// small step is not slowed down by it. Otherwise every read looks.
+///
 /// Console bytes come key by key, as from the PC-98 keyboard, where the
 /// next key arrives only after the bytes of the one before: after a key that
 /// is one byte from 0x81 to 0xFE (a half-width katakana) the next read says
@@ -57,6 +71,8 @@ class PosixTerminal final : public ConsoleDevice {
     static constexpr int QUERY_TIMEOUT_MS = 200;
     /// Console bytes kept waiting at most (a huge paste beyond it is dropped).
     static constexpr std::size_t MAX_TYPE_AHEAD = 1 << 16;
+    /// A read that finds nothing queued looks at the terminal at most this often.
+    static constexpr int INPUT_CHECK_INTERVAL_MS = 1;
 
     /// A console on the terminal at input_fd / output_fd (normally 0 and 1).
     PosixTerminal(int input_fd, int output_fd, TerminalFlavour flavour, TerminalEncoding encoding);
@@ -86,6 +102,7 @@ class PosixTerminal final : public ConsoleDevice {
     void write(std::string_view bytes) override { model_.feed(bytes); }
     void flush() override;
     const ScreenModel* screen_model() const override { return &model_; }
+    void show_progress() override;
 
     /// The screen as the program's output left it.
     const ScreenModel& screen() const { return model_; }
@@ -140,6 +157,9 @@ class PosixTerminal final : public ConsoleDevice {
     bool pixel_marker_pending_ = false;  // the switch's mark has not come back yet
     int cell_width_ = 0;
     int cell_height_ = 0;
+    Pacer frame_pacer_{TerminalRenderer::FRAME_INTERVAL_MS};  // the last frame sent
+    Pacer input_pacer_{INPUT_CHECK_INTERVAL_MS};              // the last look at the input
+    bool long_work_ = false;  // show_progress was called since the last wait for input
 };
 
 }  // namespace kobiran
