@@ -87,6 +87,8 @@ SectionLabel section_label_of(std::string_view header_line) {
 bool line_contains_text(std::string_view line, std::string_view text) {
     line = as_c_string(line);
     if (text.empty()) return true;
+    // No occurrence at any byte: none at a character boundary either.
+    if (line.find(text) == std::string_view::npos) return false;
     for (std::size_t k = 0; k < line.size(); k += character_length(line, k)) {
         if (line.compare(k, text.size(), text) == 0) return true;
     }

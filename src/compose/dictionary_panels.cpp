@@ -143,8 +143,7 @@ void draw_item_row(Program& p, int index, bool highlighted) {
     put_text(p.con, highlighted ? ITEM_ROW_HIGHLIGHTED : ITEM_ROW_NORMAL);
     // Drawn, a row stands without the line end it shows as a blank.
     ListRow& row = item_row(p.dictionary_panel, index);
-    cut_shown_line_end(row);
-    put_plain_text(p.con, list_row_image(row).data());
+    put_plain_text(p.con, draw_row_image(row).data());
 }
 
 void draw_item_row_at(Program& p, int index, bool highlighted) {

@@ -1,5 +1,7 @@
 #include "compose/list_row.h"
 
+#include <cstring>
+
 #include "dos/cp932.h"
 
 namespace kobiran {
@@ -13,46 +15,53 @@ bool is_line_end(unsigned char byte) {
 
 // Walks the first 66 columns of the row as they are drawn; writes the image
 // into `out` (when given) and returns the index of the line end met, or -1.
+// The walk ends early at the row's end (a NUL) or at a line end: every
+// column from there on is a blank.
 int walk_row(const ListRow& row, std::array<char, ROW_SHOWN_COLUMNS + 1>* out) {
-    std::size_t used = 0;
+    char* image = out != nullptr ? out->data() : nullptr;
     std::size_t k = 0;
+    int column = 0;  // k never runs ahead of it, so it stays far inside the row
     int line_end = -1;
-    auto put = [&](char c) {
-        if (out != nullptr) (*out)[used] = c;
-        ++used;
-    };
-    int column = 0;
-    // k never runs ahead of the column count, so it stays far inside the row.
+    bool ended = false;
     while (column < WALKED_COLUMNS) {
         const auto b = static_cast<unsigned char>(row[k]);
-        if (b == 0 || line_end >= 0) {
-            put(' ');
-        } else if (is_line_end(b)) {
-            put(' ');
-            line_end = static_cast<int>(k);
-        } else if (is_sjis_lead(b)) {
-            const auto second = static_cast<unsigned char>(row[k + 1]);
-            if (second == 0 || is_line_end(second)) {
-                put(' ');
-                ++k;
-            } else {
-                // At column 65 the character takes the 66th and 67th columns.
-                put(row[k]);
-                put(row[k + 1]);
-                k += 2;
-                ++column;
-            }
-        } else {
-            put(row[k++]);
+        if (b == 0 || is_line_end(b)) {
+            if (b != 0) line_end = static_cast<int>(k);
+            ended = true;
+            break;
         }
-        ++column;
+        if (!is_sjis_lead(b)) {
+            if (image != nullptr) image[column] = row[k];
+            ++k;
+            ++column;
+            continue;
+        }
+        const auto second = static_cast<unsigned char>(row[k + 1]);
+        if (second == 0 || is_line_end(second)) {
+            // A first byte without its second shows as a blank.
+            if (image != nullptr) image[column] = ' ';
+            ++k;
+            ++column;
+            continue;
+        }
+        // At column 65 the character takes the 66th and 67th columns.
+        if (image != nullptr) {
+            image[column] = row[k];
+            image[column + 1] = row[k + 1];
+        }
+        k += 2;
+        column += 2;
     }
-    if (column == WALKED_COLUMNS) {
-        const auto b = static_cast<unsigned char>(row[k]);
-        const bool blank = line_end >= 0 || b == 0 || is_line_end(b) || is_sjis_lead(b);
-        put(blank ? ' ' : row[k]);
+    if (image != nullptr) {
+        if (ended) {
+            std::memset(image + column, ' ', static_cast<std::size_t>(ROW_SHOWN_COLUMNS - column));
+        } else if (column == WALKED_COLUMNS) {
+            const auto b = static_cast<unsigned char>(row[k]);
+            const bool blank = b == 0 || is_line_end(b) || is_sjis_lead(b);
+            image[column] = blank ? ' ' : row[k];
+        }
+        image[ROW_SHOWN_COLUMNS] = '\0';
     }
-    if (out != nullptr) (*out)[used] = '\0';
     return line_end;
 }
 
@@ -71,6 +80,14 @@ int shown_line_end(const ListRow& row) {
 void cut_shown_line_end(ListRow& row) {
     const int end = shown_line_end(row);
     if (end >= 0) row[static_cast<std::size_t>(end)] = '\0';
+}
+
+std::array<char, ROW_SHOWN_COLUMNS + 1> draw_row_image(ListRow& row) {
+    std::array<char, ROW_SHOWN_COLUMNS + 1> image{};
+    // Cutting at the line end changes nothing in the image.
+    const int end = walk_row(row, &image);
+    if (end >= 0) row[static_cast<std::size_t>(end)] = '\0';
+    return image;
 }
 
 }  // namespace kobiran

@@ -28,4 +28,8 @@ int shown_line_end(const ListRow& row);
 /// shorter than 66 bytes loses its line feed, a longer one keeps it.
 void cut_shown_line_end(ListRow& row);
 
+/// cut_shown_line_end and list_row_image in one walk: the row as it stands
+/// once drawn, and the bytes that show it.
+std::array<char, ROW_SHOWN_COLUMNS + 1> draw_row_image(ListRow& row);
+
 }  // namespace kobiran

@@ -51,6 +51,10 @@ TEST(ListRow, SixtySevenColumnsNeverSplittingATwoByteCharacter) {
         EXPECT_EQ(std::string(cut.data()), kept) << c.name;
         // Cutting changes nothing on the screen.
         EXPECT_EQ(std::string(list_row_image(cut).data()), c.image) << c.name;
+        // Drawing does both at once.
+        ListRow drawn = row;
+        EXPECT_EQ(std::string(draw_row_image(drawn).data()), c.image) << c.name;
+        EXPECT_EQ(std::string(drawn.data()), kept) << c.name;
     }
 }
 

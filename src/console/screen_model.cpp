@@ -44,7 +44,79 @@ bool can_end_pair(unsigned char byte) {
 ScreenModel::ScreenModel() = default;
 
 void ScreenModel::feed(std::string_view bytes) {
-    for (const char c : bytes) feed_byte(static_cast<unsigned char>(c));
+    std::size_t k = 0;
+    while (k < bytes.size()) {
+        if (pending_.empty()) {
+            k = feed_text_run(bytes, k);
+            // A control sequence whole in these bytes is run at once.
+            if (const std::size_t n = whole_sequence_length(bytes, k); n > 0) {
+                pending_.assign(bytes.data() + k, n);
+                run_sequence();
+                pending_.clear();
+                k += n;
+                continue;
+            }
+        }
+        if (k < bytes.size()) feed_byte(static_cast<unsigned char>(bytes[k++]));
+    }
+}
+
+std::size_t ScreenModel::whole_sequence_length(std::string_view bytes, std::size_t k) {
+    // "ESC [", parameters and intermediates 0x20-0x3F, a final 0x40-0x7E; no
+    // longer than a sequence feed_byte would run. Anything else (a control
+    // byte inside, a sequence split across calls) is left to feed_byte.
+    if (k + 1 >= bytes.size() || bytes[k] != ESC || bytes[k + 1] != '[') return 0;
+    for (std::size_t j = k + 2; j < bytes.size() && j - k < MAX_SEQUENCE; ++j) {
+        const auto byte = static_cast<unsigned char>(bytes[j]);
+        if (byte < 0x20 || byte >= 0x7F) return 0;
+        if (byte >= 0x40) return j - k + 1;
+    }
+    return 0;
+}
+
+std::size_t ScreenModel::feed_text_run(std::string_view bytes, std::size_t k) {
+    // Plain characters, one or two bytes, straight into the cells; anything
+    // that acts (ESC, BEL, BS, CR, LF, NUL) or a first byte whose partner is
+    // not in these bytes is left to feed_byte.
+    while (k < bytes.size()) {
+        const auto byte = static_cast<unsigned char>(bytes[k]);
+        if (byte == 0x1B || byte == 0x07 || byte == '\r' || byte == '\n' || byte == 0x08 ||
+            byte == 0x00)
+            return k;
+        if (!is_sjis_lead(byte)) {
+            if (!put_over_plain_cells(byte, 0, 1)) put_character(byte, 0, 1);
+            ++k;
+            continue;
+        }
+        if (k + 1 >= bytes.size()) return k;
+        const auto trail = static_cast<unsigned char>(bytes[k + 1]);
+        if (!can_end_pair(trail)) return k;
+        if (!put_over_plain_cells(byte, trail, 2)) put_character(byte, trail, 2);
+        k += 2;
+    }
+    return k;
+}
+
+bool ScreenModel::put_over_plain_cells(unsigned char lead, unsigned char trail, int width) {
+    // The common case of put_character, kept short: the character fits
+    // before column 80 and covers no part of a two-byte character.
+    const int column = cursor_column_;
+    if (column + width > COLUMNS) return false;
+    ScreenCell* cell = &cells_[cursor_row_ - 1][column - 1];
+    for (int c = 0; c < width; ++c)
+        if (cell[c].length != 1) return false;  // a half of a two-byte character
+    cell[0].bytes = {static_cast<char>(lead), static_cast<char>(trail)};
+    cell[0].length = static_cast<std::uint8_t>(width);
+    cell[0].attributes = current_;
+    if (width == 2) {
+        cell[1].bytes = {0, 0};
+        cell[1].length = 0;
+        cell[1].wide_tail = true;
+        cell[1].attributes = current_;
+    }
+    cursor_column_ = column + width;
+    ++generation_;
+    return true;
 }
 
 void ScreenModel::feed_byte(unsigned char byte) {
@@ -206,15 +278,17 @@ void ScreenModel::put_character(unsigned char lead, unsigned char trail, int wid
     }
     const int row = cursor_row_;
     const int column = cursor_column_;
-    break_wide_character_at(column, row);
-    if (width == 2) break_wide_character_at(column + 1, row);
-    ScreenCell& cell = cells_[row - 1][column - 1];
+    auto& line = cells_[row - 1];
+    auto part_of_wide = [&](int c) { return line[c - 1].wide_tail || line[c - 1].length == 2; };
+    if (part_of_wide(column)) break_wide_character_at(column, row);
+    if (width == 2 && part_of_wide(column + 1)) break_wide_character_at(column + 1, row);
+    ScreenCell& cell = line[column - 1];
     cell.bytes = {static_cast<char>(lead), static_cast<char>(trail)};
     cell.length = static_cast<std::uint8_t>(width);
     cell.wide_tail = false;
     cell.attributes = current_;
     if (width == 2) {
-        ScreenCell& tail = cells_[row - 1][column];
+        ScreenCell& tail = line[column];
         tail.bytes = {0, 0};
         tail.length = 0;
         tail.wide_tail = true;

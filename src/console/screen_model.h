@@ -70,11 +70,14 @@ public:
     std::uint64_t generation() const { return generation_; }
 
 private:
+    std::size_t feed_text_run(std::string_view bytes, std::size_t k);
+    static std::size_t whole_sequence_length(std::string_view bytes, std::size_t k);
     void feed_byte(unsigned char byte);
     void feed_text(unsigned char byte);
     void run_sequence();
     void apply_sgr(const int* params, int count);
     void put_character(unsigned char lead, unsigned char trail, int width);
+    bool put_over_plain_cells(unsigned char lead, unsigned char trail, int width);
     void break_wide_character_at(int column, int row);
     void new_line();
     void clear_screen();

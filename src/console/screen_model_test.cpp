@@ -248,6 +248,34 @@ TEST(ScreenModel, InputSplitAnywhereGivesTheSameScreen) {
     expect_same_screen(bytewise, reference, "byte by byte");
 }
 
+TEST(ScreenModel, WholeWritesAndSingleBytesGiveTheSameScreen) {
+    // Text runs and whole sequences in one write take a shorter way through
+    // the model than single bytes: the screens must not differ.
+    const std::string kanji = sjis("漢");
+    const std::string cases[] = {
+        // Two-byte characters written over others half a character along.
+        "\x1b[5;1H" + kanji + kanji + kanji + "\x1b[5;2Hab" + kanji + "\x1b[5;1H" + kanji,
+        // A two-byte character from column 79, and one from column 80 (wraps whole).
+        "\x1b[7;79H" + kanji + "x\x1b[8;80H" + kanji + "y\x1b[25;80Hz" + kanji,
+        // A first byte the next byte cannot end, one at the very end, NUL, BEL, BS.
+        "\x1b[9;1H\x88\x30\x88" + std::string(1, '\0') + "a\x07\x08b\x81",
+        // Sequences of 40 bytes (the longest run) and 41 bytes (dropped).
+        "\x1b[2;3H\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;0;31m" + std::string("A") +
+            "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;00;32mB",
+        // A sequence cut by a control byte, a sequence of another kind, the
+        // cursor switch, a sequence that ends the write unfinished.
+        "\x1b[3;4\rAB\x1b(B\x1b[>5h\x1b[0;30;46m" + kanji + "\x1b[1;",
+    };
+    for (const std::string& whole : cases) {
+        const std::string label = testing::PrintToString(whole);
+        ScreenModel bytewise;
+        for (const char c : whole) bytewise.feed(std::string_view(&c, 1));
+        expect_same_screen(screen_after(whole), bytewise, label);
+    }
+    EXPECT_EQ(screen_after(cases[3]).attributes(3, 2).foreground, 1);  // the 40 bytes ran
+    EXPECT_EQ(screen_after(cases[3]).attributes(4, 2).foreground, 1);  // the 41 did not
+}
+
 TEST(ScreenModel, GenerationGrowsWithEveryVisibleChange) {
     ScreenModel screen;
     std::uint64_t last = screen.generation();

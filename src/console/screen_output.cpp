@@ -1,5 +1,7 @@
 #include "console/screen_output.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "console/console_texts.h"
@@ -57,13 +59,38 @@ void put_plain_char(Console& con, char c) {
 }
 
 void put_plain_text(Console& con, std::string_view s) {
-    std::string shown(s.substr(0, s.find('\0')));
-    for (char& c : shown) c = plain(c);
-    con.device.write(shown);
+    s = s.substr(0, s.find('\0'));
+    // In pieces through a buffer of its own: a list row needs one.
+    char shown[128];
+    while (!s.empty()) {
+        const std::size_t n = std::min(s.size(), sizeof shown);
+        for (std::size_t i = 0; i < n; ++i) shown[i] = plain(s[i]);
+        con.device.write(std::string_view(shown, n));
+        s.remove_prefix(n);
+    }
 }
 
 void locate(Console& con, int column, int row) {
-    con.device.write(c_format("\x1b[%d;%dH", row, column));
+    // "\x1b[%d;%dH", written out by hand: it is sent for every row drawn.
+    char sequence[32] = "\x1b[";
+    std::size_t length = 2;
+    auto put_number = [&](int value) {
+        char digits[12];
+        std::size_t count = 0;
+        unsigned magnitude =
+            value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+        do {
+            digits[count++] = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (value < 0) sequence[length++] = '-';
+        while (count > 0) sequence[length++] = digits[--count];
+    };
+    put_number(row);
+    sequence[length++] = ';';
+    put_number(column);
+    sequence[length++] = 'H';
+    con.device.write(std::string_view(sequence, length));
     con.cursor.col = static_cast<std::int16_t>(column);
     con.cursor.row = static_cast<std::int16_t>(row);
 }

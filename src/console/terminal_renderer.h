@@ -35,8 +35,9 @@ class TerminalRenderer {
     /// Terminal bells sent for one frame at most.
     static constexpr int MAX_BELLS_PER_FRAME = 8;
     /// During long work that waits for nothing, a frame is sent at most once
-    /// per display refresh (about 60 a second).
-    static constexpr int FRAME_INTERVAL_MS = 16;
+    /// per display refresh: once in 17 ms, just over a refresh of a 60 Hz
+    /// display.
+    static constexpr int FRAME_INTERVAL_MS = 17;
 
     /// A renderer for a terminal of the given encoding; its first frame is a
     /// full repaint.

@@ -38,6 +38,9 @@ constexpr cc_t CTRL_C = 0x03;
 constexpr int MIN_COLUMNS = 80;
 constexpr int MIN_ROWS = 24;
 constexpr int MAX_READS_PER_PUMP = 16;
+// During long work a read that finds nothing queued reads the clock only
+// every so many times (a clock reading costs more than the rest of it).
+constexpr unsigned CLOCK_READ_EVERY = 16;
 
 termios raw_modes(const termios& saved) {
     termios raw = saved;
@@ -116,8 +119,9 @@ void PosixTerminal::restore_function_keys() {
 
 std::uint8_t PosixTerminal::read_console_byte() {
     // During long work, with nothing queued and the terminal looked at a
-    // moment ago: nothing waits.
-    if (long_work_ && bytes_.empty() && !input_pacer_.due(now_ms())) {
+    // moment ago: nothing waits. The clock itself is read every few reads.
+    if (long_work_ && bytes_.empty() &&
+        (++quick_reads_ % CLOCK_READ_EVERY != 0 || !input_pacer_.due(now_ms()))) {
         lone_first_byte_ = false;
         return 0;
     }

@@ -52,9 +52,10 @@ namespace kobiran {
 /// During long work (from a show_progress until the program next waits for
 /// input) reading without waiting costs next to nothing: a read that finds
 /// no byte queued looks at the terminal itself only when
-/// INPUT_CHECK_INTERVAL_MS have passed since it last did (a clock reading,
-/// no system call in between), so work that asks for a key between every
-/// small step is not slowed down by it. Otherwise every read looks.
+/// INPUT_CHECK_INTERVAL_MS have passed since it last did (no system call in
+/// between, and the clock read only now and then), so work that asks for a
+/// key between every small step is not slowed down by it. Otherwise every
+/// read looks.
 ///
 /// Console bytes come key by key, as from the PC-98 keyboard, where the
 /// next key arrives only after the bytes of the one before: after a key that
@@ -159,7 +160,8 @@ class PosixTerminal final : public ConsoleDevice {
     int cell_height_ = 0;
     Pacer frame_pacer_{TerminalRenderer::FRAME_INTERVAL_MS};  // the last frame sent
     Pacer input_pacer_{INPUT_CHECK_INTERVAL_MS};              // the last look at the input
-    bool long_work_ = false;  // show_progress was called since the last wait for input
+    bool long_work_ = false;    // show_progress was called since the last wait for input
+    unsigned quick_reads_ = 0;  // reads during long work that found nothing queued
 };
 
 }  // namespace kobiran
