@@ -1,0 +1,120 @@
+// The search through all dictionaries in whole runs of the real program: a
+// search that stops on a match, where Space takes the item and Enter places
+// it; and a search continued past its last match to its end in 図名.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e_fixture.h"
+
+namespace kobiran::e2e {
+namespace {
+
+// Background colours.
+constexpr int GREEN = 2;  // the highlighted item row
+constexpr int CYAN = 6;   // an item row; the chosen index and section entries
+
+const char* const DICTIONARY_NAMES[] = {"あ", "か", "さ", "た", "な",   "は",
+                                        "ま", "や", "ら", "わ", "室名", "図名"};
+
+class DictionarySearchRun : public KobiranRun {
+  protected:
+    void SetUp() override {
+        write_file(dir.path() / "history.txt", dos_lines({DEFAULT_LINE, "窓"}));
+        write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
+        // Every dictionary beside the history file, where the run looks for
+        // them: one section of its own; か with 玄関収納 in its third section
+        // on its second page, row 2; 図名 with two sections, the second of two
+        // pages.
+        for (const char* name : DICTIONARY_NAMES)
+            write_file(dir.path() / (std::string(name) + ".TWD"),
+                       dos_lines({"/一般", "机", "椅子"}));
+        std::vector<std::string> ka = {"/か0", "鍵", "/か1", "傘", "/か2"};
+        for (int i = 1; i <= 21; ++i) ka.push_back("会議室" + std::to_string(i));
+        ka.push_back("玄関収納");
+        ka.push_back("会議室22");
+        write_file(dir.path() / "か.TWD", dos_lines(ka));
+        std::vector<std::string> titles = {"/平面", "平面図", "/詳細"};
+        for (int i = 1; i <= 30; ++i) titles.push_back("詳細図" + std::to_string(i));
+        write_file(dir.path() / "図名.TWD", dos_lines(titles));
+    }
+    std::string history() const { return read_file(dir.path() / "history.txt"); }
+    std::string records() const { return read_file(dir.path() / "jwc_temp.txt"); }
+
+    /// 玄関 typed on the input line, then CTRL + Down: the search stops on
+    /// 玄関収納 (か, section 2, page 2, screen row 6) with a beep.
+    static void search_to_the_match(TerminalSession& term) {
+        ASSERT_TRUE(term.send("玄関"));
+        ASSERT_TRUE(term.wait_for_text("文字入力：玄関")) << term.screen_text();
+        ASSERT_TRUE(term.press(TerminalKey::DOWN, MOD_CTRL));
+        ASSERT_TRUE(term.wait_for([&] {
+            return term.text(11, 6, 8) == "玄関収納" &&
+                   term.attributes(11, 6).background.index == GREEN;
+        })) << term.screen_text();
+        EXPECT_EQ(term.bell_count(), 1);
+        EXPECT_EQ(term.text(72, 24, 6), " 2/60 ");
+        EXPECT_EQ(term.attributes(1, 5).background.index, CYAN);  // か chosen
+        EXPECT_EQ(term.attributes(6, 6).background.index, CYAN);  // its section 2
+        EXPECT_EQ(term.text(6, 6, 4), "か2 ");
+        EXPECT_EQ(term.attributes(11, 5).background.index, CYAN);
+        EXPECT_EQ(term.row_text(3), "文字入力：玄関");
+    }
+};
+
+TEST_F(DictionarySearchRun, SpaceAtTheStopTakesTheFoundItemAndEnterPlacesIt) {
+    auto term = start_ready();
+    search_to_the_match(*term);
+    if (HasFatalFailure()) return;
+
+    // Space: the found item replaces the search text; the focus on the input line.
+    ASSERT_TRUE(term->send(" "));
+    ASSERT_TRUE(term->wait_for([&] {
+        return term->row_text(3) == "文字入力：玄関収納" && term->cursor_visible() &&
+               term->cursor_row() == 3 && term->cursor_column() == 19;
+    })) << term->screen_text();
+    EXPECT_EQ(term->attributes(11, 6).background.index, CYAN);
+
+    // Enter on the input line places it and ends the run.
+    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(exits_with(*term, 0));
+    EXPECT_TRUE(user_modes(term->terminal_modes()));
+    EXPECT_EQ(records(),
+              "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "玄関収納") + RESTORE_BLOCK);
+    // The found item is the newest history line; the dictionary position
+    // where the search stopped (か, section 2) is kept.
+    EXPECT_EQ(history(), dos_lines({"#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 1 2",
+                                    "玄関収納", "窓"}));
+}
+
+TEST_F(DictionarySearchRun, CtrlDownAfterTheLastMatchSearchesOnToTheEndOf図名AndBeeps) {
+    auto term = start_ready();
+    search_to_the_match(*term);
+    if (HasFatalFailure()) return;
+
+    // On: no other match, so the search ends in 図名's last section, on its
+    // last page, with a beep and the focus back on the input line.
+    ASSERT_TRUE(term->press(TerminalKey::DOWN, MOD_CTRL));
+    ASSERT_TRUE(term->wait_for([&] {
+        return term->bell_count() == 2 && term->cursor_visible() && term->cursor_row() == 3 &&
+               term->cursor_column() == 15;
+    })) << term->screen_text();
+    EXPECT_EQ(term->row_text(3), "文字入力：玄関");
+    EXPECT_EQ(term->attributes(1, 15).background.index, CYAN);  // 図名 chosen
+    EXPECT_EQ(term->attributes(1, 5).background.index, 7);      // か no more
+    EXPECT_EQ(term->text(6, 5, 4), "詳細");
+    EXPECT_EQ(term->attributes(6, 5).background.index, CYAN);  // its last section
+    EXPECT_EQ(term->attributes(6, 4).background.index, 7);
+    EXPECT_EQ(term->text(11, 4, 8), "詳細図20");
+    EXPECT_EQ(term->text(72, 24, 6), " 2/60 ");
+    for (int row = 4; row <= 23; ++row)
+        EXPECT_NE(term->attributes(11, row).background.index, GREEN) << row;
+
+    // The text is still there: Enter places it.
+    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(exits_with(*term, 0));
+    EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "玄関") + RESTORE_BLOCK);
+}
+
+}  // namespace
+}  // namespace kobiran::e2e
