@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing KOBIRAN needs, when
 # some are missing and we are root. Without root it only says what is missing.
+# With --pictures also the font that the SVG pictures (the README's screens,
+# kobiran_preview) name for their Japanese text, for a machine where they are
+# looked at or turned into PNG; the tests do not need it.
+#   scripts/install-deps.sh [--pictures]
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev locales tmux
           groff-base)
+if [ "${1:-}" = --pictures ]; then
+  packages+=(fonts-noto-cjk)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
