@@ -8,6 +8,7 @@
 
 #include "dos/c_format.h"
 #include "dos/cp932.h"
+#include "interchange/interchange_records.h"
 
 namespace kobiran {
 namespace {
@@ -58,14 +59,18 @@ bool scan_text(std::string_view line, PreviewText& text) {
 
 // One run of text as it is drawn: anchored at the start of its baseline, which
 // runs along the unit vector `axis` (drawing coordinates), `size` high. Its
-// Shift-JIS bytes take half a character cell each along the baseline.
+// Shift-JIS bytes take half a character cell each along the baseline, and
+// half the character spacing between two of them.
 struct Glyph {
     PreviewPoint anchor;
     PreviewPoint axis;
     double size = 0;
     std::string sjis;
+    double spacing = 0;
 
-    double length() const { return static_cast<double>(sjis.size()) * size / 2; }
+    /// How far along the baseline byte i starts.
+    double offset_of(std::size_t i) const { return static_cast<double>(i) * (size + spacing) / 2; }
+    double length() const { return sjis.empty() ? 0 : offset_of(sjis.size()) - spacing / 2; }
 };
 
 PreviewPoint along(PreviewPoint p, PreviewPoint unit, double distance) {
@@ -78,19 +83,22 @@ PreviewPoint left_of(PreviewPoint unit) {
 }
 
 // Horizontal text is one glyph run along the direction vector. Every byte of
-// Shift-JIS text takes half a character cell, so a line of k bytes is k
-// half-widths long. Vertical text stacks its characters along the direction:
-// a full-width character stands upright in a cell of one character width; a
-// run of half-width characters lies on its side along the column, as vertical
-// typesetting does, and takes half a cell per character.
+// Shift-JIS text takes half a character cell and half the spacing, so a line
+// of k bytes is k half-widths and k - 1 half-spacings long. Vertical text
+// stacks its characters along the direction: a full-width character stands
+// upright in a cell of one character width, the spacing after it; a run of
+// half-width characters lies on its side along the column, as vertical
+// typesetting does, and takes half a cell and half the spacing per character.
 std::vector<Glyph> text_glyphs(const PreviewText& text) {
     const double width = std::hypot(text.direction.x, text.direction.y);
     const PreviewPoint unit = width > 0
                                   ? PreviewPoint{text.direction.x / width, text.direction.y / width}
                                   : PreviewPoint{1, 0};
+    const double spacing = text.spacing;
+    const double pitch = (width + spacing) / 2;  // the advance of one byte
     std::vector<Glyph> glyphs;
     if (!text.vertical) {
-        glyphs.push_back({text.start, unit, width, text.text});
+        glyphs.push_back({text.start, unit, width, text.text, spacing});
         return glyphs;
     }
     // Upright characters read across the column: their baseline runs a
@@ -100,8 +108,8 @@ std::vector<Glyph> text_glyphs(const PreviewText& text) {
     std::string half_run;
     auto flush_half_run = [&] {
         if (half_run.empty()) return;
-        const Glyph run{along(text.start, unit, offset), unit, width, half_run};
-        offset += run.length();
+        const Glyph run{along(text.start, unit, offset), unit, width, half_run, spacing};
+        offset += static_cast<double>(half_run.size()) * pitch;
         glyphs.push_back(run);
         half_run.clear();
     };
@@ -115,8 +123,8 @@ std::vector<Glyph> text_glyphs(const PreviewText& text) {
         }
         flush_half_run();
         glyphs.push_back(
-            {along(text.start, unit, offset + width), upright, width, bytes.substr(i, 2)});
-        offset += width;
+            {along(text.start, unit, offset + width), upright, width, bytes.substr(i, 2), spacing});
+        offset += 2 * pitch;
         i += 2;
     }
     flush_half_run();
@@ -168,6 +176,7 @@ std::string positioned_characters(const Glyph& g) {
     std::string out;
     const double half_cell = g.size / 2;
     for (std::size_t i = 0; i < g.sjis.size();) {
+        const double start = g.offset_of(i);
         const bool pair =
             is_sjis_lead(static_cast<unsigned char>(g.sjis[i])) && i + 1 < g.sjis.size();
         const std::size_t take = pair ? 2 : 1;
@@ -180,8 +189,7 @@ std::string positioned_characters(const Glyph& g) {
         if (code_points.empty()) code_points.emplace_back("?");
         const double share = static_cast<double>(take) / static_cast<double>(code_points.size());
         for (std::size_t k = 0; k < code_points.size(); ++k) {
-            const double offset =
-                (static_cast<double>(i) + share * static_cast<double>(k)) * half_cell;
+            const double offset = start + share * static_cast<double>(k) * half_cell;
             out += "<tspan x=\"" + num(g.anchor.x + offset) + "\">" + xml_escape(code_points[k]) +
                    "</tspan>";
         }
@@ -251,7 +259,11 @@ void add_preview_record(PreviewDrawing& drawing, std::string_view line) {
         if (scan_point(values_from(line, 2), p)) drawing.points.push_back(p);
     } else if (starts_with(line, "ch") || starts_with(line, "cv")) {
         PreviewText text;
+        text.char_type = drawing.char_type;
         if (scan_text(line, text)) drawing.texts.push_back(text);
+    } else if (starts_with(line, "cn")) {
+        int type = 0;
+        if (c_scan(values_from(line, 2).c_str(), "%d", &type) == 1) drawing.char_type = type;
     } else if (starts_with(line, "hp1") || starts_with(line, "hp2")) {
         // The values start at the sixth byte, where KOBIRAN itself reads them,
         // so the mark shows the point KOBIRAN takes.
@@ -268,6 +280,25 @@ PreviewDrawing parse_preview(std::string_view file_bytes) {
     PreviewDrawing drawing;
     for (const std::string& line : split_dos_lines(file_bytes)) add_preview_record(drawing, line);
     return drawing;
+}
+
+void apply_request(PreviewDrawing& drawing, std::string_view request_bytes) {
+    InterchangeHeader request;
+    for (const std::string& line : split_dos_lines(request_bytes)) {
+        // Read as KOBIRAN reads the file: in pieces of at most 254 bytes.
+        for (std::size_t at = 0; at == 0 || at < line.size(); at += 254) {
+            const std::string piece = line.substr(at, 254);
+            parse_interchange_line(piece.c_str(), request);
+        }
+    }
+    for (PreviewText& text : drawing.texts) {
+        const int type = text.char_type != 0 ? text.char_type : request.current_cn;
+        if (type < 1 || type > CHAR_TYPES) continue;
+        const double width = request.char_width[static_cast<std::size_t>(type)];
+        if (!(width > 0)) continue;
+        const double record_width = std::hypot(text.direction.x, text.direction.y);
+        text.spacing = record_width * request.char_spacing[static_cast<std::size_t>(type)] / width;
+    }
 }
 
 std::string xml_escape(std::string_view text) {

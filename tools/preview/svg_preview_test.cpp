@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -189,6 +190,81 @@ TEST(SvgPreview, StacksVerticalTextOneCellPerFullWidthCharacter) {
     }
 }
 
+// The CAD's request with the demo's character tables: type 10 is 10 mm wide
+// with 1 mm between characters, type 3 3 mm with 0.3 mm; the CAD's current
+// type is 4 (3.5 mm, 0.3 mm).
+constexpr const char* REQUEST =
+    "hs 100 100 50 50 20 20 10 10 1 1 1 1 1 1 1 1\r\n"
+    "hcw 2 2.5 3 3.5 4 5 6 7 8 10\r\n"
+    "hch 2 2.5 3 3.5 4 5 6 7 8 10\r\n"
+    "hcd 0 0.2 0.3 0.3 0.4 0.5 0.6 0.7 0.8 1\r\n"
+    "hp1  1000 1000\r\nhp2  2500 1800\r\nlg0\r\nly2\r\ncn4\r\npn1\r\nlt1\r\nlc2\r\n";
+
+TEST(SvgPreview, TheRequestLaysTextsOutWithTheirCharacterTypesSpacing) {
+    struct Case {
+        const char* what;
+        const char* answer;
+        const char* x;  // the characters' starts along the baseline
+        double end;     // where the text ends: (W * k + D * (k - 1)) / 2 for k bytes
+        double width;   // W, the record's character width
+    };
+    const Case cases[] = {
+        // Five full-width characters of type 10 at scale 100: 1000 wide, 100
+        // apart, 5450 long (5000 without the spacing).
+        {"type 10", "cn10\r\nch 0 0 1000 0 \"\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8\r\n",
+         "0 1100 2200 3300 4400", 5450, 1000},
+        // Half-width characters take half of it each.
+        {"half-width", "cn3\r\nch 0 0 300 0 \"AB1\r\n", "0 165 330", 480, 300},
+        // No "cn" before the text: the CAD's current type, 4.
+        {"current type", "ch 0 0 350 0 \"AB\r\ncn4\r\n", "0 190", 365, 350},
+    };
+    for (const Case& c : cases) {
+        PreviewDrawing drawing = parse_preview(c.answer);
+        apply_request(drawing, REQUEST);
+        ASSERT_EQ(drawing.texts.size(), 1u) << c.what;
+        const std::string svg = render_svg(drawing);
+        const auto texts = texts_in_group(svg, "ch");
+        ASSERT_EQ(texts.size(), 1u) << c.what;
+        EXPECT_EQ(character_positions(texts[0]), c.x) << c.what;
+        // The picture ends one margin (a twentieth of the drawing's extent)
+        // after the end of the text.
+        double x = 0, y = 0, w = 0, h = 0;
+        c_scan(elements(svg, "svg")[0].attributes.at("viewBox").c_str(), "%lf %lf %lf %lf", &x, &y,
+               &w, &h);
+        EXPECT_NEAR(x + w, c.end + 0.05 * std::max(c.end, c.width), 1e-6) << c.what;
+    }
+    // Without the request: one width apart, as before.
+    const auto plain = texts_in_group(render_svg(parse_preview(cases[0].answer)), "ch");
+    EXPECT_EQ(character_positions(plain[0]), "0 1000 2000 3000 4000");
+}
+
+TEST(SvgPreview, TheRequestSpacesVerticalTextToo) {
+    PreviewDrawing drawing = parse_preview(
+        "cn10\r\ncv 0 0 0 -1000 \"\x89\xef"
+        "AB\x8e\xba\r\n");
+    apply_request(drawing, REQUEST);
+    const auto texts = texts_in_group(render_svg(drawing), "cv");
+    ASSERT_EQ(texts.size(), 3u);
+    // 会 in the first cell, AB on its side after 1100, 室 after 2200.
+    EXPECT_DOUBLE_EQ(texts[0].number("y"), 1000);
+    EXPECT_DOUBLE_EQ(texts[1].number("y"), 1100);
+    EXPECT_EQ(character_positions(texts[1]), "0 550");
+    EXPECT_DOUBLE_EQ(texts[2].number("y"), 2200 + 1000);
+}
+
+TEST(SvgPreview, ARequestWithoutTheTypeLeavesTheSpacingOut) {
+    for (const char* answer : {"cn0\r\nch 0 0 300 0 \"AB\r\n", "cn11\r\nch 0 0 300 0 \"AB\r\n"}) {
+        PreviewDrawing drawing = parse_preview(answer);
+        apply_request(drawing, REQUEST);
+        // cn0 is "none given": the CAD's current type 4 applies.
+        const double expected = std::string(answer).substr(0, 3) == "cn0" ? 300 * 0.3 / 3.5 : 0;
+        EXPECT_NEAR(drawing.texts[0].spacing, expected, 1e-4) << answer;
+    }
+    PreviewDrawing drawing = parse_preview("cn3\r\nch 0 0 300 0 \"AB\r\n");
+    apply_request(drawing, "hs 100\r\n");  // no character tables
+    EXPECT_EQ(drawing.texts[0].spacing, 0);
+}
+
 TEST(SvgPreview, MarksTheIndicatedPointsAsKobiranReadsThem) {
     struct Case {
         const char* record;
@@ -332,26 +408,53 @@ TEST(SvgPreviewTool, WritesThePictureToAFileOrStandardOutput) {
     EXPECT_EQ(dir.read("stderr"), "");
 }
 
-TEST(SvgPreviewTool, FailsClearlyWithStatusOne) {
+TEST(SvgPreviewTool, TakesTheRequestForTheSpacing) {
+    TempDir dir;
+    dir.write("jwc_temp.txt", "cn10\r\nch 0 0 1000 0 \"AB\r\n");
+    dir.write("jwc_request.txt", REQUEST);
+    PreviewDrawing drawing = parse_preview(dir.read("jwc_temp.txt"));
+    apply_request(drawing, REQUEST);
+    ASSERT_EQ(run_tool("--request " + dir.file("jwc_request.txt") + " " + dir.file("jwc_temp.txt") +
+                           " " + dir.file("out.svg"),
+                       dir),
+              0)
+        << dir.read("stderr");
+    EXPECT_EQ(dir.read("out.svg"), render_svg(drawing));
+    EXPECT_NE(dir.read("out.svg"), render_svg(parse_preview(dir.read("jwc_temp.txt"))));
+
+    ASSERT_EQ(run_tool("--help", dir), 0);
+    EXPECT_EQ(dir.read("stdout").substr(0, 59),
+              "usage: kobiran_preview [--request REQUEST] FILE [OUT.svg]\n\n");
+    EXPECT_NE(dir.read("stdout").find("Noto Sans Mono CJK JP"), std::string::npos);
+}
+
+TEST(SvgPreviewTool, FailsClearly) {
     TempDir dir;
     dir.write("jwc_temp.txt", ANSWER);
     struct Case {
         std::string arguments;
-        std::string message;
+        int status;
+        std::string message;  // the start of what it says
     };
     const Case cases[] = {
-        {"", "usage: kobiran_preview <interchange file> [<out.svg>]\n"},
-        {dir.file("missing.txt"), "kobiran_preview: cannot read " + dir.file("missing.txt") +
-                                      ": No such file or directory\n"},
-        {dir.path().string(),
+        {"", 2, "usage: kobiran_preview [--request REQUEST] FILE [OUT.svg]\n"},
+        {"a b c", 2, "usage: kobiran_preview [--request REQUEST] FILE [OUT.svg]\n"},
+        {"--bogus x", 2, "kobiran_preview: unknown option --bogus\nusage: "},
+        {dir.file("missing.txt"), 1,
+         "kobiran_preview: cannot read " + dir.file("missing.txt") +
+             ": No such file or directory\n"},
+        {"--request " + dir.file("missing.txt") + " " + dir.file("jwc_temp.txt"), 1,
+         "kobiran_preview: cannot read " + dir.file("missing.txt") +
+             ": No such file or directory\n"},
+        {dir.path().string(), 1,
          "kobiran_preview: cannot read " + dir.path().string() + ": Is a directory\n"},
-        {dir.file("jwc_temp.txt") + " " + dir.file("no/such/dir.svg"),
+        {dir.file("jwc_temp.txt") + " " + dir.file("no/such/dir.svg"), 1,
          "kobiran_preview: cannot write " + dir.file("no/such/dir.svg") +
              ": No such file or directory\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(run_tool(c.arguments, dir), 1) << c.arguments;
-        EXPECT_EQ(dir.read("stderr"), c.message) << c.arguments;
+        EXPECT_EQ(run_tool(c.arguments, dir), c.status) << c.arguments;
+        EXPECT_EQ(dir.read("stderr").substr(0, c.message.size()), c.message) << c.arguments;
         EXPECT_EQ(dir.read("stdout"), "") << c.arguments;
     }
 }
