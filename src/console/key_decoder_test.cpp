@@ -214,6 +214,52 @@ TEST(KeyDecoder, ALoneEscIsDecidedByTheTimer) {
     EXPECT_EQ(collect(events).bytes, "\x1b[A");
 }
 
+// The ESC key pressed just before the terminal sends a mouse report (the
+// mouse moving, any motion reported) or an answer to a query: both come
+// within the timer, in one read or in two. A terminal puts ESC before keys
+// only to say Alt, so the ESC is the ESC key and the report or reply is
+// taken as it is.
+TEST(KeyDecoder, AnEscJustBeforeAReportOrAReplyIsTheEscKey) {
+    using K = InputEvent::Kind;
+    struct Case {
+        std::string behind;
+        K kind;
+    };
+    const Case cases[] = {
+        {"\x1b[<35;10;5M", K::mouse},           {"\x1b[M@*+", K::mouse},
+        {"\x1b[?1016;2$y", K::mode_report},     {"\x1b[6;16;8t", K::cell_size},
+        {"\x1b[?62;22c", K::device_attributes},
+    };
+    for (const Case& c : cases) {
+        for (const bool one_read : {true, false}) {
+            const std::string label =
+                testing::PrintToString(c.behind) + (one_read ? " one read" : " two reads");
+            KeyDecoder decoder(XTERM, TerminalEncoding::utf8);
+            std::vector<InputEvent> events;
+            if (one_read) {
+                decoder.feed("\x1b" + c.behind, 100, events);
+            } else {
+                decoder.feed("\x1b", 100, events);
+                decoder.feed(c.behind, 102, events);  // well before the timer runs out
+            }
+            // Decided at once, without waiting for the timer.
+            EXPECT_EQ(decoder.deadline(), -1) << label;
+            const ConsoleInput in = collect(events);
+            EXPECT_EQ(in.bytes, "\x1b") << label;
+            ASSERT_EQ(in.shifts.size(), 1u) << label;
+            EXPECT_EQ(in.shifts[0], 0) << label;
+            ASSERT_EQ(in.others.size(), 1u) << label;
+            EXPECT_EQ(in.others[0].kind, c.kind) << label;
+            EXPECT_EQ(in.others[0].shift, 0) << label;
+        }
+    }
+    // ESC just before a paste: the ESC key, then the pasted text.
+    EXPECT_EQ(decode("\x1b\x1b[200~ab\r\x1b[201~\r").bytes, std::string("\x1b") + "ab\r");
+    // Alt with a key or with a key the tables lack stays one piece.
+    EXPECT_EQ(decode("\x1b\x1b[A", RXVT).shifts, std::vector<std::uint8_t>{ALT});
+    EXPECT_EQ(decode("\x1b\x1b[99~z").bytes, "z");
+}
+
 TEST(KeyDecoder, UnknownAndUnfinishedSequencesAreSwallowedWhole) {
     const char* const cases[] = {
         "\x1b[99~",     "\x1b[>1;2c",    "\x1b[38:2:1m",    "\x1bOz",

@@ -368,6 +368,13 @@ SequenceMatch match_ss3(std::string_view s, TerminalFlavour flavour) {
     return complete(i + 1);
 }
 
+// A key, or a well-formed sequence of no known meaning (an Alt key the
+// tables lack), as opposed to a mouse report, a reply or a paste mark.
+bool alt_can_prefix(const SequenceMatch& m) {
+    if (m.action == MatchAction::swallow) return true;
+    return m.action == MatchAction::event && m.event.kind == InputEvent::Kind::console_bytes;
+}
+
 }  // namespace
 
 SequenceMatch match_sequence(std::string_view s, TerminalFlavour flavour) {
@@ -377,6 +384,10 @@ SequenceMatch match_sequence(std::string_view s, TerminalFlavour flavour) {
     if (s[1] == '\x1b') {  // ESC + a sequence: the Alt form of rxvt and others
         if (s.size() > 2 && s[2] == '\x1b') return SequenceMatch{};  // one Alt prefix only
         SequenceMatch inner = match_sequence(s.substr(1), flavour);
+        // Alt is put before keys only. A mouse report, a reply or a paste
+        // mark right behind an ESC (a report of the moving mouse, an answer
+        // to a query, within the timer) follows the ESC key, which is kept.
+        if (inner.status == MatchStatus::complete && !alt_can_prefix(inner)) return SequenceMatch{};
         if (inner.status == MatchStatus::complete) {
             inner.length += 1;
             if (inner.action == MatchAction::event) inner.event.shift |= MOD_GRPH;

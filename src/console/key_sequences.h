@@ -27,7 +27,9 @@ struct SequenceMatch {
 /// console only for their flavours), mouse reports, replies to queries and the
 /// bracketed-paste marks. A well-formed sequence of no known meaning is
 /// complete and swallowed; a sequence longer than KeyDecoder::MAX_SEQUENCE is
-/// swallowed up to there.
+/// swallowed up to there. ESC before a key form (or before a sequence of no
+/// known meaning) is Alt with it; ESC before a mouse report, a reply or a
+/// paste mark is not mine: the ESC key, with that sequence behind it.
 SequenceMatch match_sequence(std::string_view s, TerminalFlavour flavour);
 
 }  // namespace kobiran

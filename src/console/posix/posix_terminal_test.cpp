@@ -62,8 +62,8 @@ class TerminalPeer {
     /// input, so that the terminal's next read takes them in one piece
     /// (nothing may read the terminal meanwhile); false after the timeout.
     /// Every query the program has written is answered first: an answer sent
-    /// behind the keys (a late reader thread) would come after a lone ESC
-    /// and be read with it as an Alt-prefixed sequence.
+    /// behind the keys (a late reader thread) would come right after a lone
+    /// ESC and decide it at once, before its timer has run out.
     bool type(std::string_view bytes) {
         if (!answers_sent()) return false;
         std::lock_guard<std::mutex> lock(send_mutex_);  // no answer slips in between
@@ -270,6 +270,12 @@ TEST(PosixTerminal, KeysTextAndMouseReportsArriveAsConsoleInput) {
     ASSERT_TRUE(peer.type("abc"));
     terminal.flush_type_ahead();
     EXPECT_EQ(terminal.read_console_byte(), 0);
+
+    // ESC with a report of the moving mouse right behind it: the ESC key at
+    // once, and the report.
+    ASSERT_TRUE(peer.type("\x1b\x1b[<35;11;5M"));
+    EXPECT_TRUE(terminal.mouse_event_waiting());
+    EXPECT_EQ(read_bytes(terminal), "\x1b");
     terminal.restore_function_keys();
 }
 
