@@ -91,6 +91,19 @@ bool copy_files(const fs::path& from, const fs::path& to, std::string* error) {
     return true;
 }
 
+/// A command interpreter that starts nothing: a picture never runs an editor
+/// (it would find no terminal). A key that would start one shows KOBIRAN's
+/// message that no editor could be found.
+class NoCommands final : public CommandInterpreter {
+  public:
+    std::string quote(std::string_view name) const override { return quote_for_posix_shell(name); }
+    bool program_on_path(std::string_view) const override { return false; }
+    std::string environment(std::string_view) const override { return ""; }
+    std::string system_editor() const override { return "vi"; }
+    bool utf8_text() const override { return true; }
+    CommandResult run(std::string_view) override { return {}; }
+};
+
 /// What the run wrote to its error stream.
 std::string read_messages(std::FILE* stream) {
     std::string text;
@@ -125,8 +138,10 @@ std::optional<ScreenModel> take_screenshot(const fs::path& directory,
         // directory is never read or written.
         const ScopedVariable wine("WINEPREFIX", (scratch.path() / "wine").string());
         const ScopedDirectory inside(work);
+        NoCommands no_commands;
         RunEnvironment environment;
         environment.error_stream = messages;
+        environment.command_interpreter = &no_commands;
         run_kobiran(console, environment);
     }
     const std::string said = read_messages(messages);

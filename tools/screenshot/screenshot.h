@@ -15,8 +15,9 @@ namespace kobiran {
 /// The screen after the keys, when the program waits for the next one.
 /// The files of `directory` (history.txt, the dictionaries, jwc_temp.txt)
 /// are copied into a temporary directory, the run happens there and the copy
-/// is removed: nothing of `directory` changes, and the data directory of the
-/// Wine drive is never reached. nullopt, with the reason in *error, when the
+/// is removed: nothing of `directory` changes, the data directory of the
+/// Wine drive is never reached, and no editor is ever started (a key that
+/// would start one gets KOBIRAN's message that none was found). nullopt, with the reason in *error, when the
 /// directory cannot be copied or the run ends before it waits after the last
 /// key (the keys ended the run, or history.txt is missing).
 std::optional<ScreenModel> take_screenshot(const std::filesystem::path& directory,

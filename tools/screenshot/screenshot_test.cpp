@@ -92,6 +92,14 @@ TEST_F(Screenshot, TheScreenWhenTheProgramWaitsAfterTheLastKey) {
     EXPECT_FALSE(dir.exists("history.$$$"));
 }
 
+TEST_F(Screenshot, NeverStartsAnEditor) {
+    // e on the index column would edit あ.TWD: no editor is found instead.
+    std::string error;
+    const auto screen = take({"Left", "e"}, &error);
+    ASSERT_TRUE(screen) << error;
+    EXPECT_EQ(screen->text(1, 24, 24), "No editor found: neither") << screen->text(1, 24, 71);
+}
+
 TEST_F(Screenshot, NoPictureWhenTheRunEndsFirst) {
     std::string error;
     EXPECT_FALSE(take({"abc", "Enter"}, &error));
