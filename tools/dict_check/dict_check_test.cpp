@@ -212,7 +212,17 @@ TEST(DictCheckTool, ExitStatusSaysWhetherAnythingIsLost) {
     EXPECT_EQ(dir.read("stderr"),
               dir.file("missing.TWD") + ": cannot read the file: No such file or directory\n");
     EXPECT_EQ(run_tool("", dir), 2);
-    EXPECT_EQ(dir.read("stderr"), "usage: kobiran_dict_check FILE...\n");
+    EXPECT_EQ(dir.read("stderr").substr(0, 35), "usage: kobiran_dict_check FILE...\n\n");
+    EXPECT_EQ(run_tool("--bogus", dir), 2);
+    EXPECT_EQ(dir.read("stderr").substr(0, 42), "kobiran_dict_check: unknown option --bogus");
+    EXPECT_EQ(run_tool("--help", dir), 0);
+    EXPECT_EQ(dir.read("stdout").substr(0, 35), "usage: kobiran_dict_check FILE...\n\n");
+    EXPECT_EQ(dir.read("stderr"), "");
+    // A file whose name begins with "-" follows "--".
+    dir.write("-x.TWD", sjis_file({"/和室", "六畳"}));
+    const std::string in_dir = "cd '" + dir.path().string() + "' && " +
+                               KOBIRAN_TOOL_kobiran_dict_check + " -- -x.TWD >/dev/null";
+    EXPECT_EQ(std::system(in_dir.c_str()), 0);
 }
 
 TEST(DictCheckTool, TheSampleDictionariesLoseNothing) {

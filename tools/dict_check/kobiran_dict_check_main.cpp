@@ -3,17 +3,50 @@
 // Exit status 0 when nothing would be lost in any file, 1 otherwise, 2 on a
 // wrong command line.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "dict_check/dict_check.h"
 
+namespace {
+
+constexpr const char* USAGE =
+    "usage: kobiran_dict_check FILE...\n"
+    "\n"
+    "Reads each dictionary file (あ.TWD ... わ.TWD, 室名.TWD, 図名.TWD: Shift-JIS\n"
+    "text, a line /NAME starts a section, // a new page, every other line is an\n"
+    "item) as KOBIRAN reads it, lists its sections as KOBIRAN shows them, and\n"
+    "names, with line numbers, everything KOBIRAN would drop or change: lines\n"
+    "before the first section, sections past the 20th, pages past the 60th,\n"
+    "lines longer than 127 bytes, items too long for the text, cut section\n"
+    "names, bytes that are not Shift-JIS (a file saved as UTF-8 is named as\n"
+    "such, with the iconv command that converts it), item macros with a value\n"
+    "out of range. Edit items and macros are listed as notes.\n"
+    "\n"
+    "Exit status: 0 when nothing would be lost in any file, 1 otherwise (or\n"
+    "when a file cannot be read), 2 for a wrong command line. A file whose\n"
+    "name begins with \"-\" follows \"--\".\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fputs("usage: kobiran_dict_check FILE...\n", stderr);
+    int first = 1;
+    if (argc >= 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--") == 0) {
+        first = 2;
+    } else if (argc >= 2 && argv[1][0] == '-' && argv[1][1] != '\0') {
+        std::fprintf(stderr, "kobiran_dict_check: unknown option %s\n%s", argv[1], USAGE);
+        return 2;
+    }
+    if (argc <= first) {
+        std::fputs(USAGE, stderr);
         return 2;
     }
     bool lost = false;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         const kobiran::DictCheck check = kobiran::check_dictionary(argv[i]);
         const std::string report = kobiran::format_dict_report(argv[i], check);
         std::fputs(report.c_str(), check.readable ? stdout : stderr);
