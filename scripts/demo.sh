@@ -29,7 +29,8 @@ else
 fi
 
 if [ "${1:-}" != -h ] && [ "${1:-}" != --help ]; then
-  echo "KOBIRAN starts in $demo: compose a text, Enter places it, F1 shows the keys."
+  echo "KOBIRAN starts in $demo."
+  echo "Type a text and press Enter to place it; F1 shows the keys, Ctrl+C cancels."
   sleep 1
 fi
 exec "$top/build/release/kobiran_cad" -C "$demo" "$@"
