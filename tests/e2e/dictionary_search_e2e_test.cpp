@@ -48,9 +48,13 @@ class DictionarySearchRun : public KobiranRun {
         ASSERT_TRUE(term.send("玄関"));
         ASSERT_TRUE(term.wait_for_text("文字入力：玄関")) << term.screen_text();
         ASSERT_TRUE(term.press(TerminalKey::DOWN, MOD_CTRL));
+        // A frame can reach the terminal in several pieces: the stop counts
+        // as seen once its beep and the page indicator, written after the
+        // highlight, have come too.
         ASSERT_TRUE(term.wait_for([&] {
             return term.text(11, 6, 8) == "玄関収納" &&
-                   term.attributes(11, 6).background.index == GREEN;
+                   term.attributes(11, 6).background.index == GREEN &&
+                   term.bell_count() == 1 && term.text(72, 24, 6) == " 2/60 ";
         })) << term.screen_text();
         EXPECT_EQ(term.bell_count(), 1);
         EXPECT_EQ(term.text(72, 24, 6), " 2/60 ");

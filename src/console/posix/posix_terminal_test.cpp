@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -390,7 +391,35 @@ TEST(PosixTerminal, EveryWayOutPutsTheTerminalBack) {
     }
 }
 
+// The program keeps a signal that its parent ignored (as under nohup); the
+// tests about the handlers are about the ordinary start, where the cancel
+// signals have their default action. A test binary started as a background
+// job of a shell without job control inherits SIGINT ignored: put it back for
+// the test's time.
+class DefaultCancelSignals {
+  public:
+    DefaultCancelSignals() {
+        for (std::size_t i = 0; i < SIGNALS.size(); ++i)
+            ::sigaction(SIGNALS[i], nullptr, &saved_[i]);
+        struct sigaction dfl {};
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        for (const int sig : SIGNALS) ::sigaction(sig, &dfl, nullptr);
+    }
+    ~DefaultCancelSignals() {
+        for (std::size_t i = 0; i < SIGNALS.size(); ++i)
+            ::sigaction(SIGNALS[i], &saved_[i], nullptr);
+    }
+    DefaultCancelSignals(const DefaultCancelSignals&) = delete;
+    DefaultCancelSignals& operator=(const DefaultCancelSignals&) = delete;
+
+  private:
+    static constexpr std::array<int, 4> SIGNALS = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    std::array<struct sigaction, 4> saved_{};
+};
+
 TEST(PosixTerminal, ACancelSignalIsTakenWhereTheProgramWaits) {
+    const DefaultCancelSignals default_signals;
     for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(sig);
         TerminalPeer peer(false);
@@ -449,6 +478,7 @@ TEST(PosixTerminal, ATerminalThatHasGoneCancelsAsAHangup) {
 // Without the user's modes saved nothing could put the terminal back, so
 // nothing of the program's state is entered.
 TEST(PosixTerminal, NothingIsEnteredWhenTheModesCannotBeSaved) {
+    const DefaultCancelSignals default_signals;
     int input[2];
     int output[2];
     ASSERT_EQ(::pipe(input), 0);  // not a terminal: its modes cannot be read
