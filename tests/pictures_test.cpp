@@ -33,10 +33,18 @@ struct SeenCell {
     bool blink = false;
     bool operator==(const SeenCell&) const = default;
 };
-using SeenScreen = std::array<std::array<SeenCell, ScreenModel::COLUMNS>, ScreenModel::ROWS>;
 
 struct Seen {
-    SeenScreen cells{};
+    // A vector, not nested arrays: clang 14 crashes on the value
+    // initialisation of a 25 x 80 array of this type.
+    std::vector<SeenCell> cells =
+        std::vector<SeenCell>(static_cast<std::size_t>(ScreenModel::ROWS * ScreenModel::COLUMNS));
+    SeenCell& at(int column, int row) {
+        return cells[static_cast<std::size_t>((row - 1) * ScreenModel::COLUMNS + column - 1)];
+    }
+    const SeenCell& at(int column, int row) const {
+        return cells[static_cast<std::size_t>((row - 1) * ScreenModel::COLUMNS + column - 1)];
+    }
     bool cursor_shown = false;
     int cursor_column = 0;
     int cursor_row = 0;
@@ -60,12 +68,12 @@ Seen read_svg(const std::string& svg) {
     for (std::sregex_iterator it(svg.begin(), svg.end(), rect), end; it != end; ++it) {
         const int row = std::stoi((*it)[1]);
         for (int column = std::stoi((*it)[2]); column <= std::stoi((*it)[3]); ++column)
-            seen.cells[row - 1][column - 1].background = std::stoi((*it)[4]);
+            seen.at(column, row).background = std::stoi((*it)[4]);
     }
     const std::regex text(
         R"re(<text [^>]*data-cell="(\d+),(\d+)" data-fg="(\d)" data-bg="(\d)"( data-blink="1")?>([^<]*)</text>)re");
     for (std::sregex_iterator it(svg.begin(), svg.end(), text), end; it != end; ++it) {
-        SeenCell& cell = seen.cells[std::stoi((*it)[2]) - 1][std::stoi((*it)[1]) - 1];
+        SeenCell& cell = seen.at(std::stoi((*it)[1]), std::stoi((*it)[2]));
         cell.text = xml_unescape((*it)[6]);
         cell.foreground = std::stoi((*it)[3]);
         EXPECT_EQ(cell.background, std::stoi((*it)[4])) << "character and background disagree";
@@ -92,7 +100,7 @@ Seen read_model(const ScreenModel& screen) {
             int fg = a.foreground;
             int bg = a.background;
             if (a.reverse) std::swap(fg, bg);
-            SeenCell& seen_cell = seen.cells[row - 1][column - 1];
+            SeenCell& seen_cell = seen.at(column, row);
             seen_cell.background = bg;
             if (cell.wide_tail || (cell.length == 1 && cell.bytes[0] == ' ')) continue;
             seen_cell.text = cp932_to_utf8(std::string_view(cell.bytes.data(), cell.length));
@@ -150,8 +158,8 @@ TEST(Pictures, EachCellOfEachPictureIsTheScreenModelsCell) {
         int wrong = 0;
         for (int row = 1; row <= ScreenModel::ROWS; ++row)
             for (int column = 1; column <= ScreenModel::COLUMNS; ++column) {
-                const SeenCell& want = expected.cells[row - 1][column - 1];
-                const SeenCell& got = svg.cells[row - 1][column - 1];
+                const SeenCell& want = expected.at(column, row);
+                const SeenCell& got = svg.at(column, row);
                 if (want == got || ++wrong > 5) continue;
                 ADD_FAILURE() << "column " << column << ", row " << row << ": \"" << got.text
                               << "\" fg " << got.foreground << " bg " << got.background
@@ -169,12 +177,12 @@ TEST(Pictures, EachCellOfEachPictureIsTheScreenModelsCell) {
     const std::string first = read_file(out / "first-screen.svg");
     EXPECT_NE(first.find(">文</text>"), std::string::npos);
     const Seen dictionary = read_svg(read_file(out / "dictionary.svg"));
-    EXPECT_EQ(dictionary.cells[5][10].text, "玄");  // row 6, column 11
-    EXPECT_EQ(dictionary.cells[5][10].background, 2);
-    EXPECT_EQ(dictionary.cells[3][5].text, "住");
+    EXPECT_EQ(dictionary.at(11, 6).text, "玄");  // row 6, column 11
+    EXPECT_EQ(dictionary.at(11, 6).background, 2);
+    EXPECT_EQ(dictionary.at(6, 4).text, "住");
     const Seen settings = read_svg(read_file(out / "settings.svg"));
-    EXPECT_EQ(settings.cells[1][35].text, "文");  // 文字種:4 at column 36 of row 2
-    EXPECT_EQ(settings.cells[1][35].background, 1);
+    EXPECT_EQ(settings.at(36, 2).text, "文");  // 文字種:4 at column 36 of row 2
+    EXPECT_EQ(settings.at(36, 2).background, 1);
 }
 
 }  // namespace
