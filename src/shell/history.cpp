@@ -179,8 +179,12 @@ bool write_history_file(Program& p) {
 HistoryResult replace_history_file(Program& p) {
     HistoryFile& h = p.history;
     p.history_list.history_stream.close();
-    if (!h.history_temp_stream.commit())
+    // A temporary file that is not complete (a full disk, a history file
+    // that could not be read back) is of no use and is removed.
+    if (!h.history_temp_stream.commit()) {
+        delete_file(h.history_temp_path);
         return failure(HistoryStatus::TempNotWritten, "Cannot write file: history.$$$\n");
+    }
     if (!replace_file(h.history_temp_path, h.history_path))
         return failure(HistoryStatus::NotReplaced, "Cannot rename file: history.$$$\n");
     return {};

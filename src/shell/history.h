@@ -76,7 +76,8 @@ bool write_history_file(Program& p);
 /// missing or half written. When the temporary file is incomplete
 /// (TempNotWritten, "Cannot write file: history.$$$\n") or cannot be renamed
 /// (NotReplaced, "Cannot rename file: history.$$$\n") the old "history.txt"
-/// stays as it was.
+/// stays as it was; an incomplete "history.$$$" is deleted, one that could
+/// not be renamed stays with the new contents.
 HistoryResult replace_history_file(Program& p);
 
 /// For a cancelled run: closes history_stream and history_temp_stream and

@@ -177,6 +177,7 @@ TEST_F(HistoryTest, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(result.message, "Cannot write file: history.$$$\n");
     EXPECT_EQ(result.exit_status(), 1);
     EXPECT_EQ(dir.read("history.txt"), old);
+    EXPECT_FALSE(dir.exists("history.$$$"));
 }
 
 TEST_F(HistoryTest, AnUnreadableOldFileIsNotReplaced) {

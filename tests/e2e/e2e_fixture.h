@@ -66,6 +66,10 @@ protected:
     std::vector<std::pair<std::string, std::string>> environment;
     /// Variables removed from the program's environment besides the usual.
     std::vector<std::string> unset_environment;
+    /// A command that starts the program, its path given as the last
+    /// argument (for instance a shell that sets limits first); empty: the
+    /// program is started itself.
+    std::vector<std::string> launcher;
 
     /// The built-in data directory "c:\jwc\kbrdat\" as Wine maps it.
     fs::path data_dir() const { return dir.path() / "wine" / "dosdevices" / "c:" / "jwc" / "kbrdat"; }
@@ -74,6 +78,11 @@ protected:
     std::unique_ptr<TerminalSession> start() const {
         TerminalOptions options;
         options.program = KOBIRAN_BINARY;
+        if (!launcher.empty()) {
+            options.program = launcher.front();
+            options.arguments.assign(launcher.begin() + 1, launcher.end());
+            options.arguments.emplace_back(KOBIRAN_BINARY);
+        }
         options.working_directory = dir.path().string();
         options.environment.emplace_back("WINEPREFIX", dir.file("wine"));
         options.environment.insert(options.environment.end(), environment.begin(), environment.end());
