@@ -36,12 +36,14 @@ DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
         buffer_pos_ = other.buffer_pos_;
         buffer_len_ = other.buffer_len_;
         buffer_end_ = other.buffer_end_;
+        last_length_ = other.last_length_;
         other.file_ = nullptr;
         other.ended_ = false;
         other.buffer_start_ = 0;
         other.buffer_pos_ = 0;
         other.buffer_len_ = 0;
         other.buffer_end_ = 0;
+        other.last_length_ = 0;
     }
     return *this;
 }
@@ -81,6 +83,7 @@ bool DosTextReader::refill() {
 }
 
 bool DosTextReader::read_line(char* buffer, std::size_t size) {
+    last_length_ = 0;
     if (buffer != nullptr && size > 0) buffer[0] = '\0';
     if (file_ == nullptr || buffer == nullptr || size < 2 || ended_) return false;
     std::size_t out = 0;
@@ -127,6 +130,7 @@ bool DosTextReader::read_line(char* buffer, std::size_t size) {
         buffer_pos_ += before + 1;
     }
     buffer[out] = '\0';
+    last_length_ = out;
     return out > 0;
 }
 

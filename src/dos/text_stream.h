@@ -36,6 +36,10 @@ class DosTextReader {
     /// Ctrl-Z ends the file. Returns false (buffer left with an empty string)
     /// at the end of the file, on a read error, when closed or when size < 2.
     bool read_line(char* buffer, std::size_t size);
+    /// The bytes the last read_line put into its buffer before the
+    /// terminating NUL, NUL bytes of the file among them (0 after a failed
+    /// read): a piece is copied whole by this length, not up to its first NUL.
+    std::size_t last_length() const { return last_length_; }
 
     /// The stream position (a byte offset into the file) that seek() takes back.
     std::int64_t tell() const;
@@ -55,6 +59,7 @@ class DosTextReader {
     std::size_t buffer_pos_ = 0;     // next byte to hand out
     std::size_t buffer_len_ = 0;     // bytes held in buffer_
     std::size_t buffer_end_ = 0;     // bytes of buffer_ before its first Ctrl-Z
+    std::size_t last_length_ = 0;    // bytes handed out by the last read_line
 };
 
 /// A DOS text file open for writing (created, or emptied when it exists).

@@ -16,8 +16,12 @@ std::vector<std::string> read_all(const std::string& path, std::size_t size) {
     EXPECT_TRUE(reader.open(path));
     std::vector<std::string> lines;
     std::vector<char> buffer(size);
-    while (reader.read_line(buffer.data(), size)) lines.emplace_back(buffer.data());
+    while (reader.read_line(buffer.data(), size)) {
+        EXPECT_EQ(buffer[reader.last_length()], '\0');
+        lines.emplace_back(buffer.data(), reader.last_length());
+    }
     EXPECT_TRUE(reader.at_end());
+    EXPECT_EQ(reader.last_length(), 0u);
     return lines;
 }
 
@@ -44,6 +48,10 @@ TEST(DosTextReader, ReadsPiecesDroppingCrAndStoppingAtCtrlZ) {
         {"only a CR", "\r", 255, {}},
         {"line exactly at the limit", "abc\n", 4, {"abc", "\n"}},
         {"shift-jis bytes unchanged", "\x95\xb6\x8e\x9a\r\n", 255, {"\x95\xb6\x8e\x9a\n"}},
+        {"NUL bytes belong to the piece", std::string("a\0b\r\n\0\0\r\n", 9), 255,
+         {std::string("a\0b\n", 4), std::string("\0\0\n", 3)}},
+        {"NUL bytes count towards the limit", std::string("\0\0\0\0\r\n", 6), 4,
+         {std::string(3, '\0'), std::string("\0\n", 2)}},
     };
     TempDir dir;
     for (const auto& c : cases) {

@@ -1,7 +1,6 @@
 #include "shell/history.h"
 
 #include <array>
-#include <cstring>
 #include <string_view>
 
 #include "dos/c_format.h"
@@ -19,10 +18,14 @@ constexpr std::string_view SETTINGS_TAG = "#history";
 
 HistoryResult failure(HistoryStatus status, const char* message) { return {status, message}; }
 
-bool ends_line(const char* line) {
-    const std::size_t length = std::strlen(line);
-    return length > 0 && line[length - 1] == '\n';
+// The piece the last read of `in` put into `buffer`, NUL bytes of the file
+// among its bytes: a line is copied whole and keeps its line end, so that a
+// NUL in it neither cuts it short nor joins it to the next line.
+std::string_view last_piece(const DosTextReader& in, const char* buffer) {
+    return {buffer, in.last_length()};
 }
+
+bool ends_line(std::string_view piece) { return !piece.empty() && piece.back() == '\n'; }
 
 enum class LineRest { Ended, FileEnded, ReadFailed };
 
@@ -32,8 +35,9 @@ enum class LineRest { Ended, FileEnded, ReadFailed };
 LineRest pass_rest_of_line(DosTextReader& in, DosTextWriter* out) {
     std::array<char, REWRITE_READ_LIMIT> piece{};
     while (in.read_line(piece.data(), piece.size())) {
-        if (out != nullptr) out->write(piece.data());
-        if (ends_line(piece.data())) return LineRest::Ended;
+        const std::string_view bytes = last_piece(in, piece.data());
+        if (out != nullptr) out->write(bytes);
+        if (ends_line(bytes)) return LineRest::Ended;
     }
     return in.at_end() ? LineRest::FileEnded : LineRest::ReadFailed;
 }
@@ -42,7 +46,7 @@ LineRest pass_rest_of_line(DosTextReader& in, DosTextWriter* out) {
 // piece ended the line): one line however long it is, as when it was read at
 // start-up, so it is replaced whole or copied whole, and its further pieces
 // are never history lines. False on a read error.
-bool rewrite_settings_line(Program& p, const char* first_piece, bool whole) {
+bool rewrite_settings_line(Program& p, std::string_view first_piece, bool whole) {
     DosTextWriter& out = p.history.history_temp_stream;
     const bool confirmed = p.remembered.settings_confirmed != 0;
     if (confirmed)
@@ -99,7 +103,7 @@ void read_settings_line(Program& p) {
     std::array<char, SETTINGS_READ_LIMIT> line{};
     in.read_line(line.data(), line.size());
     // The rest of an over-long first line is part of it, not a history line.
-    if (!ends_line(line.data())) pass_rest_of_line(in, nullptr);
+    if (!ends_line(last_piece(in, line.data()))) pass_rest_of_line(in, nullptr);
     apply_settings_line(line.data(), {p.settings, p.con.mouse, p.remembered});
 }
 
@@ -122,7 +126,7 @@ bool reopen_history_stream(Program& p) {
     // settings take effect only in a later run.
     std::array<char, SETTINGS_READ_LIMIT> line{};
     in.read_line(line.data(), line.size());
-    if (!ends_line(line.data())) pass_rest_of_line(in, nullptr);
+    if (!ends_line(last_piece(in, line.data()))) pass_rest_of_line(in, nullptr);
     start_history_list(p.history_list, base_offset);
     return true;
 }
@@ -155,14 +159,14 @@ bool write_history_file(Program& p) {
             out.close();  // a read error: the old file must stay
             return false;
         }
+        const std::string_view piece = last_piece(in, line.data());
         const bool starts_line = at_line_start;
-        at_line_start = ends_line(line.data());
+        at_line_start = ends_line(piece);
         // Only the first line that carries the tag is the settings line; a
         // later one, or a piece inside a long line, is history text.
-        if (!settings_seen && starts_line &&
-            std::string_view(line.data()).starts_with(SETTINGS_TAG)) {
+        if (!settings_seen && starts_line && piece.starts_with(SETTINGS_TAG)) {
             settings_seen = true;
-            if (!rewrite_settings_line(p, line.data(), at_line_start)) {
+            if (!rewrite_settings_line(p, piece, at_line_start)) {
                 out.close();
                 return false;
             }
@@ -170,8 +174,8 @@ bool write_history_file(Program& p) {
             write_composed_text(p);
             continue;
         }
-        if (std::strcmp(line.data(), p.text.compose_buffer.data()) == 0) continue;
-        out.write(line.data());
+        if (piece == std::string_view(p.text.compose_buffer.data())) continue;
+        out.write(piece);
     }
     return out.ok();
 }

@@ -118,6 +118,32 @@ TEST_F(HistoryTest, TheTagInsideALongHistoryLineIsHistoryText) {
     EXPECT_EQ(dir.read("history.txt"), dos_file({"窓", long_line}));
 }
 
+TEST_F(HistoryTest, LinesWithNulBytesAreCopiedWholeWithTheirLineEnds) {
+    // A NUL inside a line, a line of NULs, and an unconfirmed settings line
+    // with a NUL after its fields: each is copied byte for byte and keeps its
+    // line end, so no line is cut at its NUL or joined to the next one.
+    const std::string mado = utf8_to_cp932("窓");
+    const std::string nul_line = mado + std::string("\0x\0", 3);
+    const std::string nuls = std::string(3, '\0');
+    for (const bool confirmed : {true, false}) {
+        const std::string settings = EXAMPLE_LINE + std::string("\0 9", 3);
+        dir.write("history.txt", dos_file({settings, nul_line, nuls, mado}));
+        FakeConsole fresh_console;
+        Program fresh{fresh_console, interpreter};
+        ASSERT_TRUE(open_history(fresh).ok());
+        fresh.remembered.settings_confirmed = confirmed ? 1 : 0;
+        const std::string text = utf8_to_cp932("床");
+        std::copy(text.begin(), text.end(), fresh.text.compose_buffer.begin());
+        fresh.text.compose_length = static_cast<std::int16_t>(text.size());
+        ASSERT_TRUE(write_history_file(fresh));
+        ASSERT_TRUE(replace_history_file(fresh).ok());
+        EXPECT_EQ(dir.read("history.txt"),
+                  dos_file({confirmed ? current_settings_line(fresh) : settings, text, nul_line,
+                            nuls, mado}))
+            << (confirmed ? "confirmed" : "unconfirmed");
+    }
+}
+
 TEST_F(HistoryTest, TheNewTextKeepsItsLineFeedForTheOutputPass) {
     dir.write("history.txt", dos_file({DEFAULT_LINE, "窓"}));
     start();
