@@ -91,6 +91,7 @@ void KeyDecoder::expire(std::int64_t now_ms, std::vector<InputEvent>& out) {
 
 void KeyDecoder::reset() {
     pending_.clear();
+    in_long_sequence_ = false;
     in_paste_ = false;
 }
 
@@ -107,6 +108,13 @@ void KeyDecoder::decode(bool timed_out, std::vector<InputEvent>& out) {
 std::size_t KeyDecoder::decode_one(std::string_view s, bool timed_out,
                                    std::vector<InputEvent>& out) {
     const auto byte = static_cast<unsigned char>(s[0]);
+    if (in_long_sequence_) {
+        // The rest of an over-long sequence: its parameter and intermediate
+        // bytes, then its final byte; anything else breaks it off.
+        if (byte >= 0x20 && byte <= 0x3F) return 1;
+        in_long_sequence_ = false;
+        if (byte >= 0x40 && byte <= 0x7E) return 1;
+    }
     if (byte == ESC) return decode_escape(s, timed_out, out);
     if (byte >= 0x80) return decode_text(s, timed_out, out);
     if (in_paste_ && (byte < 0x20 || byte == 0x7F)) return 1;  // pasted line ends and controls
@@ -131,6 +139,7 @@ std::size_t KeyDecoder::decode_escape(std::string_view s, bool timed_out,
         if (match.action == MatchAction::paste_end) in_paste_ = false;
         const bool key = match.event.kind == InputEvent::Kind::console_bytes;
         if (match.action == MatchAction::event && !(in_paste_ && key)) out.push_back(match.event);
+        in_long_sequence_ = match.continues;
         return match.length;
     }
     // Not a sequence: ESC with an ASCII key behind it is that key with Alt

@@ -67,7 +67,8 @@ class KeyDecoder {
     /// How long, in milliseconds after the last byte, a paste whose end mark
     /// has not come stays a paste: then its end mark is taken as lost.
     static constexpr int PASTE_TIMEOUT_MS = 500;
-    /// Longest sequence kept; a longer one is swallowed in pieces.
+    /// Longest sequence kept; a longer one is swallowed in pieces, up to and
+    /// including its final byte, however long it is.
     static constexpr std::size_t MAX_SEQUENCE = 64;
 
     /// A decoder for one terminal.
@@ -97,6 +98,7 @@ class KeyDecoder {
     TerminalFlavour flavour_;
     TerminalEncoding encoding_;
     std::string pending_;
+    bool in_long_sequence_ = false;  // the rest of a sequence cut at MAX_SEQUENCE is swallowed
     std::int64_t last_byte_ms_ = 0;
     bool in_paste_ = false;
 };

@@ -278,6 +278,35 @@ TEST(KeyDecoder, UnknownAndUnfinishedSequencesAreSwallowedWhole) {
     EXPECT_EQ(decode("\x1b[12\r").bytes, "\r");
 }
 
+TEST(KeyDecoder, OverLongSequencesAreSwallowedWholeHoweverLong) {
+    struct LongCase {
+        const char* name;
+        std::string sequence;
+        std::string after;     // what follows it
+        std::string expected;  // what is typed
+    };
+    const LongCase cases[] = {
+        {"300 digits", "\x1b[" + std::string(300, '9') + "~", "z", "z"},
+        {"parameters and intermediates", "\x1b[?" + std::string(100, ';') + std::string(40, ' ') + "q",
+         "ab", "ab"},
+        {"a final byte that is a letter", "\x1b[" + std::string(70, '1') + "A", "z", "z"},
+        // A control byte breaks it off and is itself delivered.
+        {"broken off by a control", "\x1b[" + std::string(100, '9'), "\r9", "\r9"},
+        {"broken off by ESC and a key", "\x1b[" + std::string(100, '9'), "\x1b[Az", key(KEY_UP) + "z"},
+    };
+    for (const LongCase& c : cases) {
+        EXPECT_EQ(decode(c.sequence + c.after).bytes, c.expected) << c.name;
+        // The same in pieces of 7 bytes, each fed before the timer runs out.
+        KeyDecoder decoder(TerminalFlavour::xterm, TerminalEncoding::utf8);
+        std::vector<InputEvent> events;
+        const std::string input = c.sequence + c.after;
+        for (std::size_t at = 0; at < input.size(); at += 7)
+            decoder.feed(std::string_view(input).substr(at, 7), static_cast<std::int64_t>(at), events);
+        decoder.expire(100000, events);
+        EXPECT_EQ(collect(events).bytes, c.expected) << c.name << " in pieces";
+    }
+}
+
 TEST(KeyDecoder, Utf8TextBecomesShiftJis) {
     struct Case {
         std::string input;

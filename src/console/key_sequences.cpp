@@ -346,7 +346,9 @@ SequenceMatch match_csi(std::string_view s, TerminalFlavour flavour) {
     Csi csi;
     std::size_t length = 0;
     if (scan_csi(s, flavour, csi, length) == MatchStatus::partial) return partial();
-    return interpret_csi(csi, length, flavour);
+    SequenceMatch match = interpret_csi(csi, length, flavour);
+    match.continues = csi.final_byte == 0 && length >= KeyDecoder::MAX_SEQUENCE;
+    return match;
 }
 
 SequenceMatch match_ss3(std::string_view s, TerminalFlavour flavour) {

@@ -20,6 +20,10 @@ struct SequenceMatch {
     std::size_t length = 0;  ///< bytes of a complete sequence
     MatchAction action = MatchAction::swallow;
     InputEvent event;  ///< the event of MatchAction::event
+    /// A sequence cut at KeyDecoder::MAX_SEQUENCE bytes: the rest of it (its
+    /// further parameter and intermediate bytes and its final byte) is still
+    /// to come and is swallowed as it comes.
+    bool continues = false;
 };
 
 /// Matches the escape sequence that starts `s` (s[0] is ESC): the key forms of
@@ -27,7 +31,7 @@ struct SequenceMatch {
 /// console only for their flavours), mouse reports, replies to queries and the
 /// bracketed-paste marks. A well-formed sequence of no known meaning is
 /// complete and swallowed; a sequence longer than KeyDecoder::MAX_SEQUENCE is
-/// swallowed up to there. ESC before a key form (or before a sequence of no
+/// swallowed up to there and marked `continues`. ESC before a key form (or before a sequence of no
 /// known meaning) is Alt with it; ESC before a mouse report, a reply or a
 /// paste mark is not mine: the ESC key, with that sequence behind it.
 SequenceMatch match_sequence(std::string_view s, TerminalFlavour flavour);

@@ -43,7 +43,9 @@ std::string lead_at(std::size_t length) {
 // A line whose two-byte character straddles the end of a read piece of
 // `piece` bytes (piece - 1 bytes and the NUL): its lead byte is the piece's
 // last byte.
-std::string split_at(std::size_t piece) { return std::string(piece - 2, 'a') + "\x91\x8b" + "c\r\n"; }
+std::string split_at(std::size_t piece) {
+    return std::string(piece - 2, 'a') + "\x91\x8b" + "c\r\n";
+}
 
 const std::string MADO = utf8_to_cp932("窓");
 
@@ -120,7 +122,8 @@ TEST_F(HostileFiles, AHistoryFileIsListedAndRewrittenByItsPieces) {
         ASSERT_EQ(h.substr(0, head.size()), head);
         // At most 610 pieces of 254 bytes are read: the settings line and
         // 609 more, copied byte for byte.
-        EXPECT_EQ(h.substr(head.size()), old_body.substr(0, std::min<std::size_t>(old_body.size(), 609 * 254)));
+        EXPECT_EQ(h.substr(head.size()),
+                  old_body.substr(0, std::min<std::size_t>(old_body.size(), 609 * 254)));
         EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "扉") + RESTORE_BLOCK);
         expect_no_temporary_files();
     }
@@ -151,21 +154,27 @@ TEST_F(HostileFiles, ADictionaryIsIndexedShownAndPaged) {
         if (HasFailure()) return;
         auto background = [&](int col, int r) { return term->attributes(col, r).background.index; };
         ASSERT_TRUE(term->press(TerminalKey::LEFT));
-        ASSERT_TRUE(term->wait_for([&] { return background(1, 4) == MAGENTA; })) << term->screen_text();
+        ASSERT_TRUE(term->wait_for([&] { return background(1, 4) == MAGENTA; }))
+            << term->screen_text();
         for (int i = 0; i < 10; ++i) ASSERT_TRUE(term->press(TerminalKey::DOWN));
-        ASSERT_TRUE(term->wait_for([&] { return background(1, 14) == MAGENTA; })) << term->screen_text();
+        ASSERT_TRUE(term->wait_for([&] { return background(1, 14) == MAGENTA; }))
+            << term->screen_text();
         ASSERT_TRUE(term->press(TerminalKey::RIGHT));
         ASSERT_TRUE(term->wait_for([&] { return background(6, 4) == RED; })) << term->screen_text();
         ASSERT_TRUE(term->press(TerminalKey::RIGHT));
-        ASSERT_TRUE(term->wait_for([&] { return background(11, 4) == GREEN; })) << term->screen_text();
+        ASSERT_TRUE(term->wait_for([&] { return background(11, 4) == GREEN; }))
+            << term->screen_text();
         EXPECT_EQ(term->text(6, 4, 4), "建具") << term->screen_text();
         // Paged forward and back within the section, then the first item taken.
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::PAGE_DOWN));
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::PAGE_UP));
-        ASSERT_TRUE(term->wait_for([&] { return background(11, 4) == GREEN; })) << term->screen_text();
+        ASSERT_TRUE(term->wait_for([&] { return background(11, 4) == GREEN; }))
+            << term->screen_text();
         ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
         ASSERT_TRUE(exits_with(*term, 0));
-        EXPECT_EQ(history(), dos_lines({"#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 10 0", "床"}));
+        EXPECT_EQ(
+            history(),
+            dos_lines({"#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 10 0", "床"}));
         EXPECT_EQ(records(), RESTORE_BLOCK);
         expect_no_temporary_files();
     }
