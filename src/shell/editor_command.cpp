@@ -68,8 +68,7 @@ bool file_exists(std::string_view sjis_path) {
 
 /// What the message says about a copy taken back; empty when all went well.
 std::string taken_back_message(const TakenBack& back, const EditorCopy& copy) {
-    const std::string kept =
-        std::string(EDIT_KEPT_IN) + std::string(sjis_file_name(copy.copy));
+    const std::string kept = std::string(EDIT_KEPT_IN) + std::string(sjis_file_name(copy.copy));
     switch (back.status) {
         case TakenBack::Status::not_converted:
             return kept + std::string(EDIT_KEPT_LINE) + std::to_string(back.failed_line) +
@@ -132,17 +131,23 @@ std::string run_editor(Program& p, int mode, const std::vector<std::string>& sji
     const CommandResult result = interpreter.run(command_line);
     p.con.device.enter_after_child();
 
+    const std::string program = choice.kind == EditorChoice::Kind::registered
+                                    ? std::string(editor_program(choice.editor))
+                                    : utf8_to_cp932(choice.command);
     std::string message;
-    if (!result.started) {
-        const std::string program = choice.kind == EditorChoice::Kind::registered
-                                        ? std::string(editor_program(choice.editor))
-                                        : utf8_to_cp932(choice.command);
-        message = std::string(EDITOR_NOT_STARTED) + program;
-    }
+    if (!result.started) message = std::string(EDITOR_NOT_STARTED) + program;
     for (const EditorCopy& copy : copies) {
         const std::string said = taken_back_message(take_back_editor_copy(copy), copy);
         if (message.empty()) message = said;
     }
+    // What the editor left: a file in UTF-8 (which is read as Shift-JIS),
+    // or an editor that crashed or was killed (its file is read as it is).
+    for (const std::string& file : sjis_files) {
+        if (message.empty() && file_is_utf8_text(file))
+            message = std::string(sjis_file_name(file)) + std::string(EDITED_FILE_UTF8);
+    }
+    if (message.empty() && result.started && result.status < 0)
+        message = std::string(EDITOR_ENDED_ABNORMALLY) + program;
     return message;
 }
 
@@ -185,7 +190,8 @@ void edit_dictionary(Program& p) {
     clear_screen(p);
     DictionaryPanelState& s = p.dictionary_panel;
     close_dictionary(s.dictionary);
-    const std::string dictionary = dictionary_file_path(p.history.data_dir, s.dictionary.index_entry);
+    const std::string dictionary =
+        dictionary_file_path(p.history.data_dir, s.dictionary.index_entry);
     std::vector<std::string> files = {dictionary};
     const std::string source = dictionary.substr(0, dictionary.size() - 1);  // ".TWD" -> ".TW"
     if (file_exists(source)) files.push_back(source);

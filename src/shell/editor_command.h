@@ -28,8 +28,9 @@ inline constexpr int EDITOR_EDIT_DICTIONARY = 6;
 /// keys typed meanwhile are thrown away and the mouse is reset. Where the
 /// registered editor is not installed the user's own editor runs instead
 /// (on a UTF-8 copy of the file when the user's text is UTF-8); a launch
-/// that cannot start any editor, or whose edit cannot be converted back,
-/// says so on row 24, and the run goes on.
+/// that cannot start any editor, whose edit cannot be converted back, whose
+/// editor was ended by a signal, or which leaves the file in UTF-8, says so
+/// on row 24, and the run goes on with the file as it is.
 void editor_command(Program& p, int mode);
 
 }  // namespace kobiran

@@ -74,4 +74,13 @@ TakenBack take_back_editor_copy(const EditorCopy& copy);
 /// "\\" or "/" that is not the second byte of a two-byte character).
 std::string_view sjis_file_name(std::string_view sjis_path);
 
+/// True when the bytes are UTF-8 text and not Shift-JIS: well-formed UTF-8
+/// throughout (a byte order mark allowed) with at least one character of
+/// two bytes or more. Shift-JIS text with any two-byte character is never
+/// well-formed UTF-8 in practice, and pure ASCII is both, so neither is.
+bool is_utf8_text(std::string_view bytes);
+
+/// is_utf8_text of the file's bytes; false when it cannot be read.
+bool file_is_utf8_text(std::string_view sjis_path);
+
 }  // namespace kobiran

@@ -12,7 +12,9 @@
 namespace kobiran {
 namespace {
 
-std::string sjis(const std::string& utf8) { return utf8_to_cp932(utf8); }
+std::string sjis(const std::string& utf8) {
+    return utf8_to_cp932(utf8);
+}
 
 TEST(EditorCopyText, ShiftJisLinesBecomeUtf8LinesOneForOne) {
     struct Case {
@@ -28,7 +30,11 @@ TEST(EditorCopyText, ShiftJisLinesBecomeUtf8LinesOneForOne) {
         {"a CR inside a line stays", "a\rb\r\n", "a\rb\n"},
         {"half-width katakana", "\xb1\xb2\r\n", "ｱｲ\n"},
         {"NEC row 13", "\x87\x40\x87\x90\r\n", "①≒\n"},
-        {"Ctrl-Z stays a byte", "a\x1a" "b\r\n", "a\x1a" "b\n"},
+        {"Ctrl-Z stays a byte",
+         "a\x1a"
+         "b\r\n",
+         "a\x1a"
+         "b\n"},
         {"empty file", "", ""},
     };
     for (const Case& c : cases) {
@@ -70,6 +76,30 @@ TEST(EditorCopyText, Utf8LinesComeBackAsShiftJisLines) {
         EXPECT_EQ(back.converted(), c.failed_line == 0);
         EXPECT_EQ(back.text, c.want);
     }
+}
+
+TEST(EditorCopyText, Utf8TextIsToldFromShiftJis) {
+    struct Utf8Case {
+        const char* name;
+        std::string bytes;
+        bool utf8;
+    };
+    const Utf8Case cases[] = {
+        {"UTF-8 with LF", "/事務\n事務室\n", true},
+        {"UTF-8 with a byte order mark and CR LF", "\xef\xbb\xbf事務室\r\n", true},
+        {"Shift-JIS", utf8_to_cp932("/事務\r\n事務室\r\n大会議室\r\n"), false},
+        {"ASCII only", "/abc\r\nxyz\r\n", false},
+        {"empty", "", false},
+        {"UTF-8 cut inside a character", std::string("事務室").substr(0, 8), false},
+        {"an over-long form",
+         "a\xc0\xaf"
+         "b",
+         false},
+        {"a surrogate", "\xed\xa0\x80", false},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", false},
+        {"UTF-8 with one Shift-JIS byte", "事務室\x8e", false},
+    };
+    for (const Utf8Case& c : cases) EXPECT_EQ(is_utf8_text(c.bytes), c.utf8) << c.name;
 }
 
 TEST(EditorCopyText, FileNamesWithoutTheirDirectories) {

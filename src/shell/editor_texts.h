@@ -29,6 +29,11 @@ inline constexpr std::string_view NO_EDITOR_FOUND = "No editor found: neither ";
 inline constexpr std::string_view NO_EDITOR_FOUND_NOR = " nor VISUAL, EDITOR or ";
 /// The command interpreter found nothing to run: this, then the program.
 inline constexpr std::string_view EDITOR_NOT_STARTED = "Cannot start the editor: ";
+/// The editor was ended by a signal (it crashed or was killed): this, then
+/// the program.
+inline constexpr std::string_view EDITOR_ENDED_ABNORMALLY = "The editor did not end normally: ";
+/// The edited file is UTF-8 text, which is read as Shift-JIS: its name, then this.
+inline constexpr std::string_view EDITED_FILE_UTF8 = ": UTF-8 text, not Shift-JIS";
 /// A UTF-8 copy for the editor could not be written: this, then its name.
 inline constexpr std::string_view COPY_NOT_WRITTEN = "Cannot write file: ";
 /// The edited copy has a line Shift-JIS cannot hold: "Edit kept in " + the
