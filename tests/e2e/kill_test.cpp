@@ -4,12 +4,16 @@
 // the moment, "history.txt" and "jwc_temp.txt" are each either the old file
 // or the new one, whole, and the CAD's file is never new while the history
 // file is old (the history file is replaced first).
+//
+// The test suite makes 40 runs; KOBIRAN_KILL_RUNS=1000 in the environment
+// makes that many instead, for a campaign that takes some minutes.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <thread>
@@ -23,13 +27,26 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::microseconds;
 
-constexpr int RUNS = 40;
+constexpr int DEFAULT_RUNS = 40;
 constexpr int STARTUP_KILL_EVERY = 5;          // every fifth run is killed during start-up
 constexpr int MAX_STARTUP_DELAY_US = 60'000;   // after the program was started
 constexpr int MAX_SHUTDOWN_DELAY_US = 30'000;  // after Enter, at most
 constexpr int MIN_SHUTDOWN_DELAY_US = 2'000;   // after Enter, at least as the upper bound
 constexpr int REFERENCE_RUNS = 3;
 constexpr std::uint32_t SEED = 19830501;
+
+// The number of runs: KOBIRAN_KILL_RUNS when it holds a positive number.
+int kill_runs() {
+    const char* value = std::getenv("KOBIRAN_KILL_RUNS");
+    if (value == nullptr || *value == '\0') return DEFAULT_RUNS;
+    char* end = nullptr;
+    const long runs = std::strtol(value, &end, 10);
+    if (*end != '\0' || runs < 1 || runs > 1'000'000) {
+        ADD_FAILURE() << "KOBIRAN_KILL_RUNS=" << value << " is not a number of runs";
+        return DEFAULT_RUNS;
+    }
+    return static_cast<int>(runs);
+}
 
 class KillRun : public KobiranRun {
 protected:
@@ -108,7 +125,9 @@ TEST_F(KillRun, FilesAreAlwaysTheOldOrTheNewOnesWhole) {
         records_replaced.count() * 3 / 2, MIN_SHUTDOWN_DELAY_US, MAX_SHUTDOWN_DELAY_US));
     std::mt19937 random(SEED);
     int both_old = 0, history_new_only = 0, both_new = 0, finished = 0;
-    for (int run = 0; run < RUNS; ++run) {
+    int broken_files = 0, records_first = 0;  // each an expectation that failed
+    const int runs = kill_runs();
+    for (int run = 0; run < runs; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         put_old_files();
         std::unique_ptr<TerminalSession> term;
@@ -139,15 +158,21 @@ TEST_F(KillRun, FilesAreAlwaysTheOldOrTheNewOnesWhole) {
             EXPECT_FALSE(history_is_new) << "killed " << delay_us << " us after the start";
             EXPECT_FALSE(records_are_new);
         }
+        broken_files += !history_is_new && history != old_history;
+        broken_files += !records_are_new && records != CAD_FILE;
+        records_first += !history_is_new && records_are_new;
         both_old += !history_is_new && !records_are_new;
         history_new_only += history_is_new && !records_are_new;
         both_new += history_is_new && records_are_new;
     }
-    std::printf("[ kill runs ] replaced %lld us (history) and %lld us (records) after Enter; "
-                "old/old %d, new/old %d, new/new %d; %d ended before the kill\n",
+    std::printf("[ kill runs ] %d runs (%d killed during start-up); replaced %lld us (history) "
+                "and %lld us (records) after Enter, kills up to %d us after it; "
+                "old/old %d, new/old %d, new/new %d; %d ended before the kill; "
+                "%d files missing or half written, %d CAD answers new with the history old\n",
+                runs, (runs + STARTUP_KILL_EVERY - 1) / STARTUP_KILL_EVERY,
                 static_cast<long long>(history_replaced.count()),
-                static_cast<long long>(records_replaced.count()), both_old, history_new_only, both_new,
-                finished);
+                static_cast<long long>(records_replaced.count()), shutdown_delay_us, both_old,
+                history_new_only, both_new, finished, broken_files, records_first);
 }
 
 }  // namespace
