@@ -10,6 +10,10 @@
 #
 #   scripts/fuzz.sh [SECONDS [WORK_DIRECTORY]]     (default: 620 s, /tmp/kobiran-fuzz)
 #
+# FUZZ_OPTIONS adds libFuzzer options for every target, for instance
+# FUZZ_OPTIONS=-max_len=16384 for inputs longer than the 4096 bytes it starts
+# with. A corpus already in the work directory is fuzzed on.
+#
 # Not part of the test command; a crash input is replayed by passing its file
 # to the target: build/fuzz/output_pass_fuzz WORK/crashes/output_pass/crash-...
 set -euo pipefail
@@ -36,7 +40,8 @@ pids=()
 for name in "${targets[@]}"; do
     "$work/bin/${name}_fuzz" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -artifact_prefix="$work/crashes/$name/" "$work/corpus/$name" >"$work/$name.log" 2>&1 &
+        -artifact_prefix="$work/crashes/$name/" ${FUZZ_OPTIONS:-} "$work/corpus/$name" \
+        >"$work/$name.log" 2>&1 &
     pids+=($!)
 done
 echo "fuzzing ${targets[*]} for $seconds s each; logs in $work"
