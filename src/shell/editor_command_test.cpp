@@ -189,7 +189,8 @@ TEST_F(EditorTest, ADataDirectoryWithBlanksQuotesAndDollarsIsOneWord) {
         ::setenv("WINEPREFIX", saved->c_str(), 1);
     else
         ::unsetenv("WINEPREFIX");
-    const std::string quoted = "'" + wine.path().string() + "/it'\\''s $HOME/dosdevices/c:/jwc/kbrdat/室名.TWD'";
+    const std::string quoted =
+        "'" + wine.path().string() + "/it'\\''s $HOME/dosdevices/c:/jwc/kbrdat/室名.TWD'";
     EXPECT_EQ(interpreter.command_lines, std::vector<std::string>{" VZ        " + quoted + " -12"});
 }
 
@@ -226,8 +227,9 @@ TEST_F(EditorTest, TheHistoryFileIsReadAgainFromItsFirstLineAfterTheSettings) {
     interpreter.command = [&](std::string_view) {
         EXPECT_TRUE(console.handed_to_child());
         EXPECT_FALSE(p.history_list.history_stream.is_open());
-        dir.write("history.txt", sjis_dos_file({"#history v200 45 0 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 0 0",
-                                                 "扉", "窓", "床"}));
+        dir.write("history.txt",
+                  sjis_dos_file({"#history v200 45 0 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 0 0",
+                                 "扉", "窓", "床"}));
         return CommandResult{true, 0};
     };
     focus(TEXT_COLUMN, LIST_BOTTOM_ROW);
@@ -246,6 +248,44 @@ TEST_F(EditorTest, TheHistoryFileIsReadAgainFromItsFirstLineAfterTheSettings) {
     EXPECT_EQ(col(), TEXT_COLUMN);
     EXPECT_TRUE(console.screen().cursor_visible());
     EXPECT_EQ(message_row(), "");
+}
+
+TEST_F(EditorTest, AHostileEditorOnTheHistoryFileIsToldAndTheFileShownAsItIs) {
+    struct HostileCase {
+        const char* name;
+        std::string left;  // the file the editor leaves; "=" the file as it was
+        CommandResult result;
+        std::string row_0;    // the first row of the history list afterwards (UTF-8)
+        std::string message;  // row 24 afterwards
+    };
+    const std::string settings = "#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e0 0 0 4 4 4 0 0 0";
+    const HostileCase cases[] = {
+        {"crashed", "=", {true, -1}, "窓", "The editor did not end normally: VZ"},
+        {"emptied the file", "", {true, 0}, "", ""},
+        {"left it in UTF-8",
+         settings + "\n扉\n窓\n",
+         {true, 0},
+         "",
+         "history.txt: UTF-8 text, not Shift-JIS"},
+        {"left LF line ends", settings + "\n" + utf8_to_cp932("扉") + "\n", {true, 0}, "扉", ""},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_history_lines({"窓", "床"});
+        interpreter.programs = {"VZ"};
+        interpreter.command = [&](std::string_view) {
+            if (c.left != "=") dir.write("history.txt", c.left);
+            return c.result;
+        };
+        editor_command(p, EDITOR_EDIT_HISTORY);
+        EXPECT_TRUE(p.history_list.history_stream.is_open());
+        if (!c.row_0.empty()) {
+            EXPECT_EQ(list_row(0), c.row_0);
+        }
+        EXPECT_EQ(message_row(), c.message);
+        EXPECT_EQ(row(), INPUT_ROW);
+        EXPECT_TRUE(console.screen().cursor_visible());
+    }
 }
 
 TEST_F(EditorTest, AHistoryFileThatCannotBeOpenedAgainLeavesAnEmptyListAndItsOldSelf) {

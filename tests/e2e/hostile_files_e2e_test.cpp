@@ -129,6 +129,25 @@ TEST_F(HostileFiles, AHistoryFileIsListedAndRewrittenByItsPieces) {
     }
 }
 
+TEST_F(HostileFiles, AHistoryFileWithoutASettingsLineIsCopiedByItsPieces) {
+    // The hostile bytes are the whole file: the built-in settings are used,
+    // and the rewrite copies at most 610 pieces of 254 bytes, without a
+    // settings line and so without the new text.
+    for (const HostileBody& body : bodies()) {
+        SCOPED_TRACE(body.name);
+        write_defaults();
+        write_file(dir.path() / "history.txt", body.bytes);
+        auto term = start_ready();
+        if (HasFailure()) return;
+        place_text(*term);
+        ASSERT_TRUE(exits_with(*term, 0));
+        EXPECT_EQ(history(),
+                  body.bytes.substr(0, std::min<std::size_t>(body.bytes.size(), 610 * 254)));
+        EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "扉") + RESTORE_BLOCK);
+        expect_no_temporary_files();
+    }
+}
+
 TEST_F(HostileFiles, AnInterchangeFileIsReadByItsPiecesAndReplaced) {
     for (const HostileBody& body : bodies()) {
         SCOPED_TRACE(body.name);
@@ -165,7 +184,7 @@ TEST_F(HostileFiles, ADictionaryIsIndexedShownAndPaged) {
         ASSERT_TRUE(term->wait_for([&] { return background(11, 4) == GREEN; }))
             << term->screen_text();
         EXPECT_EQ(term->text(6, 4, 4), "建具") << term->screen_text();
-        // Paged forward and back within the section, then the first item taken.
+        // Paged forward and back within the section.
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::PAGE_DOWN));
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::PAGE_UP));
         ASSERT_TRUE(term->wait_for([&] { return background(11, 4) == GREEN; }))
@@ -175,6 +194,32 @@ TEST_F(HostileFiles, ADictionaryIsIndexedShownAndPaged) {
         EXPECT_EQ(
             history(),
             dos_lines({"#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 10 0", "床"}));
+        EXPECT_EQ(records(), RESTORE_BLOCK);
+        expect_no_temporary_files();
+    }
+}
+
+TEST_F(HostileFiles, ADictionaryWithoutAHeaderSaysSo) {
+    // The hostile bytes are the whole file: no line begins a section.
+    for (const HostileBody& body : bodies()) {
+        SCOPED_TRACE(body.name);
+        write_defaults();
+        write_file(dir.path() / "室名.TWD", body.bytes);
+        auto term = start_ready();
+        if (HasFailure()) return;
+        auto background = [&](int col, int r) { return term->attributes(col, r).background.index; };
+        ASSERT_TRUE(term->press(TerminalKey::LEFT));
+        ASSERT_TRUE(term->wait_for([&] { return background(1, 4) == MAGENTA; }))
+            << term->screen_text();
+        for (int i = 0; i < 10; ++i) ASSERT_TRUE(term->press(TerminalKey::DOWN));
+        ASSERT_TRUE(term->wait_for([&] { return background(1, 14) == MAGENTA; }))
+            << term->screen_text();
+        ASSERT_TRUE(term->press(TerminalKey::RIGHT));
+        ASSERT_TRUE(term->wait_for_text("辞書に「/」で始まる項目行がありません"))
+            << term->screen_text();
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::PAGE_DOWN));
+        ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+        ASSERT_TRUE(exits_with(*term, 0));
         EXPECT_EQ(records(), RESTORE_BLOCK);
         expect_no_temporary_files();
     }

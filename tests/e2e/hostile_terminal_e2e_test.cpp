@@ -177,6 +177,10 @@ TEST_F(HostileTerminal, ResizesInALoopAndTheProgramKeepsUp) {
         term->resize(60 + i % 50, 15 + i % 20);
         term->pump();
     }
+    // Too small: the notice, and no CPU while the window stays so.
+    term->resize(70, 20);
+    ASSERT_TRUE(term->wait_for_text("this one is 70 x 20")) << term->screen_text();
+    expect_idle(*term);
     term->resize(80, 25);
     ASSERT_TRUE(term->wait_for([&] { return first_screen_drawn(*term); })) << term->screen_text();
     expect_keeps_up(*term);
