@@ -126,7 +126,7 @@ std::size_t KeyDecoder::decode_one(std::string_view s, bool timed_out,
 std::size_t KeyDecoder::decode_escape(std::string_view s, bool timed_out,
                                       std::vector<InputEvent>& out) {
     const SequenceMatch match = match_sequence(s, flavour_);
-    if (match.status == MatchStatus::partial) {
+    if (match.status == MatchStatus::partial && !(timed_out && match.typed_if_unfinished)) {
         if (!timed_out) return 0;
         if (s.size() == 1 || s[1] == ESC) {
             if (!in_paste_) out.push_back(console_bytes(KEY_ESC));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/key_codes.h"
+#include "console/key_sequences.h"
 #include "dos/cp932.h"
 
 namespace kobiran {
@@ -287,12 +288,13 @@ TEST(KeyDecoder, OverLongSequencesAreSwallowedWholeHoweverLong) {
     };
     const LongCase cases[] = {
         {"300 digits", "\x1b[" + std::string(300, '9') + "~", "z", "z"},
-        {"parameters and intermediates", "\x1b[?" + std::string(100, ';') + std::string(40, ' ') + "q",
-         "ab", "ab"},
+        {"parameters and intermediates",
+         "\x1b[?" + std::string(100, ';') + std::string(40, ' ') + "q", "ab", "ab"},
         {"a final byte that is a letter", "\x1b[" + std::string(70, '1') + "A", "z", "z"},
         // A control byte breaks it off and is itself delivered.
         {"broken off by a control", "\x1b[" + std::string(100, '9'), "\r9", "\r9"},
-        {"broken off by ESC and a key", "\x1b[" + std::string(100, '9'), "\x1b[Az", key(KEY_UP) + "z"},
+        {"broken off by ESC and a key", "\x1b[" + std::string(100, '9'), "\x1b[Az",
+         key(KEY_UP) + "z"},
     };
     for (const LongCase& c : cases) {
         EXPECT_EQ(decode(c.sequence + c.after).bytes, c.expected) << c.name;
@@ -301,9 +303,49 @@ TEST(KeyDecoder, OverLongSequencesAreSwallowedWholeHoweverLong) {
         std::vector<InputEvent> events;
         const std::string input = c.sequence + c.after;
         for (std::size_t at = 0; at < input.size(); at += 7)
-            decoder.feed(std::string_view(input).substr(at, 7), static_cast<std::int64_t>(at), events);
+            decoder.feed(std::string_view(input).substr(at, 7), static_cast<std::int64_t>(at),
+                         events);
         decoder.expire(100000, events);
         EXPECT_EQ(collect(events).bytes, c.expected) << c.name << " in pieces";
+    }
+}
+
+TEST(KeyDecoder, ControlStringsOfTheTerminalAreSwallowedWhole) {
+    struct StringCase {
+        const char* name;
+        std::string input;
+        std::string expected;  // what is typed
+    };
+    const StringCase cases[] = {
+        {"OSC ended by BEL", "\x1b]0;junk\x07z", "z"},
+        {"OSC ended by ST", "\x1b]11;rgb:0000/0000/0000\x1b\\z", "z"},
+        {"OSC with UTF-8 in it", "\x1b]2;窓\x07z", "z"},
+        {"DCS", "\x1bP1$r0m\x1b\\z", "z"},
+        {"APC", "\x1b_Gi=1;OK\x1b\\z", "z"},
+        {"PM and SOS", "\x1b^x\x1b\\\x1bXy\x1b\\z", "z"},
+    };
+    for (const StringCase& c : cases) {
+        EXPECT_EQ(decode(c.input).bytes, c.expected) << c.name;
+        // The same in pieces of 3 bytes, each fed before the timer runs out.
+        KeyDecoder decoder(TerminalFlavour::xterm, TerminalEncoding::utf8);
+        std::vector<InputEvent> events;
+        for (std::size_t at = 0; at < c.input.size(); at += 3)
+            decoder.feed(std::string_view(c.input).substr(at, 3), static_cast<std::int64_t>(at),
+                         events);
+        decoder.expire(100000, events);
+        EXPECT_EQ(collect(events).bytes, c.expected) << c.name << " in pieces";
+    }
+    // Without its end it was typed: Alt with the key after ESC, then the keys.
+    for (const std::string& typed :
+         {std::string("\x1b]ab"), std::string("\x1bPq"), std::string("\x1b]a\r"),
+          std::string("\x1b]a\x1b[A"), "\x1b]" + std::string(MAX_CONTROL_STRING, 'a')}) {
+        const ConsoleInput unfinished = decode(typed);
+        const ConsoleInput alone = decode(typed.substr(0, 2));
+        ASSERT_FALSE(alone.bytes.empty()) << testing::PrintToString(typed);
+        EXPECT_EQ(unfinished.bytes.substr(0, alone.bytes.size()), alone.bytes)
+            << testing::PrintToString(typed);
+        EXPECT_EQ(unfinished.shifts.front(), ALT) << testing::PrintToString(typed);
+        EXPECT_GT(unfinished.bytes.size(), alone.bytes.size()) << testing::PrintToString(typed);
     }
 }
 

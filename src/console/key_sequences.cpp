@@ -370,6 +370,30 @@ SequenceMatch match_ss3(std::string_view s, TerminalFlavour flavour) {
     return complete(i + 1);
 }
 
+// A control string: OSC, DCS, APC, PM or SOS, which terminals send as
+// replies and which no key sends whole.
+bool control_string_introducer(char c) {
+    return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X';
+}
+
+SequenceMatch match_control_string(std::string_view s) {
+    const bool osc = s[1] == ']';
+    for (std::size_t i = 2; i < s.size(); ++i) {
+        if (i >= MAX_CONTROL_STRING) return SequenceMatch{};  // too long to be one
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c == 0x07 && osc) return complete(i + 1);
+        if (c == 0x1b) {
+            if (i + 1 >= s.size()) break;
+            if (s[i + 1] == '\\') return complete(i + 2);
+            return SequenceMatch{};  // another sequence begins: this was typed
+        }
+        if (c < 0x20 || c == 0x7F) return SequenceMatch{};  // a control key: typed
+    }
+    SequenceMatch m = partial();
+    m.typed_if_unfinished = true;
+    return m;
+}
+
 // A key, or a well-formed sequence of no known meaning (an Alt key the
 // tables lack), as opposed to a mouse report, a reply or a paste mark.
 bool alt_can_prefix(const SequenceMatch& m) {
@@ -383,6 +407,7 @@ SequenceMatch match_sequence(std::string_view s, TerminalFlavour flavour) {
     if (s.size() < 2) return partial();
     if (s[1] == '[') return match_csi(s, flavour);
     if (s[1] == 'O') return match_ss3(s, flavour);
+    if (control_string_introducer(s[1])) return match_control_string(s);
     if (s[1] == '\x1b') {  // ESC + a sequence: the Alt form of rxvt and others
         if (s.size() > 2 && s[2] == '\x1b') return SequenceMatch{};  // one Alt prefix only
         SequenceMatch inner = match_sequence(s.substr(1), flavour);

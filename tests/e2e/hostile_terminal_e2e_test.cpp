@@ -40,9 +40,9 @@ long cpu_ticks(pid_t pid) {
 }
 
 /// Bytes no key is made of: invalid UTF-8, NUL bytes, sequences no terminal
-/// key sends (unknown CSI and SS3 finals, an over-long CSI, a reply nobody
-/// asked for, cut-off sequences closed by another), in a random order from a
-/// fixed seed.
+/// key sends (unknown CSI and SS3 finals, an over-long CSI, replies nobody
+/// asked for, OSC and DCS strings, cut-off sequences closed by another), in
+/// a random order from a fixed seed.
 std::string garbage(std::size_t pieces) {
     const std::vector<std::string> kinds = {
         "\xff",
@@ -55,6 +55,9 @@ std::string garbage(std::size_t pieces) {
         "\x1b[?1;2;3x",
         "\x1b[1;5Q",
         "\x1bOz",
+        "\x1b]0;junk\x07",
+        "\x1bP1$r0m\x1b\\",
+        "\x1b]11;rgb:0000/0000/0000\x1b\\",
         "\x1b[<0;0",
         "\x1b[<999;999;999q",
         "\x1b[" + std::string(300, '9') + "~",
@@ -144,6 +147,7 @@ TEST_F(HostileTerminal, GarbageIsSwallowedAndTheProgramKeepsUp) {
     auto term = start_ready();
     ASSERT_TRUE(term->send(garbage(20000)));
     expect_keeps_up(*term);
+    EXPECT_FALSE(term->contains("junk"));
 }
 
 TEST_F(HostileTerminal, AFloodOfMouseReportsIsTakenAndTheProgramKeepsUp) {
