@@ -2,8 +2,9 @@
 // one that never returns until it is killed, one that deletes or empties the
 // dictionary, one that leaves it in UTF-8 or with bare LF line ends. Each
 // time KOBIRAN comes back with its screen, shows what it can of the file and
-// says on row 24 what it found; the run then ends normally. The editors are
-// stand-in scripts of the tests' own, registered as VZ.
+// says on row 24 what it found; the run then ends normally. And a terminal
+// closed while an editor runs cancels the run, the editor ended with it. The
+// editors are stand-in scripts of the tests' own, registered as VZ.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -153,6 +154,31 @@ TEST_F(HostileEditor, KobiranComesBackShowsWhatItCanAndSaysWhatItFound) {
         }
         EXPECT_EQ(read_file(dir.path() / "jwc_temp.txt"), RESTORE_BLOCK);
     }
+}
+
+TEST_F(HostileEditor, TheTerminalClosedWhileTheEditorRunsCancelsTheRun) {
+    // An editor that never returns by itself; the window is closed meanwhile.
+    write_files();
+    const std::string history = read_file(dir.path() / "history.txt");
+    write_vz("echo $$ > \"$STANDIN_LOG\"\nexec sleep 600\n");
+    auto term = start_ready();
+    go_to_first_item(*term);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(term->send("e"));
+    ASSERT_TRUE(term->wait_for([&] {
+        const std::string pid = read_file(log_file());
+        return !pid.empty() && pid.back() == '\n';
+    }));
+    term->hang_up();
+    const auto status = term->wait_exit();
+    ASSERT_TRUE(status.has_value()) << "still running after the terminal was closed";
+    EXPECT_TRUE(status->signaled && status->signal == SIGHUP)
+        << "exit status " << status->code << ", signal " << status->signal;
+    EXPECT_EQ(read_file(dir.path() / "history.txt"), history);
+    EXPECT_EQ(read_file(dir.path() / "室名.TWD"), dos_lines(ROOM_NAMES));
+    EXPECT_EQ(read_file(dir.path() / "jwc_temp.txt"), RESTORE_BLOCK);
+    EXPECT_EQ(files_here(), (std::vector<std::string>{"bin", "history.txt", "jwc_temp.txt",
+                                                      "standin.log", "室名.TWD"}));
 }
 
 }  // namespace

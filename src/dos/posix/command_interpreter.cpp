@@ -8,7 +8,9 @@
 // (a stop key stops the program with the command, and the shell that started
 // the program sees the whole job stopped); the command starts with the
 // default actions of these signals unless the program's own user had them
-// ignored.
+// ignored. SIGHUP and SIGTERM, which end the run, are passed on to the
+// command (a closed terminal tells a command that does not read it nothing),
+// and once it has ended they are raised again for the program's own handlers.
 #include <dirent.h>
 #include <langinfo.h>
 #include <spawn.h>
@@ -75,6 +77,13 @@ std::string user_codeset() {
     return codeset;
 }
 
+/// The signal that is to end the run, taken while a command runs; 0 for none.
+volatile std::sig_atomic_t ending_signal = 0;
+
+extern "C" void take_ending_signal(int sig) {
+    if (ending_signal == 0) ending_signal = sig;
+}
+
 /// A signal's action replaced for the time of a command, and put back.
 class SignalDuring {
   public:
@@ -135,6 +144,18 @@ class PosixCommandInterpreter final : public CommandInterpreter {
     }
 
     CommandResult run(std::string_view native_command_line) override {
+        ending_signal = 0;
+        const CommandResult result = run_with_signals(native_command_line);
+        // The program's own handlers are back: they take the signal now.
+        if (ending_signal != 0) ::raise(ending_signal);
+        return result;
+    }
+
+  private:
+    CommandResult run_with_signals(std::string_view native_command_line) {
+        // Taken without SA_RESTART, so that the wait below sees them at once.
+        const SignalDuring hangup(SIGHUP, take_ending_signal);
+        const SignalDuring terminate(SIGTERM, take_ending_signal);
         const SignalDuring interrupt(SIGINT, SIG_IGN);
         const SignalDuring quit(SIGQUIT, SIG_IGN);
         const SignalDuring stop(SIGTSTP, SIG_DFL);
@@ -164,8 +185,16 @@ class PosixCommandInterpreter final : public CommandInterpreter {
         if (spawned != 0) return {};
 
         int status = 0;
+        bool passed_on = false;
+        auto pass_on = [&] {
+            if (ending_signal == 0 || passed_on) return;
+            ::kill(child, ending_signal);
+            passed_on = true;
+        };
+        pass_on();  // one that came before the wait
         while (::waitpid(child, &status, 0) < 0) {
             if (errno != EINTR) return {};
+            pass_on();
         }
         if (!WIFEXITED(status)) return {true, -1};
         const int code = WEXITSTATUS(status);

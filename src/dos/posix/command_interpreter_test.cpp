@@ -107,6 +107,32 @@ TEST(PosixCommandInterpreter, TheInterruptKeyBelongsToTheCommandWhileItRuns) {
     ::sigaction(SIGINT, &previous, nullptr);
 }
 
+volatile std::sig_atomic_t endings = 0;
+extern "C" void count_ending(int) { endings = endings + 1; }
+
+TEST(PosixCommandInterpreter, ASignalThatEndsTheRunIsPassedOnToTheCommand) {
+    // The program is told to end (its terminal closed, or SIGTERM) while a
+    // command runs that would not end by itself: the command gets the signal
+    // and ends by it, and the program's own handler takes it once afterwards.
+    for (const int sig : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        struct sigaction counting {};
+        counting.sa_handler = count_ending;
+        sigemptyset(&counting.sa_mask);
+        counting.sa_flags = SA_RESTART;  // as the program's cancel handlers
+        struct sigaction previous {};
+        ASSERT_EQ(::sigaction(sig, &counting, &previous), 0);
+        endings = 0;
+        CommandInterpreter& sh = system_command_interpreter();
+        const CommandResult result =
+            sh.run("sh -c 'kill -" + std::to_string(sig) + " $PPID; exec sleep 30'");
+        EXPECT_TRUE(result.started);
+        EXPECT_EQ(result.status, -1);
+        EXPECT_EQ(endings, 1);
+        ::sigaction(sig, &previous, nullptr);
+    }
+}
+
 TEST(PosixCommandInterpreter, TheProgramWaitsForTheCommandItselfNotForAShell) {
     // A command that outlives a shell killed by the quit key: the wait ends
     // with the command, and the shell never stood in between.
