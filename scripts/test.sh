@@ -2,12 +2,36 @@
 # Builds KOBIRAN with the test preset (warnings as errors, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every test: the unit tests beside the
 # code and the end-to-end tests that drive the real program in a terminal.
+# Before that it cross-builds the Windows preset (MinGW-w64) and runs its unit
+# tests under Wine; the end-to-end tests then also drive that kobiran.exe
+# under Wine in a terminal. Arguments go to the final test runner.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+windows=1
+windows_status=0
+scripts/install-deps.sh --windows || windows_status=$?
+if [ "$windows_status" -eq 3 ]; then
+  windows=0
+  echo "########################################################################" >&2
+  echo "test.sh: THE WINDOWS BUILD AND ITS TESTS ARE NOT RUN: its toolchain could not be installed" >&2
+  echo "########################################################################" >&2
+elif [ "$windows_status" -ne 0 ]; then
+  exit "$windows_status"
+fi
+
 cmake --preset test >/dev/null
 cmake --build --preset test
+
+if [ "$windows" = 1 ]; then
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows
+  echo "test.sh: the Windows unit tests under Wine"
+  scripts/wine-run.sh build/windows/kobiran_tests.exe --gtest_brief=1
+  export KOBIRAN_WINDOWS_BINARY="$PWD/build/windows/kobiran.exe"
+fi
+
 # The end-to-end tests start the program in pseudo-terminals; keep the
 # sanitizers quiet about leaks of the deliberately killed children.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"

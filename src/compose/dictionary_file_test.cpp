@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "compose/dictionary_fixture.h"
 #include "compose/dictionary_texts.h"
+#include "builtin_data_dir.h"
 
 namespace kobiran {
 namespace {
@@ -177,32 +179,15 @@ TEST(DictionaryPath, FromDataDirAndTheIndexName) {
         EXPECT_EQ(cp932_to_utf8(dictionary_file_path(c.data_dir, c.entry)), c.path) << c.entry;
 }
 
-// Sets WINEPREFIX for one test and puts the old value back after it.
-class WinePrefix {
-  public:
-    explicit WinePrefix(const std::string& value) {
-        if (const char* old = std::getenv("WINEPREFIX")) old_ = old;
-        setenv("WINEPREFIX", value.c_str(), 1);
-    }
-    ~WinePrefix() {
-        if (old_) {
-            setenv("WINEPREFIX", old_->c_str(), 1);
-        } else {
-            unsetenv("WINEPREFIX");
-        }
-    }
-    WinePrefix(const WinePrefix&) = delete;
-    WinePrefix& operator=(const WinePrefix&) = delete;
-
-  private:
-    std::optional<std::string> old_;
-};
-
-TEST(LoadDictionary, FindsTheBuiltInDataDirectoryUnderTheWineDrive) {
+TEST(LoadDictionary, FindsTheBuiltInDataDirectory) {
     TempDir dir;
-    WinePrefix prefix(dir.path().string());
-    std::filesystem::create_directories(dir.path() / "dosdevices/c:/jwc/kbrdat");
-    dir.write("dosdevices/c:/jwc/kbrdat/室名.TWD", sjis_dos_file({"/和室", "六畳"}));
+    BuiltInDataDirectory data(dir);
+    if (!data.usable()) GTEST_SKIP() << "the built-in data directory is the user's own here";
+    std::filesystem::create_directories(data.path());
+    {
+        std::ofstream out(data.path() / std::filesystem::path(u8"室名.TWD"), std::ios::binary);
+        out << sjis_dos_file({"/和室", "六畳"});
+    }
     Dictionary d;
     d.index_entry = 10;
     std::vector<std::string> messages;

@@ -275,7 +275,7 @@ TEST_F(DictionaryPanelTest, AFileChangedOnDiskWhileOpenIsReadWithoutStalePositio
     show_dict_page(p, 1);
     show_dict_page(p, 2);
     // The file is cut short behind the open stream's back.
-    std::filesystem::resize_file(dir.path() / "あ.TWD", 10);
+    std::filesystem::resize_file(dir.path() / std::filesystem::path(u8"あ.TWD"), 10);
     EXPECT_NE(show_dict_page_again(p, 1, TEXT_COLUMN, 4), PAGE_NOT_SHOWN);
     EXPECT_EQ(list_rows(), Lines{});  // past the new end: blank rows
     // Opened again, the old page positions are not used.

@@ -65,6 +65,22 @@ TerminalEncoding terminal_encoding(std::string_view codeset) {
     return TerminalEncoding::utf8;
 }
 
+bool console_text_event(std::string_view utf8_char, InputEvent& event) {
+    int dropped = 0;
+    const std::string sjis = utf8_to_cp932(utf8_char, &dropped);
+    const bool usable =
+        dropped == 0 &&
+        (sjis.size() == 2 ||
+         (sjis.size() == 1 && !unusable_single_byte(static_cast<unsigned char>(sjis[0]))));
+    if (!usable) return false;
+    event = console_bytes(static_cast<std::uint8_t>(sjis[0]));
+    if (sjis.size() == 2) {
+        event.bytes[1] = static_cast<std::uint8_t>(sjis[1]);
+        event.length = 2;
+    }
+    return true;
+}
+
 KeyDecoder::KeyDecoder(TerminalFlavour flavour, TerminalEncoding encoding)
     : flavour_(flavour), encoding_(encoding) {}
 

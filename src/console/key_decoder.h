@@ -57,6 +57,11 @@ struct InputEvent {
     bool operator==(const InputEvent&) const = default;
 };
 
+/// The console bytes of one UTF-8 character typed as text (a character with
+/// no CP932 form, or one whose single byte the console cannot deliver, gives
+/// false: it is dropped with a beep).
+bool console_text_event(std::string_view utf8_char, InputEvent& event);
+
 /// Decodes terminal bytes as tmux does: a table of sequences, a parser that
 /// answers complete / partial / not mine, and a timer for what stays partial
 /// (a lone ESC, part of a sequence, part of a character).

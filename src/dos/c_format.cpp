@@ -5,28 +5,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
+
+#include "dos/c_locale.h"
 
 namespace kobiran {
 namespace {
-
-// The "C" locale object, made once; uselocale() switches the calling thread
-// to it for the duration of one conversion and then back.
-locale_t c_locale() {
-    static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
-class CLocaleScope {
-public:
-    CLocaleScope() : previous_(uselocale(c_locale())) {}
-    ~CLocaleScope() { uselocale(previous_); }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-private:
-    locale_t previous_;
-};
 
 // The white space of the "C" locale.
 bool is_blank(char c) {

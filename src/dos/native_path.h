@@ -2,7 +2,9 @@
 // Paths inside the program are Shift-JIS byte strings, built as DOS builds
 // them ("c:\\jwc\\kbrdat\\history.txt"). They become native paths only when a
 // file is opened, renamed, deleted or handed to a command.
-#include <string>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string_view>
 
 namespace kobiran {
@@ -10,7 +12,20 @@ namespace kobiran {
 /// The native form of a Shift-JIS DOS path. On POSIX: the text in UTF-8, "\\"
 /// turned into "/", and a drive prefix such as "c:\\" turned into the
 /// directory Wine uses for that drive ($WINEPREFIX/dosdevices/c:/, with the
-/// prefix ~/.wine when WINEPREFIX is not set).
-std::string native_path(std::string_view sjis_path);
+/// prefix ~/.wine when WINEPREFIX is not set). On Windows: the path as it
+/// stands, in UTF-16 for the wide-character file API.
+std::filesystem::path native_path(std::string_view sjis_path);
+
+/// fopen of the file named by the Shift-JIS path, in binary `mode` ("rb",
+/// "wb"); nullptr when it cannot be opened.
+std::FILE* open_native_file(std::string_view sjis_path, const char* mode);
+
+/// Moves the stream to the byte offset from the file's start (beyond 2 GiB
+/// too); false when it cannot.
+bool seek_native_file(std::FILE* file, std::int64_t offset);
+
+/// Writes the stream's buffer to the file and the file's data to the disk
+/// (fsync, FlushFileBuffers); false when either fails.
+bool sync_native_file(std::FILE* file);
 
 }  // namespace kobiran

@@ -1,8 +1,5 @@
 #include "dos/text_stream.h"
 
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -50,7 +47,7 @@ DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
 
 bool DosTextReader::open(std::string_view sjis_path) {
     close();
-    file_ = std::fopen(native_path(sjis_path).c_str(), "rb");
+    file_ = open_native_file(sjis_path, "rb");
     if (file_ == nullptr) return false;
     if (buffer_.size() != READ_CHUNK) buffer_.assign(READ_CHUNK, '\0');
     return true;
@@ -141,7 +138,7 @@ std::int64_t DosTextReader::tell() const {
 
 bool DosTextReader::seek(std::int64_t position) {
     if (file_ == nullptr || position < 0) return false;
-    if (fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0) return false;
+    if (!seek_native_file(file_, position)) return false;
     std::clearerr(file_);
     ended_ = false;
     buffer_start_ = position;
@@ -164,7 +161,7 @@ DosTextWriter::~DosTextWriter() {
 bool DosTextWriter::open(std::string_view sjis_path) {
     close();
     failed_ = false;
-    file_ = std::fopen(native_path(sjis_path).c_str(), "wb");
+    file_ = open_native_file(sjis_path, "wb");
     return file_ != nullptr;
 }
 
@@ -200,8 +197,7 @@ bool DosTextWriter::ok() const {
 bool DosTextWriter::commit() {
     if (file_ == nullptr) return false;
     bool good = !failed_ && !std::ferror(file_);
-    if (std::fflush(file_) != 0) good = false;
-    if (good && ::fsync(fileno(file_)) != 0) good = false;
+    if (!sync_native_file(file_)) good = false;
     if (std::fclose(file_) != 0) good = false;
     file_ = nullptr;
     if (!good) failed_ = true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -167,7 +168,7 @@ TEST(Leader, StartMarks) {
     const auto sides = split_records(state.records);
     ASSERT_EQ(tags_of(sides), "line line");
     // Sides of 2.5 mm x scale 100 = 250 units, 15 degrees either side, opening towards p2.
-    const double c = 250 * std::cos(15 * M_PI / 180), s = 250 * std::sin(15 * M_PI / 180);
+    const double c = 250 * std::cos(15 * std::numbers::pi / 180), s = 250 * std::sin(15 * std::numbers::pi / 180);
     expect_numbers(sides[0], {10, 20, 10 + c, 20 + s}, "first side");
     expect_numbers(sides[1], {10, 20, 10 + c, 20 - s}, "second side");
 

@@ -1,7 +1,6 @@
 #include "interchange/output_pass.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -10,6 +9,8 @@
 #include <string>
 
 #include "interchange/test_records.h"
+#include "captured_stream.h"
+#include "full_disk.h"
 #include "temp_dir.h"
 
 namespace kobiran {
@@ -28,24 +29,7 @@ const char* const CAD_HEADER =
     "hcd 0.25 0.5 0.75 1 1.25 1.5 1.75 2 2.25 2.5\r\n";
 
 // Collects what the output pass writes to its error stream.
-class ErrorCapture {
-  public:
-    ErrorCapture() : stream_(open_memstream(&data_, &size_)) {}
-    ~ErrorCapture() {
-        if (stream_ != nullptr) std::fclose(stream_);
-        std::free(data_);
-    }
-    std::FILE* stream() { return stream_; }
-    std::string text() {
-        std::fflush(stream_);
-        return std::string(data_, size_);
-    }
-
-  private:
-    char* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::FILE* stream_;
-};
+using ErrorCapture = CapturedStream;
 
 struct PassResult {
     int status;
@@ -243,6 +227,7 @@ struct FailureCase {
     const char* name;
     std::function<bool(TempDir&)> setup;  // false: the case cannot be set up here
     std::string message;
+    bool needs_full_disk = false;  // a platform without a full device skips it
 };
 
 TEST(OutputPass, FailuresLeaveTheInterchangeFileAsTheCadWroteIt) {
@@ -254,13 +239,11 @@ TEST(OutputPass, FailuresLeaveTheInterchangeFileAsTheCadWroteIt) {
          },
          "Cannot open file: jwc_temp.$$$"},
         {"the disk is full",
-         [](TempDir& dir) {
-             return access("/dev/full", W_OK) == 0 &&
-                    symlink("/dev/full", dir.file("jwc_temp.$$$").c_str()) == 0;
-         },
-         "Cannot write file: jwc_temp.$$$"},
+         [](TempDir& dir) { return make_full_disk_file(dir.path() / "jwc_temp.$$$"); },
+         "Cannot write file: jwc_temp.$$$", true},
     };
     for (const auto& c : cases) {
+        if (c.needs_full_disk && !full_disk_device_available()) continue;
         TempDir dir;
         const bool with_file = std::string(c.message).find(".txt") == std::string::npos;
         const std::string original = std::string(CAD_HEADER) + "cn4\r\n";

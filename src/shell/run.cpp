@@ -1,6 +1,5 @@
 #include "shell/run.h"
 
-#include <csignal>
 #include <memory>
 #include <string_view>
 
@@ -15,6 +14,7 @@
 #include "program.h"
 #include "shell/history.h"
 #include "shell/main_loop.h"
+#include "shell/process_end.h"
 
 namespace kobiran {
 namespace {
@@ -182,22 +182,12 @@ int cancel_run(Program& p, const RunEnvironment& env, int sig) {
     return EXIT_FAILURE_STATUS;
 }
 
-/// Ends the program by `sig` with the action it has without the program's
-/// handlers: the default action, or nothing when the signal was ignored.
-void end_by_default_action(int sig) {
-    if (std::signal(sig, SIG_DFL) == SIG_IGN) {
-        std::signal(sig, SIG_IGN);
-        return;
-    }
-    std::raise(sig);
-}
-
 }  // namespace
 
 int run_kobiran(ConsoleDevice& console) {
     RunEnvironment env;
     env.pause = [] { pause_for_key(stdout); };
-    env.end_by_signal = end_by_default_action;
+    env.end_by_signal = end_by_signal_action;
     return run_kobiran(console, env);
 }
 

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "dos/cp932.h"
+#include "builtin_data_dir.h"
 #include "cad_fixture.h"
+#include "captured_stream.h"
 #include "fake_command_interpreter.h"
 #include "fake_console.h"
 #include "shell/history_fixture.h"
@@ -38,56 +40,34 @@ std::string text_record(const char* width, const std::string& utf8) {
 }
 
 // An error stream that notes whether the console was still in the program's
-// state when anything was written to it.
+// state when anything was written to it (the run flushes after each message).
 class ErrorLog {
 public:
-    explicit ErrorLog(const FakeConsole& console) : console_(console) {
-        cookie_io_functions_t io{};
-        io.write = &ErrorLog::write;
-        stream_ = fopencookie(this, "w", io);
-        std::setvbuf(stream_, nullptr, _IONBF, 0);
+    explicit ErrorLog(FakeConsole& console) : console_(console) {
+        console.on_state_change([this](bool redefined) {
+            if (redefined) {
+                size_at_redefine_ = captured_.size();
+            } else if (captured_.size() > size_at_redefine_) {
+                written_while_redefined_ = true;
+            }
+        });
     }
-    ~ErrorLog() { std::fclose(stream_); }
+    ~ErrorLog() { console_.on_state_change(nullptr); }
     ErrorLog(const ErrorLog&) = delete;
     ErrorLog& operator=(const ErrorLog&) = delete;
 
-    std::FILE* stream() { return stream_; }
-    const std::string& text() const { return text_; }
-    bool written_while_redefined() const { return written_while_redefined_; }
-
-private:
-    static ssize_t write(void* cookie, const char* bytes, size_t size) {
-        auto* self = static_cast<ErrorLog*>(cookie);
-        self->text_.append(bytes, size);
-        if (self->console_.redefined()) self->written_while_redefined_ = true;
-        return static_cast<ssize_t>(size);
+    std::FILE* stream() { return captured_.stream(); }
+    std::string text() const { return captured_.text(); }
+    bool written_while_redefined() const {
+        return written_while_redefined_ ||
+               (console_.redefined() && captured_.size() > size_at_redefine_);
     }
 
-    const FakeConsole& console_;
-    std::FILE* stream_ = nullptr;
-    std::string text_;
+private:
+    FakeConsole& console_;
+    CapturedStream captured_;
+    long size_at_redefine_ = 0;
     bool written_while_redefined_ = false;
-};
-
-// Sets an environment variable for the life of the object.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) previous_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment() {
-        if (previous_)
-            ::setenv(name_, previous_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
 };
 
 // One run on a scripted console, with its error stream and its pauses.
@@ -126,11 +106,11 @@ class RunTest : public ::testing::Test {
 protected:
     TempDir dir;
     CurrentDirectory cwd{dir.path()};
-    ScopedEnvironment wine{"WINEPREFIX", dir.file("wine")};
+    BuiltInDataDirectory data{dir};
     Session s;
     FakeConsole& console = s.console;
     // The built-in data directory as Wine maps it.
-    fs::path data_dir() const { return dir.path() / "wine" / "dosdevices" / "c:" / "jwc" / "kbrdat"; }
+    fs::path data_dir() const { return data.path(); }
     std::vector<std::string> files_here() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir.path()))
@@ -303,9 +283,10 @@ TEST_F(RunTest, ARunThatOpensNoDictionaryKeepsTheRememberedPosition) {
 }
 
 TEST_F(RunTest, HistoryOnlyInTheDataDirectory) {
+    if (!data.usable()) GTEST_SKIP() << "the built-in data directory is the user's own here";
     fs::create_directories(data_dir());
     const std::string history = sjis(dos_file({DEFAULT_LINE, "窓"}));
-    std::FILE* f = std::fopen((data_dir() / "history.txt").c_str(), "wb");
+    std::FILE* f = std::fopen((data_dir() / "history.txt").string().c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fwrite(history.data(), 1, history.size(), f);
     std::fclose(f);
@@ -337,7 +318,7 @@ TEST_F(RunTest, HistoryNowhere) {
     EXPECT_TRUE(console.screen().cursor_visible());
     EXPECT_EQ(files_here(), std::vector<std::string>{"jwc_temp.txt"});
     EXPECT_EQ(dir.read("jwc_temp.txt"), CAD_FILE);
-    EXPECT_FALSE(fs::exists(dir.path() / "wine"));
+    EXPECT_FALSE(fs::exists(data_dir()));
 }
 
 TEST_F(RunTest, TemporaryHistoryFileCannotBeCreated) {
@@ -362,6 +343,9 @@ TEST_F(RunTest, AHistoryFileThatCannotBeRewrittenStillGivesTheCadItsAnswer) {
     // A directory under the history file's name opens but cannot be read
     // back, so the rewrite fails and the old entry stays.
     fs::create_directory(dir.path() / "history.txt");
+    std::FILE* opened = std::fopen(dir.file("history.txt").c_str(), "rb");
+    if (opened == nullptr) GTEST_SKIP() << "a directory cannot be opened as a file here";
+    std::fclose(opened);
     dir.write("jwc_temp.txt", CAD_FILE);
     console.type_utf8("窓");
     console.press(KEY_ENTER);
@@ -404,7 +388,7 @@ TEST_F(RunTest, ACancelLeavesTheHistoryAndGivesTheCadTheAnswerForAnEmptyText) {
              step_type_and_layer(c);
              c.press(KEY_ENTER);
          },
-         SIGHUP},
+         SIGTERM},
         // The main loop has ended; the cancel comes while the history file
         // is rewritten, before it replaces the old one.
         {"during the rewrite after Enter",
@@ -436,9 +420,10 @@ TEST_F(RunTest, ACancelLeavesTheHistoryAndGivesTheCadTheAnswerForAnEmptyText) {
 }
 
 TEST_F(RunTest, ACancelRemovesTheTemporaryFileInTheDataDirectory) {
+    if (!data.usable()) GTEST_SKIP() << "the built-in data directory is the user's own here";
     fs::create_directories(data_dir());
     const std::string history = sjis(dos_file({DEFAULT_LINE, "窓"}));
-    std::FILE* f = std::fopen((data_dir() / "history.txt").c_str(), "wb");
+    std::FILE* f = std::fopen((data_dir() / "history.txt").string().c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fwrite(history.data(), 1, history.size(), f);
     std::fclose(f);

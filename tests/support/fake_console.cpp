@@ -60,11 +60,14 @@ std::string FakeConsole::take_output() {
 bool FakeConsole::redefine_function_keys() {
     if (refuse_redefine_) return false;
     redefined_ = true;
+    if (state_hook_) state_hook_(true);
     return true;
 }
 
 void FakeConsole::restore_function_keys() {
+    const bool was = redefined_;
     redefined_ = false;
+    if (was && state_hook_) state_hook_(false);
 }
 
 void FakeConsole::leave_for_child() {

@@ -52,6 +52,9 @@ public:
     /// Called at every show_progress, as a terminal would be shown a frame
     /// there (for tests that look at what long work lets the user see).
     void on_progress(std::function<void()> watcher) { progress_watcher_ = std::move(watcher); }
+    /// Called with the new state whenever the console enters or leaves the
+    /// program's state.
+    void on_state_change(std::function<void(bool redefined)> hook) { state_hook_ = std::move(hook); }
 
     // --- observation -----------------------------------------------------
     ScreenModel& screen() { return screen_; }
@@ -119,6 +122,7 @@ private:
     bool redefined_ = false;
     bool refuse_redefine_ = false;
     int cancel_after_script_ = 0;
+    std::function<void(bool)> state_hook_;
     int flush_count_ = 0;
     int progress_count_ = 0;
     std::function<void()> progress_watcher_;

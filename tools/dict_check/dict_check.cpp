@@ -20,7 +20,7 @@ namespace {
 constexpr int ROW_BYTES_READ = ROW_READ_LIMIT - 1;      // 127
 constexpr int INDEX_BYTES_READ = INDEX_READ_LIMIT - 1;  // 255
 
-std::string quoted(std::string_view sjis) {
+std::string in_quotes(std::string_view sjis) {
     return "\xE3\x80\x8C" + readable(sjis) + "\xE3\x80\x8D";
 }
 
@@ -143,16 +143,16 @@ class Checker {
             j += is_sjis_lead(static_cast<unsigned char>(label[j])) ? 2 : 1;
         if (j == 3 && j + 1 < label.size() && is_sjis_lead(static_cast<unsigned char>(label[3]))) {
             add(line, true,
-                "the section label " + quoted(label) + ": its two-byte character " +
-                    quoted(label.substr(3, 2)) +
+                "the section label " + in_quotes(label) + ": its two-byte character " +
+                    in_quotes(label.substr(3, 2)) +
                     " starts at the 4th byte and does not fit, so the section column shows " +
-                    quoted(shown));
+                    in_quotes(shown));
         } else if (label.size() > SECTION_LABEL_BYTES) {
             add(line, true,
-                "the section label " + quoted(label) +
+                "the section label " + in_quotes(label) +
                     " is cut to its first 4 bytes: the section "
                     "column shows " +
-                    quoted(shown));
+                    in_quotes(shown));
         }
     }
 
@@ -211,7 +211,7 @@ class Checker {
         std::string message = "item macro " + name + ": ";
         message += value == '\0'
                        ? std::string("no value follows")
-                       : "its value " + quoted(item.substr(3, 1)) +
+                       : "its value " + in_quotes(item.substr(3, 1)) +
                              c_format(" is not a digit from %d to %d", found->low, found->high);
         // "!!x" and "!!y" fall back for any byte; the others only for a digit.
         if (found->otherwise != nullptr && (digit || found->low == 1)) {
@@ -292,7 +292,7 @@ class Checker {
             if (is_section_header(lines_.text[i])) ++sections;
         add(first, true,
             c_format("the 21st section header %s: KOBIRAN indexes 20 sections, so ",
-                     quoted(lines_.text[static_cast<std::size_t>(first - 1)]).c_str()) +
+                     in_quotes(lines_.text[static_cast<std::size_t>(first - 1)]).c_str()) +
                 lines_text(first, static_cast<int>(lines_.text.size())) +
                 c_format(" (%d sections) can never be shown", std::max(sections, 1)));
     }
@@ -312,7 +312,7 @@ bool DictCheck::loses_something() const {
 DictCheck check_dictionary(const std::string& path) {
     DictCheck out;
     const std::string sjis_path = utf8_to_cp932(path);
-    const std::string native = native_path(sjis_path);
+    const std::filesystem::path native = native_path(sjis_path);
     std::ifstream in(native, std::ios::binary);
     std::string bytes;
     if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -1,7 +1,6 @@
 #include "dict_check/dict_check.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "dos/cp932.h"
+#include "shell_command.h"
 #include "temp_dir.h"
 
 namespace kobiran {
@@ -183,24 +183,23 @@ TEST(DictCheck, SummarisesTheSectionsAsKobiranShowsThem) {
 
 // Runs the built tool through the shell; returns its exit status.
 int run_tool(const std::string& arguments, const TempDir& dir) {
-    const std::string command = std::string(KOBIRAN_TOOL_kobiran_dict_check) + " " + arguments +
-                                " >" + dir.file("stdout") + " 2>" + dir.file("stderr");
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run_shell_command(shell_quote(KOBIRAN_TOOL_kobiran_dict_check) + " " + arguments + " >" +
+                             shell_quote(dir.file("stdout")) + " 2>" +
+                             shell_quote(dir.file("stderr")));
 }
 
 TEST(DictCheckTool, ExitStatusSaysWhetherAnythingIsLost) {
     TempDir dir;
     dir.write("good.TWD", sjis_file({"/和室", "六畳"}));
     dir.write("bad.TWD", sjis_file({"前", "/和室", "六畳"}));
-    EXPECT_EQ(run_tool("'" + dir.file("good.TWD") + "'", dir), 0);
+    EXPECT_EQ(run_tool(shell_quote(dir.file("good.TWD")), dir), 0);
     EXPECT_EQ(dir.read("stdout"), dir.file("good.TWD") +
                                       ": 1 section, 1 item\n"
                                       "   1 和室  line 1: 1 item on 1 page\n" +
                                       dir.file("good.TWD") + ": nothing is lost or changed\n");
     EXPECT_EQ(dir.read("stderr"), "");
 
-    EXPECT_EQ(run_tool("'" + dir.file("good.TWD") + "' '" + dir.file("bad.TWD") + "'", dir), 1);
+    EXPECT_EQ(run_tool(shell_quote(dir.file("good.TWD")) + " " + shell_quote(dir.file("bad.TWD")), dir), 1);
     EXPECT_NE(
         dir.read("stdout").find(dir.file("bad.TWD") +
                                 ":1: warning: line 1 comes before the first section header and is "
@@ -208,7 +207,7 @@ TEST(DictCheckTool, ExitStatusSaysWhetherAnythingIsLost) {
         std::string::npos)
         << dir.read("stdout");
 
-    EXPECT_EQ(run_tool("'" + dir.file("missing.TWD") + "'", dir), 1);
+    EXPECT_EQ(run_tool(shell_quote(dir.file("missing.TWD")), dir), 1);
     EXPECT_EQ(dir.read("stderr"),
               dir.file("missing.TWD") + ": cannot read the file: No such file or directory\n");
     EXPECT_EQ(run_tool("", dir), 2);
@@ -227,17 +226,18 @@ TEST(DictCheckTool, ExitStatusSaysWhetherAnythingIsLost) {
 
 TEST(DictCheckTool, TheSampleDictionariesLoseNothing) {
     // Written out as the demo writes them, then checked by the built tool.
+    if (!shell_runs_posix_scripts()) GTEST_SKIP() << "scripts/make-dictionaries.sh needs a POSIX shell";
     TempDir dir;
     const std::string source = std::string(KOBIRAN_SOURCE_DIR) + "/data/dictionaries";
     const std::string make =
-        std::string(KOBIRAN_SOURCE_DIR) + "/scripts/make-dictionaries.sh '" + dir.file("out") + "'";
+        std::string(KOBIRAN_SOURCE_DIR) + "/scripts/make-dictionaries.sh " + shell_quote(dir.file("out"));
     ASSERT_EQ(std::system(make.c_str()), 0);
     const char* names[] = {"あ", "か", "さ", "た", "な",   "は",
                            "ま", "や", "ら", "わ", "室名", "図名"};
     std::string files;
     for (const char* name : names) {
         const std::string path = dir.file("out") + "/" + name + ".TWD";
-        files += " '" + path + "'";
+        files += " " + shell_quote(path);
         // The same bytes as the source converted here, every character kept.
         std::ifstream in(source + "/" + name + ".txt", std::ios::binary);
         const std::string utf8((std::istreambuf_iterator<char>(in)),

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "dos/binary_stream.h"
+
 #include "dict_check/dict_check.h"
 
 namespace {
@@ -30,6 +32,9 @@ constexpr const char* USAGE =
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The same bytes on every platform (the report's line ends).
+    kobiran::make_binary_stream(stdout);
+    kobiran::make_binary_stream(stderr);
     int first = 1;
     if (argc >= 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
         std::fputs(USAGE, stdout);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "dos/binary_stream.h"
+
 #include "preview/svg_preview.h"
 
 namespace {
@@ -49,6 +51,9 @@ bool read_or_say(const char* path, std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The same bytes on every platform (the picture, the report's line ends).
+    kobiran::make_binary_stream(stdout);
+    kobiran::make_binary_stream(stderr);
     const char* request_path = nullptr;
     std::vector<const char*> files;
     for (int i = 1; i < argc; ++i) {

@@ -1,7 +1,6 @@
 #include "preview/svg_preview.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "dos/c_format.h"
+#include "shell_command.h"
 #include "temp_dir.h"
 
 namespace kobiran {
@@ -387,10 +387,9 @@ TEST(SvgPreview, XmlEscapesTheSpecialCharacters) {
 
 // Runs the built tool through the shell; returns its exit status.
 int run_tool(const std::string& arguments, const TempDir& dir) {
-    const std::string command = std::string(KOBIRAN_TOOL_kobiran_preview) + " " + arguments + " >" +
-                                dir.file("stdout") + " 2>" + dir.file("stderr");
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run_shell_command(shell_quote(KOBIRAN_TOOL_kobiran_preview) + " " + arguments + " >" +
+                             shell_quote(dir.file("stdout")) + " 2>" +
+                             shell_quote(dir.file("stderr")));
 }
 
 TEST(SvgPreviewTool, WritesThePictureToAFileOrStandardOutput) {
@@ -447,7 +446,7 @@ TEST(SvgPreviewTool, FailsClearly) {
          "kobiran_preview: cannot read " + dir.file("missing.txt") +
              ": No such file or directory\n"},
         {dir.path().string(), 1,
-         "kobiran_preview: cannot read " + dir.path().string() + ": Is a directory\n"},
+         "kobiran_preview: cannot read " + dir.path().string() + ": " + directory_read_error() + "\n"},
         {dir.file("jwc_temp.txt") + " " + dir.file("no/such/dir.svg"), 1,
          "kobiran_preview: cannot write " + dir.file("no/such/dir.svg") +
              ": No such file or directory\n"},

@@ -18,8 +18,8 @@ namespace kobiran {
 // crash before that sync leaves the old file, which is just as whole.
 bool replace_file(std::string_view sjis_temp_path, std::string_view sjis_target_path,
                   std::string* error) {
-    const std::string temp = native_path(sjis_temp_path);
-    const std::string target = native_path(sjis_target_path);
+    const std::filesystem::path temp = native_path(sjis_temp_path);
+    const std::filesystem::path target = native_path(sjis_target_path);
     if (std::rename(temp.c_str(), target.c_str()) != 0) {
         if (error != nullptr) *error = std::strerror(errno);
         return false;

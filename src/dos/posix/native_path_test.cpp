@@ -49,15 +49,16 @@ TEST(NativePath, ConvertsDosPaths) {
         {"\x95\x5c\\\x8e\xba\x96\xbc.TWD", "表/室名.TWD"},
         {"/already/native", "/already/native"},
     };
-    for (const auto& c : cases) EXPECT_EQ(native_path(c.dos), c.native) << c.dos;
+    for (const auto& c : cases) EXPECT_EQ(native_path(c.dos).string(), c.native) << c.dos;
 }
 
 TEST(NativePath, DefaultWinePrefixIsInHome) {
     EnvScope prefix("WINEPREFIX", nullptr);
     EnvScope home("HOME", "/home/user");
-    EXPECT_EQ(native_path("c:\\jwc\\kbrdat\\"), "/home/user/.wine/dosdevices/c:/jwc/kbrdat/");
+    EXPECT_EQ(native_path("c:\\jwc\\kbrdat\\").string(),
+              "/home/user/.wine/dosdevices/c:/jwc/kbrdat/");
     EnvScope slash_prefix("WINEPREFIX", "/p/");
-    EXPECT_EQ(native_path("c:\\x"), "/p/dosdevices/c:/x");
+    EXPECT_EQ(native_path("c:\\x").string(), "/p/dosdevices/c:/x");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "dos/native_path.h"
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdlib>
 
@@ -23,7 +26,7 @@ std::string wine_dosdevices() {
 
 }  // namespace
 
-std::string native_path(std::string_view sjis_path) {
+std::filesystem::path native_path(std::string_view sjis_path) {
     // Convert first: a Shift-JIS second byte may be 0x5C, which is no
     // backslash; after the conversion every "\\" is a real separator.
     std::string utf8 = cp932_to_utf8(sjis_path);
@@ -37,6 +40,19 @@ std::string native_path(std::string_view sjis_path) {
     std::string rest = utf8.substr(2);
     if (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
     return wine_dosdevices() + drive + ":/" + rest;
+}
+
+std::FILE* open_native_file(std::string_view sjis_path, const char* mode) {
+    return std::fopen(native_path(sjis_path).c_str(), mode);
+}
+
+bool seek_native_file(std::FILE* file, std::int64_t offset) {
+    return ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+bool sync_native_file(std::FILE* file) {
+    if (std::fflush(file) != 0) return false;
+    return ::fsync(::fileno(file)) == 0;
 }
 
 }  // namespace kobiran

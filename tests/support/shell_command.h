@@ -1,0 +1,18 @@
+#pragma once
+// Running a program through the platform's shell from a test (/bin/sh on
+// POSIX, cmd.exe on Windows), with arguments quoted for that shell.
+#include <string>
+
+namespace kobiran {
+
+/// Runs the command line and returns the program's exit status (-1 when it
+/// did not end normally).
+int run_shell_command(const std::string& command);
+/// The argument quoted so that the shell passes it on unchanged.
+std::string shell_quote(const std::string& argument);
+/// True where the shell runs the project's POSIX shell scripts (scripts/).
+bool shell_runs_posix_scripts();
+/// What strerror says when a directory is read as a file.
+std::string directory_read_error();
+
+}  // namespace kobiran

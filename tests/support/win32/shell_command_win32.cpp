@@ -1,0 +1,27 @@
+#include <cstdlib>
+
+#include "shell_command.h"
+
+namespace kobiran {
+
+int run_shell_command(const std::string& command) {
+    // cmd.exe /c takes the rest of its line with its outer quotes removed
+    // when the line starts with a quote: one more pair keeps the program's.
+    return std::system(("\"" + command + "\"").c_str());
+}
+
+std::string shell_quote(const std::string& argument) {
+    // The test paths hold no quote, so double quotes keep blanks and the
+    // like together (for cmd.exe and for the program's own arguments).
+    return "\"" + argument + "\"";
+}
+
+bool shell_runs_posix_scripts() {
+    return false;
+}
+
+std::string directory_read_error() {
+    return "Permission denied";
+}
+
+}  // namespace kobiran
