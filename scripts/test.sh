@@ -24,9 +24,21 @@ fi
 cmake --preset test >/dev/null
 cmake --build --preset test
 
+wine_dir=""
+cleanup() {
+  if [ -n "$wine_dir" ]; then
+    WINEPREFIX=$wine_dir/prefix wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$wine_dir"
+  fi
+}
+trap cleanup EXIT
+
 if [ "$windows" = 1 ]; then
   cmake --preset windows >/dev/null
   cmake --build --preset windows
+  # One Wine prefix of its own for the unit tests and the end-to-end tests.
+  wine_dir=$(mktemp -d "${TMPDIR:-/tmp}/kobiran-wine.XXXXXX")
+  export KOBIRAN_WINEPREFIX=$wine_dir/prefix
   echo "test.sh: the Windows unit tests under Wine"
   scripts/wine-run.sh build/windows/kobiran_tests.exe --gtest_brief=1
   export KOBIRAN_WINDOWS_BINARY="$PWD/build/windows/kobiran.exe"
@@ -35,4 +47,6 @@ fi
 # The end-to-end tests start the program in pseudo-terminals; keep the
 # sanitizers quiet about leaks of the deliberately killed children.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
-exec build/test/kobiran_tests "$@"
+status=0
+build/test/kobiran_tests "$@" || status=$?
+exit "$status"

@@ -106,9 +106,9 @@ TEST(ConsoleRecords, EditingAndFunctionKeysSendTheirCodes) {
 TEST(ConsoleRecords, TextBecomesShiftJis) {
     // The input method's result: characters without a key of their own,
     // one record down and one up each (both as Wine and Windows send them).
-    const Decoded d = decode({down(0, u'会'), up(0, u'会'), down(0, u'議'), up(0, u'議'),
-                              down('A', u'a'), up('A', u'a'), down(0, u'\u3000'),
-                              down(0, u'ｱ'), down('1', u'1', SHIFT)});
+    const Decoded d =
+        decode({down(0, u'会'), up(0, u'会'), down(0, u'議'), up(0, u'議'), down('A', u'a'),
+                up('A', u'a'), down(0, u'\u3000'), down(0, u'ｱ'), down('1', u'1', SHIFT)});
     EXPECT_EQ(d.bytes, utf8_to_cp932("会議a\u3000ｱ1"));
     EXPECT_EQ(d.beeps, 0);
     EXPECT_EQ(d.shifts, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, MOD_SHIFT}));
@@ -124,8 +124,8 @@ TEST(ConsoleRecords, SurrogatePairsAndCharactersCp932CannotHold) {
 
     // Broken pairs: a second half alone, a first half followed by a
     // character, two first halves.
-    const Decoded broken = decode({down(0, 0xDFB7), down(0, 0xD842), down(0, u'a'),
-                                   down(0, 0xD842), down(0, 0xD842), down(0, 0xDE00)});
+    const Decoded broken = decode({down(0, 0xDFB7), down(0, 0xD842), down(0, u'a'), down(0, 0xD842),
+                                   down(0, 0xD842), down(0, 0xDE00)});
     EXPECT_EQ(broken.bytes, "a");
     EXPECT_EQ(broken.beeps, 4);  // the last pair 0xD842 0xDE00 (U+20A00) has no CP932 form either
 }
@@ -140,15 +140,16 @@ TEST(ConsoleRecords, CtrlCIsTheInterruptKeyAndOtherControlsAreTheirBytes) {
 
 TEST(ConsoleRecords, KeysGoingUpModifiersAndUnknownKeysSendNothing) {
     const std::uint16_t VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_F11 = 0x7A, VK_F12 = 0x7B;
-    const Decoded d = decode({down(VK_SHIFT, 0, SHIFT), down(VK_CONTROL, 0, CTRL),
-                              down(WIN_VK_MENU, 0, ALT), down(VK_F11), down(VK_F12), up('A', u'a'),
-                              up(WIN_VK_UP)});
+    const Decoded d =
+        decode({down(VK_SHIFT, 0, SHIFT), down(VK_CONTROL, 0, CTRL), down(WIN_VK_MENU, 0, ALT),
+                down(VK_F11), down(VK_F12), up('A', u'a'), up(WIN_VK_UP)});
     EXPECT_EQ(d.bytes, "");
     EXPECT_EQ(d.beeps, 0);
 }
 
 TEST(ConsoleRecords, AltDigitsTypeTheirCharacterWhenAltGoesUpAndAltKeysAreGrph) {
-    const Decoded d = decode({up(WIN_VK_MENU, u'é', 0), up(WIN_VK_MENU, u'→', 0), down('A', u'a', ALT)});
+    const Decoded d =
+        decode({up(WIN_VK_MENU, u'é', 0), up(WIN_VK_MENU, u'→', 0), down('A', u'a', ALT)});
     EXPECT_EQ(d.bytes, utf8_to_cp932("→") + "a");
     EXPECT_EQ(d.beeps, 1);
     EXPECT_EQ(d.shifts.back(), MOD_GRPH);

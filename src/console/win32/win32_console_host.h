@@ -14,11 +14,13 @@ namespace kobiran::win32 {
 /// no echo, no selection with the mouse (extended flags without quick edit).
 inline constexpr DWORD PROGRAM_INPUT_MODE =
     ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT | ENABLE_EXTENDED_FLAGS;
-/// Output mode of the program: virtual-terminal sequences, no wrap at the end
-/// of a line (every cell is placed by its column; the last cell of the last
-/// row must not scroll the screen).
+/// Output mode of the program: virtual-terminal sequences. Every cell is
+/// placed by its column, so the wrap at the end of a line never moves text;
+/// it stays on, as the consoles with virtual-terminal processing wrap late
+/// (the last cell of the last row scrolls nothing) and Wine's console loses
+/// track of its screen without it.
 inline constexpr DWORD PROGRAM_OUTPUT_MODE =
-    ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+    ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
 
 /// The console at `input` and `output` (console handles). The saved modes
 /// are put back by restore_modes, by the destructor, at exit and, as far as
