@@ -14,4 +14,12 @@ std::string quote_for_posix_shell(std::string_view name) {
     return quoted;
 }
 
+std::string cmd_quoted_value(std::string_view name) {
+    std::string value(name);
+    const std::size_t last = value.find_last_not_of('\\');
+    const std::size_t trailing = last == std::string::npos ? value.size() : value.size() - last - 1;
+    value.append(trailing, '\\');
+    return value;
+}
+
 }  // namespace kobiran

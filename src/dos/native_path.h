@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace kobiran {
@@ -16,8 +17,14 @@ namespace kobiran {
 /// stands, in UTF-16 for the wide-character file API.
 std::filesystem::path native_path(std::string_view sjis_path);
 
+/// native_path as the command interpreter takes it in a command line: on
+/// POSIX the native bytes, on Windows UTF-8 (the interpreter hands its
+/// command line on in UTF-16).
+std::string native_path_string(std::string_view sjis_path);
+
 /// fopen of the file named by the Shift-JIS path, in binary `mode` ("rb",
-/// "wb"); nullptr when it cannot be opened.
+/// "wb", "wbx": created, never over an existing file); nullptr, with errno
+/// set (ENOENT, EACCES, EEXIST, ...), when it cannot be opened.
 std::FILE* open_native_file(std::string_view sjis_path, const char* mode);
 
 /// Moves the stream to the byte offset from the file's start (beyond 2 GiB

@@ -60,7 +60,7 @@ void show_launch_message(Program& p, std::string_view message) {
 }
 
 bool file_exists(std::string_view sjis_path) {
-    std::FILE* file = std::fopen(native_path(sjis_path).c_str(), "rb");
+    std::FILE* file = open_native_file(sjis_path, "rb");
     if (file == nullptr) return false;
     std::fclose(file);
     return true;
@@ -118,8 +118,8 @@ std::string run_editor(Program& p, int mode, const std::vector<std::string>& sji
 
     EditorFiles files;
     files.mode = mode;
-    files.file = native_path(handed[0]);
-    if (handed.size() > 1) files.second_file = native_path(handed[1]);
+    files.file = native_path_string(handed[0]);
+    if (handed.size() > 1) files.second_file = native_path_string(handed[1]);
     files.page_line = lines.page_line;
     files.item_line = lines.item_line;
     const std::string command_line =

@@ -77,7 +77,10 @@ std::string registered_editor_command_line(int editor, const EditorFiles& files,
 std::string own_editor_command_line(std::string_view editor, const EditorFiles& files,
                                     const CommandInterpreter& interpreter) {
     std::string line(editor);
-    if (files.mode == EDITOR_EDIT_ITEM) line += " +" + std::to_string(files.item_line);
+    const bool takes_line =
+        editor != interpreter.system_editor() || interpreter.system_editor_takes_line();
+    if (files.mode == EDITOR_EDIT_ITEM && takes_line)
+        line += " +" + std::to_string(files.item_line);
     line += " " + interpreter.quote(files.file);
     if (!files.second_file.empty()) line += " " + interpreter.quote(files.second_file);
     return line;

@@ -15,6 +15,8 @@
 
 #include "console/screen_output.h"
 #include "navigation/line_editing.h"
+#include "dos/native_path.h"
+#include "environment.h"
 #include "shell/editor_fixture.h"
 
 namespace kobiran {
@@ -169,11 +171,10 @@ TEST_F(EditorTest, AnEditorThatCannotBeStartedIsSaid) {
 TEST_F(EditorTest, ADataDirectoryWithBlanksQuotesAndDollarsIsOneWord) {
     TempDir wine;
     const std::string odd = (wine.path() / "it's $HOME").string();
+    const ScopedEnvironment prefix("WINEPREFIX", odd);
+    if (native_path_string("c:\\jwc\\kbrdat\\").find("dosdevices") == std::string::npos)
+        GTEST_SKIP() << "the data directory is drive c: itself here, not a directory of the Wine drive";
     std::filesystem::create_directories(odd + "/dosdevices/c:/jwc/kbrdat");
-    const char* previous = std::getenv("WINEPREFIX");
-    const std::optional<std::string> saved =
-        previous ? std::optional<std::string>(previous) : std::nullopt;
-    ::setenv("WINEPREFIX", odd.c_str(), 1);
     const std::string data = odd + "/dosdevices/c:/jwc/kbrdat";
     std::FILE* file = std::fopen((data + "/室名.TWD").c_str(), "wb");
     ASSERT_NE(file, nullptr);
@@ -185,10 +186,6 @@ TEST_F(EditorTest, ADataDirectoryWithBlanksQuotesAndDollarsIsOneWord) {
     interpreter.programs = {"VZ"};
     p.remembered.registered_editor = 0;
     editor_command(p, EDITOR_EDIT_ITEM);
-    if (saved)
-        ::setenv("WINEPREFIX", saved->c_str(), 1);
-    else
-        ::unsetenv("WINEPREFIX");
     const std::string quoted =
         "'" + wine.path().string() + "/it'\\''s $HOME/dosdevices/c:/jwc/kbrdat/室名.TWD'";
     EXPECT_EQ(interpreter.command_lines, std::vector<std::string>{" VZ        " + quoted + " -12"});
@@ -201,7 +198,7 @@ TEST_F(EditorTest, TheDictionaryOfTheIndexEntryWithItsTwFile) {
         if (with_tw)
             dir.write("室名.TW", "source\r\n");
         else
-            std::filesystem::remove(dir.path() / "室名.TW");
+            std::filesystem::remove(dir.path() / std::filesystem::path(u8"室名.TW"));
         open_dictionary_view(p, ROOM_NAMES, 1, 0);
         interpreter.programs = {"VZ"};
         interpreter.command_lines.clear();

@@ -39,7 +39,7 @@ void for_each_line(std::string_view text, Line line) {
 
 /// The bytes of a file; nullopt when it cannot be opened or read.
 std::optional<std::string> read_bytes(std::string_view sjis_path) {
-    std::FILE* file = std::fopen(native_path(sjis_path).c_str(), "rb");
+    std::FILE* file = open_native_file(sjis_path, "rb");
     if (file == nullptr) return std::nullopt;
     std::string bytes;
     char buffer[64 * 1024];
@@ -64,7 +64,7 @@ enum class Created { yes, name_taken, failed };
 
 /// Creates the file with the bytes, never over an existing one.
 Created create_new_file(const std::string& sjis_path, std::string_view bytes) {
-    std::FILE* file = std::fopen(native_path(sjis_path).c_str(), "wbx");
+    std::FILE* file = open_native_file(sjis_path, "wbx");
     if (file == nullptr) return errno == EEXIST ? Created::name_taken : Created::failed;
     bool good = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     if (std::fclose(file) != 0) good = false;

@@ -10,6 +10,7 @@ namespace {
 std::atomic<int> cancel_recorded{0};
 std::atomic<HANDLE> cancel_event{nullptr};
 std::atomic<bool> handler_installed{false};
+std::atomic<bool> interrupts_left{false};
 
 HANDLE make_event() {
     HANDLE current = cancel_event.load();
@@ -25,10 +26,10 @@ HANDLE make_event() {
 BOOL WINAPI on_console_event(DWORD type) {
     switch (type) {
         case CTRL_C_EVENT:
-            request_console_cancel(SIGINT);
+            if (!interrupts_left) request_console_cancel(SIGINT);
             return TRUE;
         case CTRL_BREAK_EVENT:
-            request_console_cancel(SIGBREAK);
+            if (!interrupts_left) request_console_cancel(SIGBREAK);
             return TRUE;
         case CTRL_CLOSE_EVENT:
         case CTRL_LOGOFF_EVENT:
@@ -50,6 +51,10 @@ void catch_console_cancels() {
     make_event();
     if (handler_installed.exchange(true)) return;
     ::SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+void leave_console_interrupts(bool on) {
+    interrupts_left = on;
 }
 
 int console_cancel_signal() {

@@ -17,6 +17,9 @@ int console_cancel_signal();
 /// Records `sig` as the cancel when none has been recorded yet, and wakes the
 /// program's wait.
 void request_console_cancel(int sig);
+/// While `on`, Ctrl+C and Ctrl+Break are left to a command the program runs
+/// and waits for: they record no cancel (a closed window still does).
+void leave_console_interrupts(bool on);
 /// An event that is set once a cancel has been recorded (for waits).
 HANDLE console_cancel_event();
 

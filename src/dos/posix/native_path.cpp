@@ -42,6 +42,10 @@ std::filesystem::path native_path(std::string_view sjis_path) {
     return wine_dosdevices() + drive + ":/" + rest;
 }
 
+std::string native_path_string(std::string_view sjis_path) {
+    return native_path(sjis_path).string();
+}
+
 std::FILE* open_native_file(std::string_view sjis_path, const char* mode) {
     return std::fopen(native_path(sjis_path).c_str(), mode);
 }
