@@ -3,12 +3,12 @@
 // Exit status 0 when nothing would be lost in any file, 1 otherwise, 2 on a
 // wrong command line.
 #include <cstdio>
-#include <cstring>
 #include <string>
-
-#include "dos/binary_stream.h"
+#include <vector>
 
 #include "dict_check/dict_check.h"
+#include "dos/binary_stream.h"
+#include "dos/user_text.h"
 
 namespace {
 
@@ -32,29 +32,32 @@ constexpr const char* USAGE =
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The same bytes on every platform (the report's line ends).
+    // The same bytes on every platform (the report's line ends); the file
+    // names and the report in UTF-8 (on Windows from the wide command line,
+    // and to a console as UTF-16).
     kobiran::make_binary_stream(stdout);
     kobiran::make_binary_stream(stderr);
-    int first = 1;
-    if (argc >= 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+    const std::vector<std::string> arguments = kobiran::utf8_arguments(argc, argv);
+    std::size_t first = 0;
+    if (!arguments.empty() && (arguments[0] == "-h" || arguments[0] == "--help")) {
         std::fputs(USAGE, stdout);
         return 0;
     }
-    if (argc >= 2 && std::strcmp(argv[1], "--") == 0) {
-        first = 2;
-    } else if (argc >= 2 && argv[1][0] == '-' && argv[1][1] != '\0') {
-        std::fprintf(stderr, "kobiran_dict_check: unknown option %s\n%s", argv[1], USAGE);
+    if (!arguments.empty() && arguments[0] == "--") {
+        first = 1;
+    } else if (!arguments.empty() && arguments[0].size() > 1 && arguments[0][0] == '-') {
+        kobiran::write_utf8(stderr, "kobiran_dict_check: unknown option " + arguments[0] + "\n" + USAGE);
         return 2;
     }
-    if (argc <= first) {
+    if (arguments.size() <= first) {
         std::fputs(USAGE, stderr);
         return 2;
     }
     bool lost = false;
-    for (int i = first; i < argc; ++i) {
-        const kobiran::DictCheck check = kobiran::check_dictionary(argv[i]);
-        const std::string report = kobiran::format_dict_report(argv[i], check);
-        std::fputs(report.c_str(), check.readable ? stdout : stderr);
+    for (std::size_t i = first; i < arguments.size(); ++i) {
+        const kobiran::DictCheck check = kobiran::check_dictionary(arguments[i]);
+        const std::string report = kobiran::format_dict_report(arguments[i], check);
+        kobiran::write_utf8(check.readable ? stdout : stderr, report);
         if (check.loses_something()) lost = true;
     }
     return lost ? 1 : 0;

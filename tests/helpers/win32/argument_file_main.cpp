@@ -3,8 +3,9 @@
 //       (wide, taken apart by the system's own rules), in UTF-8 to the file OUT,
 //       each followed by a line feed; exit status 0, or the number given as
 //       the only ARG "exit=N".
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs windows.h before it.
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cwchar>
