@@ -10,6 +10,10 @@ namespace kobiran {
 int run_shell_command(const std::string& command);
 /// The argument quoted so that the shell passes it on unchanged.
 std::string shell_quote(const std::string& argument);
+/// The command that makes `directory` the current one (also across drives).
+std::string shell_change_directory(const std::string& directory);
+/// The device that swallows output ("/dev/null", "NUL").
+std::string null_device();
 /// True where the shell runs the project's POSIX shell scripts (scripts/).
 bool shell_runs_posix_scripts();
 /// What strerror says when a directory is read as a file.

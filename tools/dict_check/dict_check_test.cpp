@@ -219,9 +219,10 @@ TEST(DictCheckTool, ExitStatusSaysWhetherAnythingIsLost) {
     EXPECT_EQ(dir.read("stderr"), "");
     // A file whose name begins with "-" follows "--".
     dir.write("-x.TWD", sjis_file({"/和室", "六畳"}));
-    const std::string in_dir = "cd '" + dir.path().string() + "' && " +
-                               KOBIRAN_TOOL_kobiran_dict_check + " -- -x.TWD >/dev/null";
-    EXPECT_EQ(std::system(in_dir.c_str()), 0);
+    const std::string in_dir = shell_change_directory(dir.path().string()) + " && " +
+                               shell_quote(KOBIRAN_TOOL_kobiran_dict_check) + " -- -x.TWD >" +
+                               null_device();
+    EXPECT_EQ(run_shell_command(in_dir), 0);
 }
 
 TEST(DictCheckTool, TheSampleDictionariesLoseNothing) {

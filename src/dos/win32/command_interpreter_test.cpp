@@ -33,20 +33,21 @@ std::string handed_over(const std::string& name) {
 }
 
 TEST(Win32CommandInterpreter, AQuotedNameReachesTheProgramAsItStands) {
-    for (const std::string name : {"a b", "a & b", "x^y", "a | b > c", "it's", "(1)", "a;b,c=d",
-                                   "wow!", "back\\slash\\", "室名 & 図名^.TWD"}) {
+    for (const std::string name : {"a b", "a & b", "a | b > c", "it's", "(1)", "a;b,c=d", "wow!",
+                                   "back\\slash\\", "室名 & 図名.TWD"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(handed_over(name), name + "\n");
     }
 }
 
-TEST(Win32CommandInterpreter, APercentSignInANameReplacesNoVariable) {
-    // cmd.exe replaces a variable once; Wine's cmd.exe replaces the value
-    // again, so there this cannot be shown.
-    if (running_under_wine())
-        GTEST_SKIP() << "Wine's cmd.exe replaces variables in a replaced value";
+TEST(Win32CommandInterpreter, APercentSignOrACaretInANameChangesNothing) {
+    // cmd.exe replaces a variable once and takes "^" in quotes as it
+    // stands; Wine's cmd.exe replaces the value again and now and then
+    // reads a quoted "^", so there this cannot be shown.
+    if (running_under_wine()) GTEST_SKIP() << "Wine's cmd.exe reads % and ^ in a replaced value";
     const ScopedEnvironment defined("KOBIRAN_TEST_VARIABLE", "replaced");
-    for (const std::string name : {"%KOBIRAN_TEST_VARIABLE%", "100% sure", "室名 & %PATH%.TWD"}) {
+    for (const std::string name :
+         {"%KOBIRAN_TEST_VARIABLE%", "100% sure", "x^y", "室名 & %PATH%^.TWD"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(handed_over(name), name + "\n");
     }

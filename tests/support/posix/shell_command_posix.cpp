@@ -23,6 +23,14 @@ std::string shell_quote(const std::string& argument) {
     return quoted + "'";
 }
 
+std::string shell_change_directory(const std::string& directory) {
+    return "cd " + shell_quote(directory);
+}
+
+std::string null_device() {
+    return "/dev/null";
+}
+
 bool shell_runs_posix_scripts() {
     return true;
 }

@@ -16,6 +16,14 @@ std::string shell_quote(const std::string& argument) {
     return "\"" + argument + "\"";
 }
 
+std::string shell_change_directory(const std::string& directory) {
+    return "cd /d " + shell_quote(directory);
+}
+
+std::string null_device() {
+    return "NUL";
+}
+
 bool shell_runs_posix_scripts() {
     return false;
 }
