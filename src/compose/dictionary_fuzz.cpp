@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "compose/dictionary_pages.h"
@@ -26,14 +27,30 @@ namespace {
 using kobiran::DictionaryPages;
 using kobiran::ListRow;
 
-const std::string& work_directory() {
-    static const std::string directory = [] {
+// Made once per process, and removed with what is in it when the process ends.
+class WorkDirectory {
+  public:
+    WorkDirectory() {
         std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/kobiran-fuzz-XXXXXX"
                                                             : "/tmp/kobiran-fuzz-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        return pattern + "/";
-    }();
-    return directory;
+        path_ = pattern + "/";
+    }
+    ~WorkDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    WorkDirectory(const WorkDirectory&) = delete;
+    WorkDirectory& operator=(const WorkDirectory&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+const std::string& work_directory() {
+    static const WorkDirectory directory;
+    return directory.path();
 }
 
 void check(bool condition) {

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 #include "interchange/output_pass.h"
 
@@ -18,14 +20,30 @@ namespace {
 constexpr std::size_t SETTINGS_BYTES = 6;
 
 // A tmpfs directory where one is mounted, so that flushing to disk costs nothing.
-const std::string& work_directory() {
-    static const std::string directory = [] {
+// Made once per process, and removed with what is in it when the process ends.
+class WorkDirectory {
+  public:
+    WorkDirectory() {
         std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/kobiran-fuzz-XXXXXX"
                                                             : "/tmp/kobiran-fuzz-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        return pattern + "/";
-    }();
-    return directory;
+        path_ = pattern + "/";
+    }
+    ~WorkDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    WorkDirectory(const WorkDirectory&) = delete;
+    WorkDirectory& operator=(const WorkDirectory&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+const std::string& work_directory() {
+    static const WorkDirectory directory;
+    return directory.path();
 }
 
 void write_file(const std::string& path, const std::uint8_t* data, std::size_t size) {
