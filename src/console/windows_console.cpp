@@ -95,8 +95,13 @@ bool WindowsConsole::wait_for_input(int timeout_ms) {
     }
 }
 
+void WindowsConsole::show_progress() {
+    if (active_ && frame_pacer_.due(host_->now_ms())) flush();
+}
+
 void WindowsConsole::flush() {
     if (!active_) return;
+    frame_pacer_.happened(host_->now_ms());
     frame_.clear();
     frame_ += pending_bells_;
     pending_bells_.clear();

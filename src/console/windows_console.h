@@ -13,6 +13,7 @@
 
 #include "console/console_device.h"
 #include "console/console_records.h"
+#include "console/pacer.h"
 #include "console/screen_model.h"
 #include "console/terminal_renderer.h"
 #include "console/virtual_mouse.h"
@@ -108,6 +109,13 @@ class WindowsConsole final : public ConsoleDevice {
     int cancel_signal() override { return host_->cancel_signal(); }
     void write(std::string_view bytes) override { model_.feed(bytes); }
     void flush() override;
+    /// The screen model, from which a passing panel (the key guide) is put
+    /// back cell by cell.
+    const ScreenModel* screen_model() const override { return &model_; }
+    /// During long work (a search scanning pages) the console gets at most
+    /// one frame per display refresh; the frame before the next wait for
+    /// input is always drawn.
+    void show_progress() override;
 
     /// The screen as the program's output left it.
     const ScreenModel& screen() const { return model_; }
@@ -136,6 +144,7 @@ class WindowsConsole final : public ConsoleDevice {
     std::vector<MouseReport> reports_;
     std::string frame_;
     std::string pending_bells_;
+    Pacer frame_pacer_{TerminalRenderer::FRAME_INTERVAL_MS};
     std::uint8_t shift_ = 0;
     bool lone_first_byte_ = false;
     bool active_ = false;

@@ -231,5 +231,28 @@ TEST_F(WindowsConsoleTest, FlushingTheTypeAheadDropsKeysAndMouseReports) {
     EXPECT_FALSE(console.mouse_event_waiting());
 }
 
+TEST_F(WindowsConsoleTest, LongWorkGetsAFrameAtMostOncePerRefreshAndTheModelIsShared) {
+    ASSERT_TRUE(console.redefine_function_keys());
+    EXPECT_EQ(console.screen_model(), &console.screen());
+    // Words that differ in every letter, so each frame holds the whole word.
+    host.now += TerminalRenderer::FRAME_INTERVAL_MS;  // a refresh after the first screen
+    std::size_t before = host.output.size();
+    console.write("\x1b[5;11Halpha");
+    console.show_progress();
+    EXPECT_NE(host.output.find("alpha", before), std::string::npos);
+
+    before = host.output.size();
+    console.write("\x1b[5;11Hbravo");
+    console.show_progress();  // the same millisecond: no frame
+    EXPECT_EQ(host.output.size(), before);
+
+    host.now += TerminalRenderer::FRAME_INTERVAL_MS;
+    console.write("\x1b[5;11Hkilos");
+    console.show_progress();  // a refresh later: the newest page
+    EXPECT_NE(host.output.find("kilos", before), std::string::npos);
+    EXPECT_EQ(host.output.find("bravo", before), std::string::npos);
+    console.restore_function_keys();
+}
+
 }  // namespace
 }  // namespace kobiran
