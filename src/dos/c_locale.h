@@ -15,8 +15,9 @@ class CLocaleScope {
     CLocaleScope& operator=(const CLocaleScope&) = delete;
 
   private:
-    void* previous_locale_ = nullptr;  // POSIX: the thread's locale_t before
-    int previous_mode_ = 0;            // Windows: the thread-locale mode before
+    // Each platform's half uses its own fields only.
+    [[maybe_unused]] void* previous_locale_ = nullptr;  // POSIX: the thread's locale_t before
+    [[maybe_unused]] int previous_mode_ = 0;  // Windows: the thread-locale mode before
     std::string previous_name_;        // Windows: the thread's locale name before
 };
 

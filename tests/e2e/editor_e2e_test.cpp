@@ -126,15 +126,16 @@ TEST_F(EditorRun, TheRegisteredEditorEditsTheDictionaryAtTheItemsLine) {
     go_to_item(*term, 6);  // 会議室, line 3 of the file
     if (HasFatalFailure()) return;
     ASSERT_TRUE(term->send("e"));
+    // The index column and the section column are drawn again, the chosen
+    // ones marked. The repaint can reach the terminal in several pieces, so
+    // all of it is waited for: the list, both columns and the input line.
     ASSERT_TRUE(term->wait_for([&] {
         return term->text(11, 6, 8) == "大会議室" && term->text(11, 8, 4) == "書庫" &&
-               term->attributes(11, 4).background.index == GREEN;
+               term->attributes(11, 4).background.index == GREEN &&
+               term->text(1, 14, 4) == "室名" && term->text(6, 4, 4) == "事務" &&
+               term->contains("文字入力：");
     })) << term->screen_text();
     EXPECT_EQ(log(), "室名.TWD\n-3\n");
-    // The index column and the section column are drawn again, the chosen
-    // ones marked.
-    EXPECT_EQ(term->text(1, 14, 4), "室名");
-    EXPECT_EQ(term->text(6, 4, 4), "事務");
     EXPECT_TRUE(term->contains("文字入力："));
     EXPECT_TRUE(term->alternate_screen());
     EXPECT_EQ(term->mouse_mode(), MouseMode::MOVE);
