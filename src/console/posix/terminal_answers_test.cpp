@@ -64,7 +64,14 @@ class PlayedTerminal {
         const int before = unread();
         if (::write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
             return false;
-        return wait([&] { return unread() >= before + static_cast<int>(bytes.size()); });
+        // No event tells that all of them have been handed on to the
+        // program's side: look again each millisecond, up to the deadline.
+        const auto deadline = std::chrono::steady_clock::now() + EVENT_TIMEOUT;
+        while (unread() < before + static_cast<int>(bytes.size())) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
     }
     // Bytes sent that the program has not read. (A poll of the program's side
     // first hands on what the kernel still holds for it.)
@@ -81,7 +88,7 @@ class PlayedTerminal {
         constexpr std::string_view MARK = "<mark>";
         if (::write(slave_, MARK.data(), MARK.size()) != static_cast<ssize_t>(MARK.size()))
             throw std::runtime_error("cannot write the mark");
-        const bool marked = wait([&] {
+        const bool marked = wait_for_output([&] {
             char buffer[4096];
             ssize_t n = 0;
             while ((n = ::read(master_, buffer, sizeof buffer)) > 0)
@@ -94,12 +101,18 @@ class PlayedTerminal {
     }
 
   private:
+    // Tests the condition each time the program's output has more to read,
+    // until it holds; false after the timeout.
     template <typename Condition>
-    static bool wait(Condition condition) {
+    bool wait_for_output(Condition condition) {
         const auto deadline = std::chrono::steady_clock::now() + EVENT_TIMEOUT;
         while (!condition()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(1ms);  // the kernel passes the bytes on by itself
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count();
+            if (left <= 0) return false;
+            pollfd p{master_, POLLIN, 0};
+            ::poll(&p, 1, static_cast<int>(left));
         }
         return true;
     }

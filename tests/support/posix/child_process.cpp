@@ -74,12 +74,23 @@ ChildProcess::~ChildProcess() {
     }
 }
 
+void wait_child_end(pid_t pid, std::chrono::steady_clock::time_point deadline) {
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0)
+        throw std::runtime_error(std::string("pidfd_open: ") + std::strerror(errno));
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left > 0) {
+        pollfd p{pidfd, POLLIN, 0};
+        poll(&p, 1, static_cast<int>(left));
+    }
+    close(pidfd);
+}
+
 std::optional<int> ChildProcess::wait_exit(std::chrono::milliseconds timeout) {
     if (status_ || pid_ <= 0) return status_;
     const auto deadline = Clock::now() + timeout;
-    // A process descriptor becomes readable when the child ends: the wait
-    // sleeps until then, or until the deadline.
-    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
     for (;;) {
         int status = 0;
         const pid_t got = waitpid(pid_, &status, WNOHANG);
@@ -88,17 +99,9 @@ std::optional<int> ChildProcess::wait_exit(std::chrono::milliseconds timeout) {
             break;
         }
         if (got < 0 && errno != EINTR) break;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) break;
-        if (pidfd >= 0) {
-            pollfd p{pidfd, POLLIN, 0};
-            poll(&p, 1, static_cast<int>(left));
-        } else {
-            usleep(2000);  // no process descriptors here: look again shortly
-        }
+        if (Clock::now() >= deadline) break;
+        wait_child_end(pid_, deadline);
     }
-    if (pidfd >= 0) close(pidfd);
     return status_;
 }
 

@@ -15,6 +15,11 @@
 
 namespace kobiran {
 
+/// Sleeps until the child `pid` has ended (its process descriptor becomes
+/// readable) or until `deadline`, whichever comes first; it does not reap
+/// the child. Throws when the kernel gives no process descriptor.
+void wait_child_end(pid_t pid, std::chrono::steady_clock::time_point deadline);
+
 /// The descriptors a child gets as its standard input, output and error
 /// (-1: /dev/null). Every other descriptor of the test process is closed in it.
 struct ChildStdio {

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "child_process.h"
 #include "dos/c_format.h"
 #include "terminal_session_state.h"
 
@@ -478,7 +479,7 @@ std::optional<ExitStatus> TerminalSession::wait_exit(std::chrono::milliseconds t
     const auto deadline = Clock::now() + timeout;
     while (!s.status && Clock::now() < deadline) {
         if (s.output_ended) {
-            usleep(2000);  // nothing to read: only the exit is awaited
+            wait_child_end(s.pid, deadline);  // nothing to read: only the exit is awaited
             reap(s);
         } else {
             pump(std::min(WAIT_STEP, milliseconds(remaining_ms(deadline))));
