@@ -9,7 +9,7 @@
 #include "compose/text_lines.h"
 #include "console/console.h"
 #include "dos/command_interpreter.h"
-#include "navigation/screen_map.h"
+#include "screen/screen_map.h"
 #include "settings/text_settings.h"
 #include "shell/history_file.h"
 #include "shell/remembered_values.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "navigation/screen_map.h"
+#include "screen/screen_map.h"
 
 namespace kobiran {
 

@@ -6,6 +6,7 @@
 
 #include "compose/compose_texts.h"
 #include "console/screen_output.h"
+#include "dos/cp932.h"
 #include "settings/status_line.h"
 
 namespace kobiran {
@@ -16,10 +17,12 @@ std::size_t text_end(const ComposedText& t) {
     return strnlen(t.compose_buffer.data(), t.compose_buffer.size());
 }
 
+/// A string handed to insert_text_at_caret is read for at most this many bytes.
+constexpr int INSERT_TEXT_LIMIT = 128;
+
 }  // namespace
 
-void insert_char_at_caret(Program& p, KeyCode key) {
-    ComposedText& t = p.text;
+void insert_char_at_caret(ComposedText& t, KeyCode key) {
     if (t.compose_length > COMPOSE_INSERT_LIMIT) return;
 
     // A code above 0xFF is its two bytes, first byte high. A zero byte would
@@ -49,6 +52,25 @@ void insert_char_at_caret(Program& p, KeyCode key) {
         t.caret_index = -1;
     }
     t.compose_length = static_cast<std::int16_t>(text_end(t));
+}
+
+void insert_text_at_caret(ComposedText& t, std::string_view sjis) {
+    const int size = static_cast<int>(std::min<std::size_t>(sjis.size(), INSERT_TEXT_LIMIT));
+    int i = 0;
+    while (i < size && sjis[static_cast<std::size_t>(i)] != '\0') {
+        const auto first = static_cast<unsigned char>(sjis[static_cast<std::size_t>(i)]);
+        if (!is_sjis_lead(first)) {
+            insert_char_at_caret(t, first);
+            ++i;
+            continue;
+        }
+        // A first byte without its second one (the string was cut there) is
+        // dropped rather than inserted with the terminator as its partner.
+        if (static_cast<std::size_t>(i) + 1 >= sjis.size() || sjis[static_cast<std::size_t>(i) + 1] == '\0') break;
+        const auto second = static_cast<unsigned char>(sjis[static_cast<std::size_t>(i) + 1]);
+        insert_char_at_caret(t, static_cast<KeyCode>(first * 256 + second));
+        i += 2;
+    }
 }
 
 void draw_input_line(Program& p) {

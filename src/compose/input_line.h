@@ -1,5 +1,8 @@
 #pragma once
 // The composed text on the input line, row 3.
+#include <string_view>
+
+#include "compose/composed_text.h"
 #include "console/key_codes.h"
 #include "program.h"
 
@@ -7,7 +10,11 @@ namespace kobiran {
 
 /// Inserts the character (two bytes for a code above 0xFF) at the caret, or
 /// drops it while the text has more than 65 bytes. Does not redraw.
-void insert_char_at_caret(Program& p, KeyCode key);
+void insert_char_at_caret(ComposedText& t, KeyCode key);
+/// Inserts a Shift-JIS string (read up to its terminator, at most 128 bytes)
+/// at the caret, character by character as insert_char_at_caret does; a
+/// first byte without its second one is dropped. Does not redraw.
+void insert_text_at_caret(ComposedText& t, std::string_view sjis);
 /// Draws row 3, recomputes compose_length and puts the focus on the caret.
 void draw_input_line(Program& p);
 /// Title banner, status line and input line, in this order.

@@ -68,13 +68,49 @@ TEST_F(InputLine, InsertAtTheCaretWithinTheLengthLimit) {
     };
     for (const Case& c : cases) {
         set_text(c.text, c.caret);
-        insert_char_at_caret(p, c.key);
+        insert_char_at_caret(p.text, c.key);
         EXPECT_EQ(text(), c.result) << c.name;
         EXPECT_EQ(p.text.caret_index, c.caret_after) << c.name;
         EXPECT_EQ(p.text.compose_length, static_cast<int>(c.result.size())) << c.name;
         draw_input_line(p);
         EXPECT_EQ(p.con.cursor.row, 3) << c.name;
         EXPECT_EQ(p.con.cursor.col, c.focus_column) << c.name;
+    }
+}
+
+// "ア" = 83 41; "ロ" = 83 8D, whose second byte looks like a first byte.
+const std::string A_KATA = "\x83\x41";
+const std::string RO = "\x83\x8d";
+
+struct InsertCase {
+    std::string name;
+    std::string text;
+    int caret;
+    std::string inserted;
+    std::string want_text;
+    int want_caret;
+};
+
+TEST_F(InputLine, InsertTextGoesInAtTheCaretUpToTheLengthLimit) {
+    const std::string a65(65, 'a');
+    const std::string a64(64, 'a');
+    const InsertCase cases[] = {
+        {"inside the text", "ab", 1, A_KATA + "x", "a" + A_KATA + "xb", 4},
+        {"at the end", "ab", -1, RO + "c", "ab" + RO + "c", -1},
+        {"at the start", "b", 0, "a", "ab", 1},
+        {"one-byte characters stop at 66", "", -1, std::string(70, 'z'), std::string(66, 'z'), -1},
+        {"a two-byte character accepted at 65 makes 67", a65, -1, A_KATA + A_KATA, a65 + A_KATA, -1},
+        {"two-byte characters from 64 stop at 66", a64, -1, A_KATA + A_KATA, a64 + A_KATA, -1},
+        {"a first byte without its second is dropped", "", -1, "x\x83", "x", -1},
+        {"the string ends at its terminator", "", -1, std::string("ab\0cd", 5), "ab", -1},
+    };
+    for (const InsertCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_text(c.text, c.caret);
+        insert_text_at_caret(p.text, c.inserted);
+        EXPECT_EQ(text(), c.want_text);
+        EXPECT_EQ(p.text.compose_length, static_cast<int>(c.want_text.size()));
+        EXPECT_EQ(p.text.caret_index, c.want_caret);
     }
 }
 

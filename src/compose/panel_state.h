@@ -5,7 +5,7 @@
 #include <array>
 
 #include "compose/list_row.h"
-#include "navigation/screen_map.h"
+#include "screen/screen_map.h"
 
 namespace kobiran {
 

@@ -9,7 +9,6 @@
 #include "compose/input_line.h"
 #include "compose/item_macros.h"
 #include "console/screen_output.h"
-#include "navigation/line_editing.h"
 #include "settings/half_width.h"
 #include "settings/status_line.h"
 #include "shell/editor_command.h"
@@ -21,14 +20,14 @@ namespace {
 /// The highlighted history line goes in at the caret, then the whole text is
 /// brought to the width modes; the caret stays behind the inserted line.
 void take_history_line(Program& p) {
-    insert_text_at_caret(p, history_line(p, p.history_list.history_selected));
+    insert_text_at_caret(p.text, history_line(p, p.history_list.history_selected));
     convert_to_half_width(p.text, p.settings);
 }
 
 /// The highlighted dictionary item goes in at the caret, then the whole text
 /// is brought to the width modes.
 void take_dictionary_item(Program& p) {
-    insert_text_at_caret(p, dictionary_item(p, p.dictionary_panel.item_selected));
+    insert_text_at_caret(p.text, dictionary_item(p, p.dictionary_panel.item_selected));
     convert_to_half_width(p.text, p.settings);
 }
 

@@ -108,7 +108,7 @@ TEST_F(WordPickTest, AfterAPickTheCaretStandsBehindTheInsertedText) {
         on_space(p);
         ASSERT_EQ(row(), INPUT_ROW);
         EXPECT_EQ(col(), TEXT_COLUMN + c.want_caret - 1);
-        insert_char_at_caret(p, 'x');
+        insert_char_at_caret(p.text, 'x');
         EXPECT_EQ(cp932_to_utf8(text()), c.want);
         EXPECT_EQ(p.text.caret_index, c.want_caret);
     }

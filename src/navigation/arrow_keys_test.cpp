@@ -320,7 +320,7 @@ TEST_F(ArrowKeysTest, TypingBetweenRightsKeepsTheCount) {
     set_text("x<abc>y");
     keyboard();
     press(on_right, 2);
-    insert_char_at_caret(p, 'z');  // as the main loop types a character
+    insert_char_at_caret(p.text, 'z');  // as the main loop types a character
     draw_input_line(p);
     on_right(p);
     EXPECT_EQ(beeps(), 1);

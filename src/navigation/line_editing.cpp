@@ -1,5 +1,5 @@
-// Editing the composed text on the input line: caret moves, Del, BS, string
-// insertion, unfolding a hidden group, and the letters e and E.
+// Editing the composed text on the input line: caret moves, Del, BS,
+// unfolding a hidden group, and the letters e and E.
 //
 // A Shift-JIS second byte can itself look like a first byte, so the text is
 // never read backwards: the character before a position is found by walking
@@ -17,9 +17,6 @@
 
 namespace kobiran {
 namespace {
-
-/// A string handed to insert_text_at_caret is read for at most this many bytes.
-constexpr int INSERT_TEXT_LIMIT = 128;
 
 bool lead_at(const ComposedText& t, int index) {
     return is_sjis_lead(static_cast<unsigned char>(t.compose_buffer[static_cast<std::size_t>(index)]));
@@ -106,25 +103,6 @@ void backspace_at_caret(Program& p) {
         t.compose_buffer[static_cast<std::size_t>(t.caret_index + kept_length)] = '\0';
     }
     draw_input_line(p);
-}
-
-void insert_text_at_caret(Program& p, std::string_view sjis) {
-    const int size = static_cast<int>(std::min<std::size_t>(sjis.size(), INSERT_TEXT_LIMIT));
-    int i = 0;
-    while (i < size && sjis[static_cast<std::size_t>(i)] != '\0') {
-        const auto first = static_cast<unsigned char>(sjis[static_cast<std::size_t>(i)]);
-        if (!is_sjis_lead(first)) {
-            insert_char_at_caret(p, first);
-            ++i;
-            continue;
-        }
-        // A first byte without its second one (the string was cut there) is
-        // dropped rather than inserted with the terminator as its partner.
-        if (static_cast<std::size_t>(i) + 1 >= sjis.size() || sjis[static_cast<std::size_t>(i) + 1] == '\0') break;
-        const auto second = static_cast<unsigned char>(sjis[static_cast<std::size_t>(i) + 1]);
-        insert_char_at_caret(p, static_cast<KeyCode>(first * 256 + second));
-        i += 2;
-    }
 }
 
 namespace {

@@ -1,7 +1,5 @@
 #pragma once
 // Editing the composed text on the input line.
-#include <string_view>
-
 #include "program.h"
 
 namespace kobiran {
@@ -14,8 +12,6 @@ void caret_left(Program& p);
 void delete_at_caret(Program& p);
 /// BS: removes the character before the caret.
 void backspace_at_caret(Program& p);
-/// Inserts a Shift-JIS string at the caret, character by character.
-void insert_text_at_caret(Program& p, std::string_view sjis);
 /// Turns the first hidden group "<...>" into its own line (mode 0 or 1).
 void unfold_group(Program& p, int mode);
 /// e and E: 1 when the key is to be typed into the text.

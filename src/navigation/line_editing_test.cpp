@@ -1,4 +1,4 @@
-// Caret moves, Del, BS, string insertion, group unfolding and e/E on mixed
+// Caret moves, Del, BS, group unfolding and e/E on mixed
 // one- and two-byte Shift-JIS text.
 #include "navigation/line_editing.h"
 
@@ -143,38 +143,6 @@ TEST_F(LineEditingTest, BackspaceOnAnEmptyLineDoesNothing) {
     backspace_at_caret(p);
     EXPECT_EQ(text(), "");
     EXPECT_EQ(console.output(), "");
-}
-
-struct InsertCase {
-    std::string name;
-    std::string text;
-    int caret;
-    std::string inserted;
-    std::string want_text;
-    int want_caret;
-};
-
-TEST_F(LineEditingTest, InsertTextGoesInAtTheCaretUpToTheLengthLimit) {
-    const std::string a65(65, 'a');
-    const std::string a64(64, 'a');
-    const InsertCase cases[] = {
-        {"inside the text", "ab", 1, s({A_KATA, "x"}), s({"a", A_KATA, "xb"}), 4},
-        {"at the end", "ab", -1, s({RO, "c"}), s({"ab", RO, "c"}), -1},
-        {"at the start", "b", 0, "a", "ab", 1},
-        {"one-byte characters stop at 66", "", -1, std::string(70, 'z'), std::string(66, 'z'), -1},
-        {"a two-byte character accepted at 65 makes 67", a65, -1, s({A_KATA, A_KATA}), a65 + A_KATA, -1},
-        {"two-byte characters from 64 stop at 66", a64, -1, s({A_KATA, A_KATA}), a64 + A_KATA, -1},
-        {"a first byte without its second is dropped", "", -1, "x\x83", "x", -1},
-        {"the string ends at its terminator", "", -1, std::string("ab\0cd", 5), "ab", -1},
-    };
-    for (const InsertCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        set_text(c.text, c.caret);
-        insert_text_at_caret(p, c.inserted);
-        EXPECT_EQ(text(), c.want_text);
-        EXPECT_EQ(p.text.compose_length, static_cast<int>(c.want_text.size()));
-        EXPECT_EQ(p.text.caret_index, c.want_caret);
-    }
 }
 
 struct UnfoldCase {

@@ -4,7 +4,7 @@
 #include "console/screen_model.h"
 #include "console/screen_output.h"
 #include "dos/c_format.h"
-#include "navigation/screen_map.h"
+#include "screen/screen_map.h"
 
 namespace kobiran {
 

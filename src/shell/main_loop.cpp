@@ -97,7 +97,7 @@ void run_main_loop(Program& p) {
         typed = dispatch_key(p, typed);
         // The focus row is looked at after the handler has run.
         if (typed != 0 && p.con.cursor.row == INPUT_ROW) {
-            insert_char_at_caret(p, p.con.current_key);
+            insert_char_at_caret(p.text, p.con.current_key);
             draw_input_line(p);
         }
     }
