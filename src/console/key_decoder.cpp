@@ -1,7 +1,6 @@
 #include "console/key_decoder.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "console/key_codes.h"
 #include "console/key_sequences.h"
@@ -40,14 +39,6 @@ bool unusable_single_byte(unsigned char byte) {
     return byte == 0x80 || byte == 0xA0 || byte >= 0xFD;
 }
 
-std::string normalised(std::string_view name) {
-    std::string out;
-    for (const char c : name) {
-        if (c != '-' && c != '_')
-            out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -55,14 +46,6 @@ TerminalFlavour terminal_flavour(std::string_view term) {
     if (term.find("rxvt") != std::string_view::npos) return TerminalFlavour::rxvt;
     if (term.substr(0, 5) == "linux") return TerminalFlavour::linux_console;
     return TerminalFlavour::xterm;
-}
-
-TerminalEncoding terminal_encoding(std::string_view codeset) {
-    const std::string name = normalised(codeset);
-    for (const char* sjis : {"SHIFTJIS", "SJIS", "CP932", "WINDOWS31J", "MSKANJI", "IBM943"}) {
-        if (name == sjis) return TerminalEncoding::cp932;
-    }
-    return TerminalEncoding::utf8;
 }
 
 bool console_text_event(std::string_view utf8_char, InputEvent& event) {

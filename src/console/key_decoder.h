@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/text_encoding.h"
+
 namespace kobiran {
 
 /// The key forms a terminal family sends beyond the xterm ones every
@@ -20,12 +22,15 @@ enum class TerminalFlavour : std::uint8_t { xterm, rxvt, linux_console };
 /// "linux..." the linux console, everything else xterm.
 TerminalFlavour terminal_flavour(std::string_view term);
 
-/// The encoding of the terminal's text: UTF-8, or Shift-JIS (CP932) itself.
-enum class TerminalEncoding : std::uint8_t { utf8, cp932 };
+/// The encoding of the terminal's text: UTF-8, or Shift-JIS (CP932) itself,
+/// as the user's locale says.
+using TerminalEncoding = TextEncoding;
 
 /// The encoding named by a locale codeset (nl_langinfo(CODESET)): CP932 for
 /// the Shift-JIS names, UTF-8 for everything else.
-TerminalEncoding terminal_encoding(std::string_view codeset);
+inline TerminalEncoding terminal_encoding(std::string_view codeset) {
+    return text_encoding_of_codeset(codeset);
+}
 
 /// A mouse report as the terminal sends it (SGR "CSI < b;x;y M/m", or the
 /// older "CSI M" form).

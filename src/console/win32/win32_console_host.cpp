@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/win32/console_cancel.h"
+#include "dos/win32/process_signals.h"
 #include "console/win32/console_input_records.h"
 #include "dos/unicode.h"
 

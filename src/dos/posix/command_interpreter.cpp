@@ -12,7 +12,6 @@
 // command (a closed terminal tells a command that does not read it nothing),
 // and once it has ended they are raised again for the program's own handlers.
 #include <dirent.h>
-#include <langinfo.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,8 +22,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/key_decoder.h"
 #include "dos/command_interpreter.h"
+#include "dos/text_encoding.h"
 
 extern char** environ;
 
@@ -66,15 +65,6 @@ bool executable_file(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            ::access(path.c_str(), X_OK) == 0;
-}
-
-/// The codeset of the user's locale, read without changing the program's own.
-std::string user_codeset() {
-    locale_t user = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-    if (user == static_cast<locale_t>(nullptr)) return "";
-    std::string codeset = ::nl_langinfo_l(CODESET, user);
-    ::freelocale(user);
-    return codeset;
 }
 
 /// The signal that is to end the run, taken while a command runs; 0 for none.
@@ -140,7 +130,7 @@ class PosixCommandInterpreter final : public CommandInterpreter {
     std::string system_editor() const override { return "vi"; }
 
     bool utf8_text() const override {
-        return terminal_encoding(user_codeset()) == TerminalEncoding::utf8;
+        return user_text_encoding() == TextEncoding::utf8;
     }
 
     CommandResult run(std::string_view native_command_line) override {

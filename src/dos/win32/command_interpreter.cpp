@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "console/win32/console_cancel.h"
+#include "dos/text_encoding.h"
 #include "dos/unicode.h"
+#include "dos/win32/process_signals.h"
 
 namespace kobiran {
 namespace {
 
 // cmd.exe's exit status for a name it finds no program for.
 constexpr DWORD CMD_NOT_FOUND = 9009;
-constexpr UINT CP_SHIFT_JIS = 932;
 // The variables that carry the quoted names into cmd.exe.
 constexpr const char* NAME_VARIABLE = "KOBIRAN_NAME_";
 
@@ -111,7 +111,7 @@ class Win32CommandInterpreter final : public CommandInterpreter {
     bool utf8_text() const override {
         // Notepad and the editors of a Japanese Windows read Shift-JIS as
         // the system's own text; elsewhere they are handed UTF-8.
-        return ::GetACP() != CP_SHIFT_JIS;
+        return user_text_encoding() == TextEncoding::utf8;
     }
 
     CommandResult run(std::string_view native_command_line) override {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "console/win32/console_cancel.h"
+#include "dos/win32/process_signals.h"
 
 namespace kobiran {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/win32/console_cancel.h"
+#include "dos/win32/process_signals.h"
 
 #include <atomic>
 #include <csignal>

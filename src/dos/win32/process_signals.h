@@ -1,7 +1,7 @@
 #pragma once
-// The console's control events (Ctrl+C, Ctrl+Break, the window closed, the
-// user logging off, the system shutting down) as the cancel of the run. The
-// handler runs on a thread of its own that the system starts: it only records
+// The process's signal service on Windows: the console's control events
+// (Ctrl+C, Ctrl+Break, the window closed, the user logging off, the system
+// shutting down) as the cancel of the run. The handler runs on a thread of its own that the system starts: it only records
 // the cancel and wakes the program where it waits for input.
 #include <windows.h>
 
