@@ -5,6 +5,7 @@
 // own subsystem; the console primitives take only the console handle.
 #include "compose/composed_text.h"
 #include "compose/dictionary_panels.h"
+#include "compose/editor_choice.h"
 #include "compose/history_list.h"
 #include "compose/text_lines.h"
 #include "console/console.h"
@@ -33,6 +34,8 @@ struct Program {
     HistoryListState history_list;
     DictionaryPanelState dictionary_panel;
     HistoryFile history;
+    /// The editor launch the key being dispatched has asked for.
+    EditorRequest editor_request;
 };
 
 }  // namespace kobiran

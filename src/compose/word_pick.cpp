@@ -5,14 +5,13 @@
 #include "compose/word_pick.h"
 
 #include "compose/dictionary_panels.h"
+#include "compose/editor_choice.h"
 #include "compose/history_list.h"
 #include "compose/input_line.h"
 #include "compose/item_macros.h"
 #include "console/screen_output.h"
 #include "settings/half_width.h"
 #include "settings/status_line.h"
-#include "shell/editor_command.h"
-#include "shell/editor_command_line.h"
 
 namespace kobiran {
 namespace {
@@ -59,9 +58,9 @@ int on_enter(Program& p) {
         if (is_edit_item(item)) {
             // 3.1 an Edit item: the editor choice, with the registered
             //     editor highlighted under the focus
-            editor_command(p, EDITOR_SHOW_CHOICE);
+            show_editor_choice(p.con, p.map);
             locate(p.con, col, EDITOR_FIRST_ROW + editor_in_range(p.remembered.registered_editor));
-            editor_command(p, EDITOR_NAME_HIGHLIGHT);
+            draw_focus_editor_name(p.con, true);
             return 0;
         }
         if (apply_item_macro(item, item_macro_values(p))) {
@@ -76,8 +75,8 @@ int on_enter(Program& p) {
     }
     if (row > INPUT_ROW && panel == PANEL_EDITOR_CHOICE) {
         // 4. choose the editor of the row and edit the dictionary with it
-        editor_command(p, EDITOR_CHOOSE);
-        editor_command(p, EDITOR_EDIT_ITEM);
+        choose_focus_editor(p.con, p.map, p.remembered.registered_editor);
+        p.editor_request.mode = EDITOR_EDIT_ITEM;
         return 0;
     }
     if (row == SETTINGS_ROW) {
@@ -113,7 +112,7 @@ int on_space(Program& p) {
         if (is_edit_item(item)) {
             // 3.1 an Edit item: edit the open dictionary at the highlighted
             //     item with the registered editor
-            editor_command(p, EDITOR_EDIT_ITEM);
+            p.editor_request.mode = EDITOR_EDIT_ITEM;
             return 0;
         }
         if (apply_item_macro(item, item_macro_values(p))) {

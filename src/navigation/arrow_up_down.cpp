@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "compose/dictionary_panels.h"
+#include "compose/editor_choice.h"
 #include "compose/history_list.h"
 #include "compose/input_line.h"
 #include "console/screen_output.h"
@@ -13,8 +14,6 @@
 #include "navigation/line_editing.h"
 #include "settings/settings_row.h"
 #include "settings/status_line.h"
-#include "shell/editor_command.h"
-#include "shell/editor_texts.h"
 
 namespace kobiran {
 namespace {
@@ -75,17 +74,17 @@ void on_down(Program& p) {
         step_item_row(p, 0);
     } else if (m.panel_mode == PANEL_EDITOR_CHOICE) {
         // 10. next editor of the editor choice, after the last the first
-        editor_command(p, EDITOR_NAME_NORMAL);
+        draw_focus_editor_name(p.con, false);
         const int next = row >= EDITOR_FIRST_ROW + EDITOR_COUNT - 1 ? EDITOR_FIRST_ROW : row + 1;
         locate(p.con, col, next);
-        editor_command(p, EDITOR_NAME_HIGHLIGHT);
+        draw_focus_editor_name(p.con, true);
     } else if (m.panel_mode == PANEL_HISTORY && row == LIST_BOTTOM_ROW && keyboard) {
         // 11. the last history row: the 51st press in a row edits the history file
         m.down_repeat = static_cast<std::int16_t>(m.down_repeat + 1);
         if (m.down_repeat > DOWN_REPEAT_LIMIT) {
             m.down_repeat = 0;
             beep(p.con);
-            editor_command(p, EDITOR_EDIT_HISTORY);
+            p.editor_request.mode = EDITOR_EDIT_HISTORY;
         }
     }
 

@@ -10,10 +10,10 @@
 #include <array>
 #include <cstring>
 
+#include "compose/editor_choice.h"
 #include "compose/input_line.h"
 #include "console/screen_output.h"
 #include "dos/cp932.h"
-#include "shell/editor_command.h"
 
 namespace kobiran {
 namespace {
@@ -187,12 +187,12 @@ int on_edit_key(Program& p) {
     if (col >= TEXT_COLUMN && row == INPUT_ROW) return 1;
     if (col >= TEXT_COLUMN && row >= LIST_TOP_ROW && p.map.panel_mode == PANEL_DICTIONARY) {
         // the open dictionary in the editor, at the line of the highlighted item
-        editor_command(p, EDITOR_EDIT_ITEM);
+        p.editor_request.mode = EDITOR_EDIT_ITEM;
         return 0;
     }
     if (col == INDEX_COLUMN && row >= LIST_TOP_ROW && p.map.panel_mode == PANEL_DICTIONARY) {
         // the dictionary file of the index entry in the editor
-        editor_command(p, EDITOR_EDIT_DICTIONARY);
+        p.editor_request.mode = EDITOR_EDIT_DICTIONARY;
         return 0;
     }
     return 0;

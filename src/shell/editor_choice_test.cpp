@@ -30,7 +30,7 @@ class EditorChoiceTest : public EditorTest {
 };
 
 TEST_F(EditorChoiceTest, EnterOnAnEditItemShowsTheChoiceWithTheRegisteredEditor) {
-    EXPECT_EQ(on_enter(p), 0);
+    EXPECT_EQ(dispatched(on_enter), 0);
     EXPECT_EQ(p.map.panel_mode, PANEL_EDITOR_CHOICE);
     EXPECT_EQ(console.screen().utf8(EDITOR_CHOICE_COLUMN, EDITOR_TITLE_ROW, 13), " EDITOR 登録 ");
     EXPECT_EQ(background(EDITOR_CHOICE_COLUMN, EDITOR_TITLE_ROW), WHITE);
@@ -49,22 +49,22 @@ TEST_F(EditorChoiceTest, EnterOnAnEditItemShowsTheChoiceWithTheRegisteredEditor)
 
 TEST_F(EditorChoiceTest, ARegisteredEditorOutOfRangeIsShownAsTheNearest) {
     p.remembered.registered_editor = 9;
-    on_enter(p);
+    dispatched(on_enter);
     EXPECT_EQ(row(), EDITOR_FIRST_ROW + 6);
     EXPECT_EQ(focus_name(row()), " SE3      ");
 }
 
 TEST_F(EditorChoiceTest, DownGoesToTheNextEditorAndFromTheLastToTheFirst) {
     p.remembered.registered_editor = 5;
-    on_enter(p);
+    dispatched(on_enter);
     ASSERT_EQ(row(), 10);
-    on_down(p);
+    dispatched(on_down);
     EXPECT_EQ(row(), 11);
     EXPECT_EQ(focus_name(11), " SE3      ");
     EXPECT_TRUE(highlighted(11));
     EXPECT_EQ(focus_name(10), " ELIS     ");
     EXPECT_FALSE(highlighted(10));
-    on_down(p);
+    dispatched(on_down);
     EXPECT_EQ(row(), EDITOR_FIRST_ROW);
     EXPECT_EQ(focus_name(5), " VZ       ");
     EXPECT_TRUE(highlighted(5));
@@ -73,9 +73,9 @@ TEST_F(EditorChoiceTest, DownGoesToTheNextEditorAndFromTheLastToTheFirst) {
 }
 
 TEST_F(EditorChoiceTest, RightInTheChoiceOnlyBeeps) {
-    on_enter(p);
+    dispatched(on_enter);
     const int bells = console.screen().bell_count();
-    on_right(p);
+    dispatched(on_right);
     EXPECT_EQ(console.screen().bell_count(), bells + 1);
     EXPECT_EQ(row(), EDITOR_FIRST_ROW + 3);
     EXPECT_EQ(p.map.panel_mode, PANEL_EDITOR_CHOICE);
@@ -83,9 +83,9 @@ TEST_F(EditorChoiceTest, RightInTheChoiceOnlyBeeps) {
 
 TEST_F(EditorChoiceTest, EnterInTheChoiceRegistersTheEditorAndEditsWithIt) {
     interpreter.programs = {"JX"};
-    on_enter(p);
-    on_down(p);  // row 9: JX
-    EXPECT_EQ(on_enter(p), 0);
+    dispatched(on_enter);
+    dispatched(on_down);  // row 9: JX
+    EXPECT_EQ(dispatched(on_enter), 0);
     EXPECT_EQ(p.remembered.registered_editor, 4);
     EXPECT_EQ(p.map.panel_mode, PANEL_DICTIONARY);
     // The Edit item on row 2 of page 0 of a section whose header is line 1.
@@ -97,7 +97,7 @@ TEST_F(EditorChoiceTest, EnterInTheChoiceRegistersTheEditorAndEditsWithIt) {
 TEST_F(EditorChoiceTest, SpaceOnAnEditItemEditsWithTheRegisteredEditor) {
     interpreter.programs = {"SE3"};
     p.remembered.registered_editor = 6;
-    EXPECT_EQ(on_space(p), 0);
+    EXPECT_EQ(dispatched(on_space), 0);
     EXPECT_EQ(interpreter.command_lines, std::vector<std::string>{" SE3       '室名.TWD' -J3"});
     EXPECT_EQ(p.map.panel_mode, PANEL_DICTIONARY);
     EXPECT_EQ(p.text.compose_length, 0);
@@ -107,14 +107,14 @@ TEST_F(EditorChoiceTest, TheEKeyEditsTheDictionaryOnTheItemsButNotInTheHistoryLi
     interpreter.programs = {"VZ"};
     p.remembered.registered_editor = 0;
     focus_item(LIST_TOP_ROW + 3);
-    EXPECT_EQ(on_edit_key(p), 0);
+    EXPECT_EQ(dispatched(on_edit_key), 0);
     EXPECT_EQ(interpreter.command_lines, std::vector<std::string>{" VZ        '室名.TWD' -4"});
 
     interpreter.command_lines.clear();
     open_history_lines({"窓"});
     p.map.panel_mode = PANEL_HISTORY;
     focus(TEXT_COLUMN, LIST_TOP_ROW);
-    EXPECT_EQ(on_edit_key(p), 0);
+    EXPECT_EQ(dispatched(on_edit_key), 0);
     EXPECT_TRUE(interpreter.command_lines.empty());
 }
 
@@ -124,16 +124,33 @@ TEST_F(EditorChoiceTest, TheFiftyFirstDownOnTheLastHistoryRowEditsTheHistoryFile
     p.map.panel_mode = PANEL_HISTORY;
     focus(TEXT_COLUMN, LIST_BOTTOM_ROW);
     for (int i = 0; i < 50; ++i) {
-        on_down(p);
+        dispatched(on_down);
         ASSERT_EQ(row(), LIST_BOTTOM_ROW);
     }
     EXPECT_TRUE(interpreter.command_lines.empty());
     const int bells = console.screen().bell_count();
-    on_down(p);
+    dispatched(on_down);
     EXPECT_EQ(console.screen().bell_count(), bells + 1);
     EXPECT_EQ(interpreter.command_lines, std::vector<std::string>{" VZ       'history.txt'"});
     EXPECT_EQ(row(), INPUT_ROW);
     EXPECT_EQ(list_row(0), "窓");
+}
+
+// A handler only asks for the launch; the editor runs when the request is
+// run, as the main loop does once the key has been dispatched, and runs once.
+TEST_F(EditorChoiceTest, AHandlerAsksForTheLaunchAndTheRequestRunsItOnce) {
+    interpreter.programs = {"VZ"};
+    p.remembered.registered_editor = 0;
+    focus_item(LIST_TOP_ROW + 3);
+    EXPECT_EQ(on_edit_key(p), 0);
+    EXPECT_EQ(p.editor_request.mode, EDITOR_EDIT_ITEM);
+    EXPECT_TRUE(interpreter.command_lines.empty());
+    EXPECT_TRUE(dictionary().dictionary_open());
+    run_editor_request(p);
+    EXPECT_EQ(interpreter.command_lines, std::vector<std::string>{" VZ        '室名.TWD' -4"});
+    EXPECT_EQ(p.editor_request.mode, EditorRequest::NONE);
+    run_editor_request(p);
+    EXPECT_EQ(interpreter.command_lines.size(), 1u);
 }
 
 }  // namespace

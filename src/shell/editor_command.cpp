@@ -20,7 +20,6 @@
 #include "dos/cp932.h"
 #include "dos/native_path.h"
 #include "settings/status_line.h"
-#include "shell/editor_choice.h"
 #include "shell/editor_command_line.h"
 #include "shell/editor_copy.h"
 #include "shell/editor_texts.h"
@@ -236,18 +235,6 @@ void editor_command(Program& p, int mode) {
         case EDITOR_EDIT_ITEM:
             edit_item(p);
             break;
-        case EDITOR_SHOW_CHOICE:
-            show_editor_choice(p);
-            break;
-        case EDITOR_NAME_NORMAL:
-            draw_focus_editor_name(p, false);
-            break;
-        case EDITOR_NAME_HIGHLIGHT:
-            draw_focus_editor_name(p, true);
-            break;
-        case EDITOR_CHOOSE:
-            choose_focus_editor(p);
-            break;
         case EDITOR_EDIT_HISTORY:
             edit_history(p);
             break;
@@ -257,6 +244,13 @@ void editor_command(Program& p, int mode) {
         default:
             break;
     }
+}
+
+void run_editor_request(Program& p) {
+    const int mode = p.editor_request.mode;
+    if (mode == EditorRequest::NONE) return;
+    p.editor_request.mode = EditorRequest::NONE;
+    editor_command(p, mode);
 }
 
 }  // namespace kobiran

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "shell/editor_command.h"
-#include "shell/editor_texts.h"
+#include "compose/editor_choice.h"
 
 namespace kobiran {
 namespace {
@@ -44,10 +43,6 @@ std::string edit_at_line(int editor, const std::string& name, const std::string&
 }
 
 }  // namespace
-
-int editor_in_range(int registered_editor) {
-    return std::clamp(registered_editor, 0, EDITOR_COUNT - 1);
-}
 
 std::string_view editor_program(int editor) {
     std::string_view name = editor_name(editor);

@@ -25,10 +25,6 @@ struct EditorFiles {
     std::uint32_t item_line = 0;
 };
 
-/// `registered_editor` brought into 0..6 (the nearest), as it indexes the
-/// table of editors.
-int editor_in_range(int registered_editor);
-
 /// The program of an editor (0..6, brought into range) as the table writes
 /// its name, without the blanks: "VZ", "EDIT.COM".
 std::string_view editor_program(int editor);

@@ -204,7 +204,7 @@ TEST_F(EditorTest, TheDictionaryOfTheIndexEntryWithItsTwFile) {
         interpreter.command_lines.clear();
         p.remembered.registered_editor = 0;
         mark_index_entry(p, ROOM_NAMES, MARK_FOCUS);  // the focus on the index entry
-        EXPECT_EQ(on_edit_key(p), 0);
+        EXPECT_EQ(dispatched(on_edit_key), 0);
         EXPECT_EQ(interpreter.command_lines,
                   std::vector<std::string>{with_tw ? " VZ        '室名.TWD' '室名.TW'"
                                                    : " VZ        '室名.TWD'"});

@@ -32,6 +32,17 @@ class EditorTest : public PickTest {
         console.take_output();
         focus_item(row);
     }
+    /// A key handler run as the main loop runs it: the handler, then the
+    /// editor launch it has asked for.
+    int dispatched(int (*handler)(Program&)) {
+        const int answer = handler(p);
+        run_editor_request(p);
+        return answer;
+    }
+    void dispatched(void (*handler)(Program&)) {
+        handler(p);
+        run_editor_request(p);
+    }
     /// The bytes of the room-name file.
     std::string room_file() const { return dir.read("室名.TWD"); }
     /// Row 24 left of the page indicator, where a launch puts its message.

@@ -1,25 +1,9 @@
 #pragma once
-// The texts of the external editors: the names of the seven editors, the
-// title of the editor-choice panel, and the messages of a launch that did not
-// go as meant. The Shift-JIS ones stand beside their readable form.
-#include <array>
+// The messages of an editor launch that did not go as meant (the names of
+// the editors and the title of the choice panel are in compose/editor_choice.h).
 #include <string_view>
 
 namespace kobiran {
-
-/// The number of editors in the table.
-inline constexpr int EDITOR_COUNT = 7;
-
-/// `editor_names`: each 10 columns, a blank before and blanks after, shown
-/// on the screen and written as the program name of the command line.
-inline constexpr std::array<std::string_view, EDITOR_COUNT> EDITOR_NAMES = {
-    " VZ       ", " JED      ", " SEDIT    ", " EDIT.COM ",
-    " JX       ", " ELIS     ", " SE3      ",
-};
-
-/// The title of the editor-choice panel: " EDITOR 登録 " in black on white.
-inline constexpr std::string_view EDITOR_CHOICE_TITLE =
-    "\x1b[0;30;47m EDITOR \x93\x6f\x98\x5e \x1b[0m";
 
 /// The history file could not be opened again after it was edited.
 inline constexpr std::string_view HISTORY_NOT_REOPENED = "Cannot open file: history.txt";

@@ -7,6 +7,7 @@
 #include "console/keys.h"
 #include "navigation/arrow_keys.h"
 #include "navigation/line_editing.h"
+#include "shell/editor_command.h"
 #include "shell/key_guide.h"
 
 namespace kobiran {
@@ -95,6 +96,10 @@ void run_main_loop(Program& p) {
             typed = 0;
         }
         typed = dispatch_key(p, typed);
+        // An editor a handler asked for runs once its key has been
+        // dispatched: asking is always a handler's last step, and such a key
+        // is never typed.
+        run_editor_request(p);
         // The focus row is looked at after the handler has run.
         if (typed != 0 && p.con.cursor.row == INPUT_ROW) {
             insert_char_at_caret(p.text, p.con.current_key);
