@@ -154,6 +154,24 @@ GroupScan scan_for_group(const ComposedText& t) {
     return scan;
 }
 
+/// The caret after the group from `open_at` to `close_at` has become a
+/// line: it stays before the character it stood before, which has moved
+/// with the group's bytes; before "<" or ">", which are gone, it stands
+/// where the text that followed them now begins. A caret at the end stays
+/// there. The group's bytes move by one whole character, so the caret stays
+/// on a character boundary.
+int caret_after_unfold(int caret, int open_at, int close_at, int mode) {
+    if (caret < 0 || caret > close_at) return caret;
+    if (mode == 0) {
+        // x<abc>y -> xabc//y: the group one place left, "//" in place of ">"
+        if (caret <= open_at) return caret;
+        return caret - 1;
+    }
+    // x<abc>y -> x//abcy: "//" in place of "<", the group one place right
+    if (caret <= open_at) return caret;
+    return caret + 1;
+}
+
 }  // namespace
 
 void unfold_group(Program& p, int mode) {
@@ -176,6 +194,8 @@ void unfold_group(Program& p, int mode) {
             text[open_at] = '/';
             text[open_at + 1] = '/';
         }
+        p.text.caret_index = static_cast<std::int16_t>(
+            caret_after_unfold(p.text.caret_index, open_at, close_at, mode));
     }
     draw_input_line(p);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "compose/input_line.h"
 #include "navigation/navigation_test_fixture.h"
 #include "shell/main_loop.h"
 
@@ -182,6 +183,47 @@ TEST_F(LineEditingTest, UnfoldGroupTurnsTheFirstGroupIntoALine) {
         } else {
             EXPECT_EQ(console.output(), "\x07");
         }
+    }
+}
+
+struct UnfoldCaretCase {
+    std::string name;
+    int mode;
+    int caret;  // in x<アイ>y: x 0, < 1, ア 2, イ 4, > 6, y 7; -1 at the end
+    int want_caret;
+};
+
+TEST_F(LineEditingTest, UnfoldGroupKeepsTheCaretBeforeItsCharacter) {
+    // x<アイ>y becomes x//アイy (mode 1) or xアイ//y (mode 0).
+    const std::string before = s({"x<", A_KATA, RO, ">y"});
+    const UnfoldCaretCase cases[] = {
+        {"mode 1, before x", 1, 0, 0},
+        {"mode 1, before <: before //", 1, 1, 1},
+        {"mode 1, before the first character of the group", 1, 2, 3},
+        {"mode 1, before the second character of the group", 1, 4, 5},
+        {"mode 1, before >: before y", 1, 6, 7},
+        {"mode 1, before y", 1, 7, 7},
+        {"mode 1, at the end", 1, -1, -1},
+        {"mode 0, before <: before the group", 0, 1, 1},
+        {"mode 0, before the first character of the group", 0, 2, 1},
+        {"mode 0, before the second character of the group", 0, 4, 3},
+        {"mode 0, before >: before //", 0, 6, 5},
+        {"mode 0, before y", 0, 7, 7},
+        {"mode 0, at the end", 0, -1, -1},
+    };
+    for (const UnfoldCaretCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_text(before, c.caret);
+        unfold_group(p, c.mode);
+        EXPECT_EQ(p.text.caret_index, c.want_caret);
+        // The focus follows the caret.
+        EXPECT_EQ(col(), TEXT_COLUMN + (c.want_caret < 0 ? 8 : c.want_caret));
+        // A character typed there goes in whole, between two characters.
+        insert_char_at_caret(p.text, 'z');
+        const std::string unfolded =
+            c.mode == 1 ? s({"x//", A_KATA, RO, "y"}) : s({"x", A_KATA, RO, "//y"});
+        const std::size_t at = c.want_caret < 0 ? unfolded.size() : static_cast<std::size_t>(c.want_caret);
+        EXPECT_EQ(text(), unfolded.substr(0, at) + "z" + unfolded.substr(at));
     }
 }
 

@@ -139,5 +139,33 @@ TEST_F(InputLineRun, ACtrlGTypedShowsAsAPlaceholderAndRingsNoBell) {
     EXPECT_EQ(read_file(dir.path() / "history.txt"), dos_lines({DEFAULT_LINE, "a\ab\a\ac"}));
 }
 
+// A group turned into its own line by Up on the input line moves its bytes
+// one place right: the caret moves with them and stays before the character
+// it stood before, so a character typed there goes in between two whole
+// characters and the placed text stays Shift-JIS.
+TEST_F(InputLineRun, TheCaretStaysBeforeItsCharacterWhenAGroupBecomesALine) {
+    auto term = start_ready();
+    term->send("x<アイ>y");
+    ASSERT_TRUE(term->wait_for([&] { return term->cursor_column() == 19; })) << term->screen_text();
+    // Left three times: before y, before >, before イ.
+    const int columns[] = {18, 17, 15};
+    for (const int column : columns) {
+        ASSERT_TRUE(term->press(TerminalKey::LEFT));
+        ASSERT_TRUE(term->wait_for([&] { return term->cursor_column() == column; }))
+            << term->screen_text();
+    }
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::UP));
+    ASSERT_TRUE(term->wait_for([&] { return term->text(11, 3, 8) == "x//アイy"; }))
+        << term->screen_text();
+    ASSERT_TRUE(term->send("z"));
+    ASSERT_TRUE(term->wait_for([&] { return term->text(11, 3, 9) == "x//アzイy"; }))
+        << term->screen_text();
+    EXPECT_EQ(term->cursor_column(), 17);  // before イ, after z
+    term->press(TerminalKey::ENTER);
+    ASSERT_TRUE(exits_with(*term, 0));
+    EXPECT_EQ(read_file(dir.path() / "history.txt"),
+              DEFAULT_LINE + "\r\nx//\x83\x41z\x83\x43y\r\n");
+}
+
 }  // namespace
 }  // namespace kobiran::e2e
