@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -74,20 +76,50 @@ extern "C" void take_ending_signal(int sig) {
     if (ending_signal == 0) ending_signal = sig;
 }
 
+/// SIGCHLD's handler while a command runs: the signal only ends the wait.
+extern "C" void note_child_change(int) {}
+
+/// The signals that end the wait for a command: SIGHUP and SIGTERM to be
+/// passed on, SIGCHLD when the command has ended.
+sigset_t wait_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGHUP);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGCHLD);
+    return set;
+}
+
+/// The signal mask of the thread changed for the time of a command, and put
+/// back (a signal blocked meanwhile is taken then).
+class MaskDuring {
+  public:
+    MaskDuring(int how, const sigset_t& set) { ::pthread_sigmask(how, &set, &previous_); }
+    ~MaskDuring() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    MaskDuring(const MaskDuring&) = delete;
+    MaskDuring& operator=(const MaskDuring&) = delete;
+    const sigset_t& previous() const { return previous_; }
+
+  private:
+    sigset_t previous_{};
+};
+
 /// A signal's action replaced for the time of a command, and put back.
 class SignalDuring {
   public:
-    SignalDuring(int sig, void (*handler)(int)) : sig_(sig) {
+    /// An ignored signal stays ignored, in the program and in the command,
+    /// unless `even_ignored` is set.
+    SignalDuring(int sig, void (*handler)(int), bool even_ignored = false) : sig_(sig) {
         struct sigaction action {};
         action.sa_handler = handler;
         sigemptyset(&action.sa_mask);
         ::sigaction(sig_, nullptr, &previous_);
         was_ignored_ = previous_.sa_handler == SIG_IGN;
-        // An ignored signal stays ignored, in the program and in the command.
-        if (!was_ignored_) ::sigaction(sig_, &action, nullptr);
+        replaced_ = !was_ignored_ || even_ignored;
+        if (replaced_) ::sigaction(sig_, &action, nullptr);
     }
     ~SignalDuring() {
-        if (!was_ignored_) ::sigaction(sig_, &previous_, nullptr);
+        if (replaced_) ::sigaction(sig_, &previous_, nullptr);
     }
     SignalDuring(const SignalDuring&) = delete;
     SignalDuring& operator=(const SignalDuring&) = delete;
@@ -99,6 +131,7 @@ class SignalDuring {
     int sig_;
     struct sigaction previous_ {};
     bool was_ignored_ = false;
+    bool replaced_ = false;
 };
 
 class PosixCommandInterpreter final : public CommandInterpreter {
@@ -143,9 +176,17 @@ class PosixCommandInterpreter final : public CommandInterpreter {
 
   private:
     CommandResult run_with_signals(std::string_view native_command_line) {
-        // Taken without SA_RESTART, so that the wait below sees them at once.
+        // SIGHUP, SIGTERM and SIGCHLD are blocked from before the command
+        // starts and let through only inside the wait (sigsuspend), so that
+        // one that comes between the look at the flag and the wait is
+        // never left untaken until the command ends by itself. The command
+        // starts with no signal blocked.
+        const MaskDuring blocked(SIG_BLOCK, wait_signals());
         const SignalDuring hangup(SIGHUP, take_ending_signal);
         const SignalDuring terminate(SIGTERM, take_ending_signal);
+        // The end of the command must reach the wait, even where the user
+        // had SIGCHLD ignored (the command would then be reaped unseen).
+        const SignalDuring child_change(SIGCHLD, note_child_change, true);
         const SignalDuring interrupt(SIGINT, SIG_IGN);
         const SignalDuring quit(SIGQUIT, SIG_IGN);
         const SignalDuring stop(SIGTSTP, SIG_DFL);
@@ -174,17 +215,23 @@ class PosixCommandInterpreter final : public CommandInterpreter {
         ::posix_spawnattr_destroy(&attributes);
         if (spawned != 0) return {};
 
+        sigset_t during_wait = blocked.previous();
+        sigdelset(&during_wait, SIGHUP);
+        sigdelset(&during_wait, SIGTERM);
+        sigdelset(&during_wait, SIGCHLD);
         int status = 0;
         bool passed_on = false;
-        auto pass_on = [&] {
-            if (ending_signal == 0 || passed_on) return;
-            ::kill(child, ending_signal);
-            passed_on = true;
-        };
-        pass_on();  // one that came before the wait
-        while (::waitpid(child, &status, 0) < 0) {
-            if (errno != EINTR) return {};
-            pass_on();
+        for (;;) {
+            if (ending_signal != 0 && !passed_on) {
+                ::kill(child, ending_signal);
+                passed_on = true;
+            }
+            const pid_t ended = ::waitpid(child, &status, WNOHANG);
+            if (ended == child) break;
+            if (ended < 0 && errno != EINTR) return {};
+            // Returns once a handler has run: a signal pending since the
+            // look at the flag is taken here at once.
+            if (ended == 0) ::sigsuspend(&during_wait);
         }
         if (!WIFEXITED(status)) return {true, -1};
         const int code = WEXITSTATUS(status);

@@ -4,6 +4,7 @@
 #include "dos/command_interpreter.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -131,6 +132,49 @@ TEST(PosixCommandInterpreter, ASignalThatEndsTheRunIsPassedOnToTheCommand) {
         EXPECT_EQ(endings, 1);
         ::sigaction(sig, &previous, nullptr);
     }
+}
+
+TEST(PosixCommandInterpreter, ASignalThatComesJustBeforeTheWaitIsPassedOnToo) {
+    // The signal comes after the last look for one and before the wait has
+    // begun: here it is held pending from before the command starts. The
+    // wait takes it at once and passes it on, instead of waiting for a
+    // command that would not end by itself.
+    for (const int sig : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        struct sigaction counting {};
+        counting.sa_handler = count_ending;
+        sigemptyset(&counting.sa_mask);
+        counting.sa_flags = SA_RESTART;
+        struct sigaction previous {};
+        ASSERT_EQ(::sigaction(sig, &counting, &previous), 0);
+        sigset_t held, before;
+        sigemptyset(&held);
+        sigaddset(&held, sig);
+        ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &held, &before), 0);
+        endings = 0;
+        ::raise(sig);  // pending while blocked
+        CommandInterpreter& sh = system_command_interpreter();
+        const CommandResult result = sh.run("sleep 30");
+        EXPECT_TRUE(result.started);
+        EXPECT_EQ(result.status, -1);  // ended by the signal passed on
+        EXPECT_EQ(endings, 0);         // still held for the program's own handler...
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        EXPECT_EQ(endings, 1);  // ... which takes it once the mask is back
+        ::sigaction(sig, &previous, nullptr);
+    }
+}
+
+TEST(PosixCommandInterpreter, TheEndOfTheCommandIsSeenWhereSigchldWasIgnored) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &previous), 0);
+    CommandInterpreter& sh = system_command_interpreter();
+    const CommandResult result = sh.run("sh -c 'exit 4'");
+    ::sigaction(SIGCHLD, &previous, nullptr);
+    EXPECT_TRUE(result.started);
+    EXPECT_EQ(result.status, 4);
 }
 
 TEST(PosixCommandInterpreter, TheProgramWaitsForTheCommandItselfNotForAShell) {
