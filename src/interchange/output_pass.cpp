@@ -12,10 +12,12 @@ namespace {
 constexpr const char* INTERCHANGE_FILE = "jwc_temp.txt";
 constexpr const char* TEMP_FILE = "jwc_temp.$$$";
 
+// A message of the pass on the error stream, a line of its own.
 void report(std::FILE* error_stream, const char* what, const char* file) {
     if (error_stream == nullptr) return;
     std::fputs(what, error_stream);
     std::fputs(file, error_stream);
+    std::fputs("\n", error_stream);
     std::fflush(error_stream);
 }
 

@@ -232,15 +232,15 @@ struct FailureCase {
 
 TEST(OutputPass, FailuresLeaveTheInterchangeFileAsTheCadWroteIt) {
     const FailureCase cases[] = {
-        {"no interchange file", [](TempDir&) { return true; }, "Cannot open file: jwc_temp.txt"},
+        {"no interchange file", [](TempDir&) { return true; }, "Cannot open file: jwc_temp.txt\n"},
         {"the temporary file cannot be created",
          [](TempDir& dir) {
              return std::filesystem::create_directory(dir.path() / "jwc_temp.$$$");
          },
-         "Cannot open file: jwc_temp.$$$"},
+         "Cannot open file: jwc_temp.$$$\n"},
         {"the disk is full",
          [](TempDir& dir) { return make_full_disk_file(dir.path() / "jwc_temp.$$$"); },
-         "Cannot write file: jwc_temp.$$$", true},
+         "Cannot write file: jwc_temp.$$$\n", true},
     };
     for (const auto& c : cases) {
         if (c.needs_full_disk && !full_disk_device_available()) continue;

@@ -7,6 +7,7 @@
 #include "dos/safe_replace.h"
 #include "program.h"
 #include "shell/settings_line.h"
+#include "shell/setup_hint.h"
 
 namespace kobiran {
 namespace {
@@ -88,12 +89,13 @@ HistoryResult open_history_files(Program& p) {
     } else {
         h.history_path = h.data_dir + HISTORY_NAME;
         if (!in.open(h.history_path))
-            return failure(HistoryStatus::HistoryMissing, "Cannot open file: history.txt \n");
+            return {HistoryStatus::HistoryMissing,
+                    "Cannot open file: history.txt \n" + history_setup_hint()};
     }
     h.history_temp_path = c_format("%shistory.$$$", h.data_dir.c_str());
     if (!h.history_temp_stream.open(h.history_temp_path)) {
         in.close();
-        return failure(HistoryStatus::TempNotCreated, "Cannot open file: history.$$$");
+        return failure(HistoryStatus::TempNotCreated, "Cannot open file: history.$$$\n");
     }
     return {};
 }

@@ -30,8 +30,9 @@ struct HistoryResult {
 /// Opens "history.txt" as the history stream in the current directory
 /// (data_dir becomes "") or else as data_dir + "history.txt", and creates
 /// data_dir + "history.$$$" for writing. On failure: HistoryMissing with
-/// "Cannot open file: history.txt \n" (the shell then runs "pause"), or
-/// TempNotCreated with "Cannot open file: history.$$$" (no line end).
+/// "Cannot open file: history.txt \n" and the lines of history_setup_hint
+/// (the shell then runs "pause"), or TempNotCreated with "Cannot open file:
+/// history.$$$\n".
 HistoryResult open_history_files(Program& p);
 
 /// Reads the first line of history_stream (the whole line, however long) and

@@ -9,6 +9,7 @@
 #include "dos/cp932.h"
 #include "shell/history_fixture.h"
 #include "shell/settings_line.h"
+#include "shell/setup_hint.h"
 
 namespace kobiran {
 namespace {
@@ -41,14 +42,16 @@ TEST_F(HistoryTest, ReportsWhichFileCouldNotBeOpened) {
     p.history.data_dir = dir.file("nowhere") + "/";
     HistoryResult result = open_history_files(p);
     EXPECT_EQ(result.status, HistoryStatus::HistoryMissing);
-    EXPECT_EQ(result.message, "Cannot open file: history.txt \n");
+    // The spec's line first, then where the program looked and what to do.
+    EXPECT_EQ(result.message, "Cannot open file: history.txt \n" + history_setup_hint());
+    EXPECT_TRUE(result.message.ends_with("\n"));
     EXPECT_EQ(result.exit_status(), 1);
 
     dir.write("history.txt", dos_file({DEFAULT_LINE}));
     std::filesystem::create_directory(dir.path() / "history.$$$");  // cannot be created as a file
     result = open_history_files(p);
     EXPECT_EQ(result.status, HistoryStatus::TempNotCreated);
-    EXPECT_EQ(result.message, "Cannot open file: history.$$$");
+    EXPECT_EQ(result.message, "Cannot open file: history.$$$\n");
     EXPECT_EQ(result.exit_status(), 1);
 }
 

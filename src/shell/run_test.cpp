@@ -19,6 +19,7 @@
 #include "fake_command_interpreter.h"
 #include "fake_console.h"
 #include "shell/history_fixture.h"
+#include "shell/setup_hint.h"
 #include "temp_dir.h"
 
 namespace kobiran {
@@ -309,11 +310,11 @@ TEST_F(RunTest, HistoryNowhere) {
     console.press(KEY_ENTER);
 
     EXPECT_EQ(s.run(), 1);
-    EXPECT_EQ(s.errors.text(), "Cannot open file: history.txt \n");
+    EXPECT_EQ(s.errors.text(), "Cannot open file: history.txt \n" + history_setup_hint());
     EXPECT_FALSE(s.errors.written_while_redefined());
     EXPECT_EQ(s.pauses, 1);
     EXPECT_FALSE(s.paused_while_redefined);
-    EXPECT_EQ(s.errors_at_pause, "Cannot open file: history.txt \n");
+    EXPECT_EQ(s.errors_at_pause, "Cannot open file: history.txt \n" + history_setup_hint());
     EXPECT_FALSE(console.redefined());
     EXPECT_TRUE(console.screen().cursor_visible());
     EXPECT_EQ(files_here(), std::vector<std::string>{"jwc_temp.txt"});
@@ -329,7 +330,7 @@ TEST_F(RunTest, TemporaryHistoryFileCannotBeCreated) {
     console.press(KEY_ESC);
 
     EXPECT_EQ(s.run(), 1);
-    EXPECT_EQ(s.errors.text(), "Cannot open file: history.$$$");
+    EXPECT_EQ(s.errors.text(), "Cannot open file: history.$$$\n");
     EXPECT_FALSE(s.errors.written_while_redefined());
     EXPECT_EQ(s.pauses, 0);
     EXPECT_FALSE(console.redefined());
@@ -364,7 +365,7 @@ TEST_F(RunTest, AFailedOutputPassEndsWithStatusOneAfterTheHistoryWasWritten) {
     console.press(KEY_ENTER);
 
     EXPECT_EQ(s.run(), 1);  // no jwc_temp.txt
-    EXPECT_EQ(s.errors.text(), "Cannot open file: jwc_temp.txt");
+    EXPECT_EQ(s.errors.text(), "Cannot open file: jwc_temp.txt\n");
     EXPECT_FALSE(s.errors.written_while_redefined());
     EXPECT_EQ(dir.read("history.txt"), sjis(dos_file({DEFAULT_LINE, "窓"})));
     EXPECT_EQ(files_here(), std::vector<std::string>{"history.txt"});

@@ -64,10 +64,10 @@ struct FullDeviceCase {
 TEST_F(FullDisk, TemporaryFilesOnAFullDeviceKeepTheOldFiles) {
     const FullDeviceCase cases[] = {
         {"history.$$$", {"history.$$$"}, "Cannot write file: history.$$$\r\n", false, true},
-        {"jwc_temp.$$$", {"jwc_temp.$$$"}, "Cannot write file: jwc_temp.$$$", true, false},
+        {"jwc_temp.$$$", {"jwc_temp.$$$"}, "Cannot write file: jwc_temp.$$$\r\n", true, false},
         {"both",
          {"history.$$$", "jwc_temp.$$$"},
-         "Cannot write file: history.$$$\r\nCannot write file: jwc_temp.$$$",
+         "Cannot write file: history.$$$\r\nCannot write file: jwc_temp.$$$\r\n",
          false,
          false},
     };

@@ -240,8 +240,16 @@ TEST_F(WholeRun, HistoryNowhere) {
     const std::string& transcript = term->transcript();
     const std::size_t left = transcript.rfind("\x1b[?1049l");
     ASSERT_NE(left, std::string::npos);
+    // The first line as it always was, then where the program looked and
+    // what gets the user a history file.
     EXPECT_EQ(transcript.substr(left + 8),
-              "Cannot open file: history.txt \r\nPress any key to continue . . .\r\n");
+              "Cannot open file: history.txt \r\n"
+              "KOBIRAN looked in this directory and in c:\\jwc\\kbrdat\\ (" +
+                  dir.file("wine") +
+                  "/dosdevices/c:/jwc/kbrdat/).\r\n"
+                  "Run kobiran-setup to put a data directory there, or kobiran-setup . to give "
+                  "this directory its own.\r\n"
+                  "Press any key to continue . . .\r\n");
     EXPECT_EQ(files_here(), std::vector<std::string>{"jwc_temp.txt"});
     EXPECT_EQ(records(), CAD_FILE);
     EXPECT_FALSE(fs::exists(dir.path() / "wine"));
