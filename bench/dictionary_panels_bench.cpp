@@ -102,7 +102,7 @@ struct BenchProgram {
     explicit BenchProgram(const BenchFiles& files) : previous(std::filesystem::current_path()) {
         std::filesystem::current_path(files.directory());
         ok = kobiran::open_history(p).ok();
-        kobiran::show_history_page(p, 0);
+        kobiran::show_history_page(p.con, p.history_list, p.map.panel_mode, 0);
     }
     ~BenchProgram() { std::filesystem::current_path(previous); }
     BenchProgram(const BenchProgram&) = delete;
@@ -128,7 +128,8 @@ void BM_DictionaryPageTurnOnScreen(benchmark::State& state) {
     const BenchFiles files;
     const auto run = std::make_unique<BenchProgram>(files);
     kobiran::Program& p = run->p;
-    kobiran::open_dictionary_view(p, 0, LONG_SECTION, 0);
+    kobiran::open_dictionary_view(p.con, p.dictionary_panel, p.map, p.history.data_dir, 0,
+                                  LONG_SECTION, 0);
     if (!run->ok || p.dictionary_panel.dictionary.section_count != kobiran::MAX_SECTIONS)
         state.SkipWithError("cannot open the dictionary");
     for (int i = 0; i < ITEM_ROW - kobiran::LIST_TOP_ROW; ++i) kobiran::on_down(p);
@@ -157,7 +158,7 @@ void BM_HistoryPageTurnOnScreen(benchmark::State& state) {
     const auto run = std::make_unique<BenchProgram>(files);
     kobiran::Program& p = run->p;
     if (!run->ok) state.SkipWithError("cannot open the history file");
-    kobiran::draw_input_line(p);
+    kobiran::draw_input_line(p.con, p.text);
     for (int i = 0; i <= ITEM_ROW - kobiran::LIST_TOP_ROW; ++i) kobiran::on_down(p);
     run->frame();
     constexpr int last = kobiran::HISTORY_PAGE_LIMIT - 1;

@@ -225,7 +225,7 @@ void BM_SearchAllFindingNothing(benchmark::State& state) {
     p.history.data_dir = dictionaries.directory();
     std::memcpy(p.text.compose_buffer.data(), PATTERN.data(), PATTERN.size());
     p.text.compose_length = static_cast<std::int16_t>(PATTERN.size());
-    kobiran::draw_input_line(p);
+    kobiran::draw_input_line(p.con, p.text);
     terminal.flush();
     far_end.settle();
 

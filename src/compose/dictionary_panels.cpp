@@ -10,7 +10,6 @@
 #include "compose/list_row.h"
 #include "console/screen_output.h"
 #include "dos/cp932.h"
-#include "program.h"
 
 namespace kobiran {
 namespace {
@@ -49,13 +48,13 @@ const char* mark_colour(const std::array<const char*, 3>& colours, int mark) {
 
 /// The 20 rows of the page read last, drawn normal from (11, 4) down; then
 /// the page indicator.
-void draw_dict_page(Program& p, int page) {
-    locate(p.con, TEXT_COLUMN, LIST_TOP_ROW);
+void draw_dict_page(Console& con, DictionaryPanelState& s, std::int16_t panel_mode, int page) {
+    locate(con, TEXT_COLUMN, LIST_TOP_ROW);
     for (int r = 0; r < LIST_ROWS; ++r) {
-        draw_item_row(p, r, false);
-        locate(p.con, p.con.cursor.col, p.con.cursor.row + 1);
+        draw_item_row(con, s, r, false);
+        locate(con, con.cursor.col, con.cursor.row + 1);
     }
-    draw_page_indicator(p, page);
+    draw_page_indicator(con, panel_mode, page);
 }
 
 /// As many bytes of the message as fit between column 5 and column 79,
@@ -73,130 +72,126 @@ std::string_view fitted_message(std::string_view message) {
 
 }  // namespace
 
-void draw_index_column(Program& p) {
-    locate(p.con, INDEX_COLUMN, LIST_TOP_ROW);
-    put_text(p.con, ENTRY_NORMAL);
+void draw_index_column(Console& con) {
+    locate(con, INDEX_COLUMN, LIST_TOP_ROW);
+    put_text(con, ENTRY_NORMAL);
     // Each line feed takes the output to column 1 of the next row.
     std::string column;
     for (int i = 0; i < INDEX_ENTRY_COUNT; ++i) {
         if (i > 0) column += '\n';
         column += index_entry_text(i);
     }
-    put_text(p.con, column);
+    put_text(con, column);
 }
 
-void mark_index_entry(Program& p, int i, int mark) {
+void mark_index_entry(Console& con, int i, int mark) {
     if (i < 0 || i >= INDEX_ENTRY_COUNT) return;
-    locate(p.con, INDEX_COLUMN, LIST_TOP_ROW + i);
-    put_text(p.con, mark_colour(INDEX_MARK_COLOURS, mark));
-    put_text(p.con, index_entry_text(i));
+    locate(con, INDEX_COLUMN, LIST_TOP_ROW + i);
+    put_text(con, mark_colour(INDEX_MARK_COLOURS, mark));
+    put_text(con, index_entry_text(i));
 }
 
-void mark_section_entry(Program& p, int k, int mark) {
+void mark_section_entry(Console& con, const Dictionary& d, int k, int mark) {
     if (k < 0 || k >= MAX_SECTIONS) return;
-    locate(p.con, SECTION_COLUMN, LIST_TOP_ROW + k);
-    put_text(p.con, mark_colour(SECTION_MARK_COLOURS, mark));
-    put_plain_text(p.con,
-                   p.dictionary_panel.dictionary.section_label[static_cast<std::size_t>(k)].data());
+    locate(con, SECTION_COLUMN, LIST_TOP_ROW + k);
+    put_text(con, mark_colour(SECTION_MARK_COLOURS, mark));
+    put_plain_text(con, d.section_label[static_cast<std::size_t>(k)].data());
 }
 
-void blank_section_column(Program& p, int n) {
+void blank_section_column(Console& con, int n) {
     for (int k = std::max(n, 0); k < MAX_SECTIONS; ++k) {
-        put_text(p.con, "\x1b[0m");
-        locate(p.con, SECTION_COLUMN, LIST_TOP_ROW + k);
-        put_text(p.con, "    ");
+        put_text(con, "\x1b[0m");
+        locate(con, SECTION_COLUMN, LIST_TOP_ROW + k);
+        put_text(con, "    ");
     }
 }
 
-int open_dictionary(Program& p, bool count_matches) {
-    DictionaryPanelState& s = p.dictionary_panel;
+int open_dictionary(Console& con, DictionaryPanelState& s, std::string_view data_dir,
+                    std::string_view composed_text, bool count_matches) {
     Dictionary& d = s.dictionary;
     s.opened_in_run = true;
     s.pending_message.clear();
     const int result =
-        load_dictionary(d, p.history.data_dir, count_matches, p.text.compose_buffer.data(),
+        load_dictionary(d, data_dir, count_matches, composed_text,
                         [&s](std::string_view message) { s.pending_message.assign(message); });
-    if (d.dictionary_open()) put_text(p.con, ENTRY_NORMAL);
+    if (d.dictionary_open()) put_text(con, ENTRY_NORMAL);
     const int count = std::clamp(static_cast<int>(d.section_count), 0, MAX_SECTIONS);
     for (int k = 0; k < count; ++k) {
-        locate(p.con, SECTION_COLUMN, LIST_TOP_ROW + k);
-        put_plain_text(p.con, d.section_label[static_cast<std::size_t>(k)].data());
+        locate(con, SECTION_COLUMN, LIST_TOP_ROW + k);
+        put_plain_text(con, d.section_label[static_cast<std::size_t>(k)].data());
     }
-    blank_section_column(p, count);
+    blank_section_column(con, count);
     return result;
 }
 
-void show_dictionary_message(Program& p) {
-    DictionaryPanelState& s = p.dictionary_panel;
+void show_dictionary_message(Console& con, DictionaryPanelState& s) {
     if (s.pending_message.empty()) return;
-    const CursorPos focus = p.con.cursor;
+    const CursorPos focus = con.cursor;
     const int entry =
         std::clamp(static_cast<int>(s.dictionary.index_entry), 0, INDEX_ENTRY_COUNT - 1);
-    locate(p.con, MESSAGE_COLUMN, LIST_TOP_ROW + entry);
-    put_text(p.con, "\x1b[0m");
-    put_plain_text(p.con, fitted_message(s.pending_message));
+    locate(con, MESSAGE_COLUMN, LIST_TOP_ROW + entry);
+    put_text(con, "\x1b[0m");
+    put_plain_text(con, fitted_message(s.pending_message));
     s.pending_message.clear();
-    locate(p.con, focus.col, focus.row);
+    locate(con, focus.col, focus.row);
 }
 
-void draw_item_row(Program& p, int index, bool highlighted) {
-    put_text(p.con, highlighted ? ITEM_ROW_HIGHLIGHTED : ITEM_ROW_NORMAL);
+void draw_item_row(Console& con, DictionaryPanelState& s, int index, bool highlighted) {
+    put_text(con, highlighted ? ITEM_ROW_HIGHLIGHTED : ITEM_ROW_NORMAL);
     // Drawn, a row stands without the line end it shows as a blank.
-    ListRow& row = item_row(p.dictionary_panel, index);
-    put_plain_text(p.con, draw_row_image(row).data());
+    ListRow& row = item_row(s, index);
+    put_plain_text(con, draw_row_image(row).data());
 }
 
-void draw_item_row_at(Program& p, int index, bool highlighted) {
-    locate(p.con, TEXT_COLUMN, LIST_TOP_ROW + list_row_of(index));
-    draw_item_row(p, index, highlighted);
+void draw_item_row_at(Console& con, DictionaryPanelState& s, int index, bool highlighted) {
+    locate(con, TEXT_COLUMN, LIST_TOP_ROW + list_row_of(index));
+    draw_item_row(con, s, index, highlighted);
 }
 
-std::string_view dictionary_item(const Program& p, int index) {
-    const ListRow& row =
-        p.dictionary_panel.pages.item_rows[static_cast<std::size_t>(list_row_of(index))];
+std::string_view dictionary_item(const DictionaryPanelState& s, int index) {
+    const ListRow& row = s.pages.item_rows[static_cast<std::size_t>(list_row_of(index))];
     return {row.data(), strnlen(row.data(), row.size())};
 }
 
-int show_dict_page(Program& p, int page) {
-    DictionaryPanelState& s = p.dictionary_panel;
+int show_dict_page(Console& con, DictionaryPanelState& s, std::int16_t panel_mode, int page) {
     const int result = read_dict_page(s.dictionary, s.pages, page);
     if (result == PAGE_NOT_SHOWN) return result;
-    draw_dict_page(p, page);
+    draw_dict_page(con, s, panel_mode, page);
     return result;
 }
 
-int show_dict_page_again(Program& p, int page, int col, int row) {
-    DictionaryPanelState& s = p.dictionary_panel;
+int show_dict_page_again(Console& con, DictionaryPanelState& s, std::int16_t panel_mode, int page,
+                         int col, int row) {
     const int result = turn_to_page(s.dictionary, s.pages, page);
-    if (result != PAGE_NOT_SHOWN) draw_dict_page(p, page);
-    locate(p.con, col, row);
+    if (result != PAGE_NOT_SHOWN) draw_dict_page(con, s, panel_mode, page);
+    locate(con, col, row);
     return result;
 }
 
-void load_section_pages(Program& p, int last_page) {
-    DictionaryPanelState& s = p.dictionary_panel;
+void load_section_pages(Console& con, DictionaryPanelState& s, std::int16_t panel_mode,
+                        int last_page) {
     const int used = load_section_pages(s.dictionary, s.pages, s.section_index, last_page);
     s.section_index = static_cast<std::int16_t>(std::max(used, 0));
-    draw_dict_page(p, s.pages.dict_page);
+    draw_dict_page(con, s, panel_mode, s.pages.dict_page);
 }
 
-void open_dictionary_view(Program& p, int index, int section, int page) {
-    DictionaryPanelState& s = p.dictionary_panel;
+void open_dictionary_view(Console& con, DictionaryPanelState& s, ScreenMap& map,
+                          std::string_view data_dir, int index, int section, int page) {
     Dictionary& d = s.dictionary;
-    p.map.panel_mode = PANEL_DICTIONARY;
+    map.panel_mode = PANEL_DICTIONARY;
     d.index_entry = static_cast<std::int16_t>(std::clamp(index, 0, INDEX_ENTRY_COUNT - 1));
-    draw_index_column(p);
-    mark_index_entry(p, d.index_entry, MARK_CHOSEN);
+    draw_index_column(con);
+    mark_index_entry(con, d.index_entry, MARK_CHOSEN);
 
-    open_dictionary(p, false);
+    open_dictionary(con, s, data_dir, "", false);
     const int last_section = std::max(static_cast<int>(d.section_count) - 1, 0);
     s.section_index = static_cast<std::int16_t>(std::clamp(section, 0, last_section));
-    if (d.section_count > 0) mark_section_entry(p, s.section_index, MARK_CHOSEN);
+    if (d.section_count > 0) mark_section_entry(con, d, s.section_index, MARK_CHOSEN);
 
-    load_section_pages(p, std::clamp(page, 0, DICT_PAGE_LIMIT - 1));
+    load_section_pages(con, s, map.panel_mode, std::clamp(page, 0, DICT_PAGE_LIMIT - 1));
     s.item_selected = static_cast<std::int16_t>(s.pages.dict_page * LIST_ROWS);
-    draw_item_row_at(p, s.item_selected, true);
-    show_dictionary_message(p);
+    draw_item_row_at(con, s, s.item_selected, true);
+    show_dictionary_message(con, s);
 }
 
 }  // namespace kobiran

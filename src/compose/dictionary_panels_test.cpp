@@ -19,7 +19,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 TEST_F(DictionaryPanelTest, TheIndexColumnShowsTheTwelveEntriesNormalWithTheFocusOnTheFirst) {
-    draw_index_column(p);
+    draw_index_column(p.con);
     const char* const shown[INDEX_ENTRY_COUNT] = {" あ ", " か ", " さ ", " た ", " な ", " は ",
                                                   " ま ", " や ", " ら ", " わ ", "室名", "図名"};
     for (int i = 0; i < INDEX_ENTRY_COUNT; ++i) {
@@ -32,8 +32,9 @@ TEST_F(DictionaryPanelTest, TheIndexColumnShowsTheTwelveEntriesNormalWithTheFocu
 
 TEST_F(DictionaryPanelTest, MarksColourTheEntryAndMoveTheFocusThere) {
     write_dictionary(0, {"/和室", "六畳", "/洋室", "床"});
-    draw_index_column(p);
-    open_dictionary(p, false);
+    draw_index_column(p.con);
+    open_dictionary(p.con, p.dictionary_panel, p.history.data_dir, p.text.compose_buffer.data(),
+                    false);
     struct Case {
         bool section;
         int entry;
@@ -48,9 +49,9 @@ TEST_F(DictionaryPanelTest, MarksColourTheEntryAndMoveTheFocusThere) {
     for (const Case& c : cases) {
         const int column = c.section ? SECTION_COLUMN : INDEX_COLUMN;
         if (c.section)
-            mark_section_entry(p, c.entry, c.mark);
+            mark_section_entry(p.con, p.dictionary_panel.dictionary, c.entry, c.mark);
         else
-            mark_index_entry(p, c.entry, c.mark);
+            mark_index_entry(p.con, c.entry, c.mark);
         EXPECT_EQ(col(), column);
         EXPECT_EQ(row(), LIST_TOP_ROW + c.entry);
         EXPECT_EQ(background(column, LIST_TOP_ROW + c.entry), c.colour) << c.section << c.entry;
@@ -61,10 +62,10 @@ TEST_F(DictionaryPanelTest, MarksColourTheEntryAndMoveTheFocusThere) {
 
 TEST_F(DictionaryPanelTest, MarksOutsideTheirColumnDrawNothing) {
     console.take_output();
-    mark_index_entry(p, -1, MARK_FOCUS);
-    mark_index_entry(p, INDEX_ENTRY_COUNT, MARK_FOCUS);
-    mark_section_entry(p, -1, MARK_FOCUS);
-    mark_section_entry(p, MAX_SECTIONS, MARK_FOCUS);
+    mark_index_entry(p.con, -1, MARK_FOCUS);
+    mark_index_entry(p.con, INDEX_ENTRY_COUNT, MARK_FOCUS);
+    mark_section_entry(p.con, p.dictionary_panel.dictionary, -1, MARK_FOCUS);
+    mark_section_entry(p.con, p.dictionary_panel.dictionary, MAX_SECTIONS, MARK_FOCUS);
     EXPECT_EQ(console.take_output(), "");
 }
 
@@ -72,10 +73,13 @@ TEST_F(DictionaryPanelTest, OpeningDrawsTheLabelsAndBlanksTheRestOfTheColumn) {
     write_dictionary(0, Lines{"/和室", "畳", "/a", "b", "/abc漢字", "c"});
     write_dictionary(1, Lines{"/一", "/二", "/三", "/四", "/五"});
     dictionary().index_entry = 1;
-    open_dictionary(p, false);
+    open_dictionary(p.con, p.dictionary_panel, p.history.data_dir, p.text.compose_buffer.data(),
+                    false);
     EXPECT_EQ(section_entry(4), "五  ");
     dictionary().index_entry = 0;
-    EXPECT_EQ(open_dictionary(p, false), 0);
+    EXPECT_EQ(open_dictionary(p.con, p.dictionary_panel, p.history.data_dir,
+                              p.text.compose_buffer.data(), false),
+              0);
     EXPECT_EQ(section_entry(0), "和室");
     EXPECT_EQ(section_entry(1), "a   ");
     EXPECT_EQ(section_entry(2), "abc ");
@@ -87,18 +91,21 @@ TEST_F(DictionaryPanelTest, OpeningDrawsTheLabelsAndBlanksTheRestOfTheColumn) {
 
 TEST_F(DictionaryPanelTest, AFailedOpeningLeavesNoSectionsAndItsMessageAfterThePanels) {
     write_dictionary(0, Lines{"/和室", "六畳", "/洋室"});
-    open_dictionary(p, false);
+    open_dictionary(p.con, p.dictionary_panel, p.history.data_dir, p.text.compose_buffer.data(),
+                    false);
     dictionary().index_entry = ROOM_NAMES;
-    draw_index_column(p);
-    mark_index_entry(p, ROOM_NAMES, MARK_CHOSEN);
-    EXPECT_EQ(open_dictionary(p, false), DICTIONARY_NOT_OPENED);
+    draw_index_column(p.con);
+    mark_index_entry(p.con, ROOM_NAMES, MARK_CHOSEN);
+    EXPECT_EQ(open_dictionary(p.con, p.dictionary_panel, p.history.data_dir,
+                              p.text.compose_buffer.data(), false),
+              DICTIONARY_NOT_OPENED);
     EXPECT_EQ(dictionary().section_count, 0);
     EXPECT_EQ(section_entry(0), "    ");
     EXPECT_EQ(section_entry(1), "    ");
-    load_section_pages(p, 0);
+    load_section_pages(p.con, p.dictionary_panel, p.map.panel_mode, 0);
     EXPECT_EQ(list_rows(), Lines{});  // an empty list: nothing read from any file
     focus(INDEX_COLUMN, LIST_TOP_ROW + ROOM_NAMES);
-    show_dictionary_message(p);
+    show_dictionary_message(p.con, p.dictionary_panel);
     EXPECT_EQ(screen_text(5, LIST_TOP_ROW + ROOM_NAMES, 75), "Cannot open file: 室名.TWD");
     EXPECT_EQ(console.screen().utf8(INDEX_COLUMN, LIST_TOP_ROW + ROOM_NAMES, 4), "室名");
     EXPECT_EQ(col(), INDEX_COLUMN);  // the focus is put back
@@ -109,22 +116,25 @@ TEST_F(DictionaryPanelTest, AFailedOpeningLeavesNoSectionsAndItsMessageAfterTheP
 TEST_F(DictionaryPanelTest, AFileWithoutHeadersShowsItsNoticeAndABlankColumn) {
     write_dictionary(0, Lines{"/和室", "六畳", "/洋室"});
     write_dictionary(2, Lines{"ただの行", "もう一行"});
-    open_dictionary(p, false);
+    open_dictionary(p.con, p.dictionary_panel, p.history.data_dir, p.text.compose_buffer.data(),
+                    false);
     dictionary().index_entry = 2;
-    open_dictionary(p, false);
+    open_dictionary(p.con, p.dictionary_panel, p.history.data_dir, p.text.compose_buffer.data(),
+                    false);
     EXPECT_TRUE(dictionary().dictionary_open());
     EXPECT_EQ(section_entry(0), "    ");
-    load_section_pages(p, 0);
+    load_section_pages(p.con, p.dictionary_panel, p.map.panel_mode, 0);
     EXPECT_EQ(list_rows(), Lines{});  // no position of the earlier file is used
-    show_dictionary_message(p);
+    show_dictionary_message(p.con, p.dictionary_panel);
     EXPECT_EQ(screen_text(5, LIST_TOP_ROW + 2, 75), "辞書に「/」で始まる項目行がありません");
 }
 
 TEST_F(DictionaryPanelTest, ALongMessageStopsBeforeTheLastColumn) {
     p.history.data_dir = std::string(70, 'd') + "/";
     dictionary().index_entry = 0;
-    open_dictionary(p, false);
-    show_dictionary_message(p);
+    open_dictionary(p.con, p.dictionary_panel, p.history.data_dir, p.text.compose_buffer.data(),
+                    false);
+    show_dictionary_message(p.con, p.dictionary_panel);
     const std::string shown = console.screen().text(5, LIST_TOP_ROW, 76);
     EXPECT_EQ(shown.substr(0, 18), "Cannot open file: ");
     EXPECT_EQ(shown.back(), ' ');  // column 80 stays blank: the line never wraps
@@ -133,10 +143,11 @@ TEST_F(DictionaryPanelTest, ALongMessageStopsBeforeTheLastColumn) {
 
 TEST_F(DictionaryPanelTest, ASectionOfFiveItemsBeforeTheNextHeader) {
     write_dictionary(0, Lines{"/和室"} + numbered("畳", 1, 5) + Lines{"/洋室", "床"});
-    open_dictionary(p, false);
+    open_dictionary(p.con, p.dictionary_panel, p.history.data_dir, p.text.compose_buffer.data(),
+                    false);
     p.map.panel_mode = PANEL_DICTIONARY;
     p.dictionary_panel.section_index = 0;
-    load_section_pages(p, 0);
+    load_section_pages(p.con, p.dictionary_panel, p.map.panel_mode, 0);
     EXPECT_EQ(list_rows(), Lines{"/和室"} + numbered("畳", 1, 5));
     EXPECT_EQ(list_row(6), "");
     EXPECT_EQ(pages().dict_page, 0);
@@ -150,9 +161,10 @@ TEST_F(DictionaryPanelTest, ASectionOfFiveItemsBeforeTheNextHeader) {
 TEST_F(DictionaryPanelTest, ItemRowsDrawNormalOrHighlightedAt67Columns) {
     const std::string seventy(70, 'x');
     write_dictionary(0, Lines{"/s", seventy, std::string(65, 'a') + "漢"});
-    open_dictionary(p, false);
-    load_section_pages(p, 0);
-    draw_item_row_at(p, 21, true);  // list index 21 is row 1 of its page
+    open_dictionary(p.con, p.dictionary_panel, p.history.data_dir, p.text.compose_buffer.data(),
+                    false);
+    load_section_pages(p.con, p.dictionary_panel, p.map.panel_mode, 0);
+    draw_item_row_at(p.con, p.dictionary_panel, 21, true);  // list index 21 is row 1 of its page
     EXPECT_EQ(list_row(1), std::string(67, 'x'));
     EXPECT_EQ(background(TEXT_COLUMN, LIST_TOP_ROW + 1), GREEN);
     EXPECT_EQ(background(77, LIST_TOP_ROW + 1), GREEN);
@@ -161,42 +173,48 @@ TEST_F(DictionaryPanelTest, ItemRowsDrawNormalOrHighlightedAt67Columns) {
     EXPECT_EQ(row(), LIST_TOP_ROW + 1);
     EXPECT_EQ(list_row(2), std::string(65, 'a') + "漢");
     // Lines of 67 and 70 bytes keep their line ends: they lie beyond the 66th column.
-    EXPECT_EQ(cp932_to_utf8(dictionary_item(p, 2)), std::string(65, 'a') + "漢\n");
-    EXPECT_EQ(dictionary_item(p, 1), seventy + "\n");
-    EXPECT_EQ(dictionary_item(p, 0), "/s");
+    EXPECT_EQ(cp932_to_utf8(dictionary_item(p.dictionary_panel, 2)), std::string(65, 'a') + "漢\n");
+    EXPECT_EQ(dictionary_item(p.dictionary_panel, 1), seventy + "\n");
+    EXPECT_EQ(dictionary_item(p.dictionary_panel, 0), "/s");
 }
 
 TEST_F(DictionaryPanelTest, PagingForwardAndBackShowsTheSameRows) {
     write_dictionary(0, Lines{"/長い"} + numbered("項目", 1, 45) + Lines{"/次", "x"});
     p.map.panel_mode = PANEL_DICTIONARY;
-    open_dictionary(p, false);
-    load_section_pages(p, 0);
+    open_dictionary(p.con, p.dictionary_panel, p.history.data_dir, p.text.compose_buffer.data(),
+                    false);
+    load_section_pages(p.con, p.dictionary_panel, p.map.panel_mode, 0);
     const Lines page0 = list_rows();
     EXPECT_EQ(page0, Lines{"/長い"} + numbered("項目", 1, 19));
-    EXPECT_EQ(show_dict_page(p, 1), PAGE_READ);
+    EXPECT_EQ(show_dict_page(p.con, p.dictionary_panel, p.map.panel_mode, 1), PAGE_READ);
     EXPECT_EQ(list_rows(), numbered("項目", 20, 39));
     EXPECT_EQ(indicator(), " 2/60 ");
-    EXPECT_EQ(show_dict_page(p, 2), PAGE_READ);
+    EXPECT_EQ(show_dict_page(p.con, p.dictionary_panel, p.map.panel_mode, 2), PAGE_READ);
     EXPECT_EQ(list_rows(), numbered("項目", 40, 45));
     EXPECT_EQ(pages().dict_last_page, 2);
-    EXPECT_EQ(show_dict_page_again(p, 1, TEXT_COLUMN, 7), PAGE_READ);
+    EXPECT_EQ(show_dict_page_again(p.con, p.dictionary_panel, p.map.panel_mode, 1, TEXT_COLUMN, 7),
+              PAGE_READ);
     EXPECT_EQ(list_rows(), numbered("項目", 20, 39));
     EXPECT_EQ(pages().dict_page, 1);
     EXPECT_EQ(col(), TEXT_COLUMN);
     EXPECT_EQ(row(), 7);
-    EXPECT_EQ(show_dict_page_again(p, 0, TEXT_COLUMN, 4), PAGE_READ);
+    EXPECT_EQ(show_dict_page_again(p.con, p.dictionary_panel, p.map.panel_mode, 0, TEXT_COLUMN, 4),
+              PAGE_READ);
     EXPECT_EQ(list_rows(), page0);
     EXPECT_EQ(indicator(), " 1/60 ");
 }
 
 TEST_F(DictionaryPanelTest, PagesOutsideTheSectionAreNotShown) {
     write_dictionary(0, Lines{"/短い", "一", "/次"});
-    open_dictionary(p, false);
-    load_section_pages(p, 0);
+    open_dictionary(p.con, p.dictionary_panel, p.history.data_dir, p.text.compose_buffer.data(),
+                    false);
+    load_section_pages(p.con, p.dictionary_panel, p.map.panel_mode, 0);
     console.take_output();
-    EXPECT_EQ(show_dict_page(p, -1), PAGE_NOT_SHOWN);
-    EXPECT_EQ(show_dict_page(p, DICT_PAGE_LIMIT), PAGE_NOT_SHOWN);
-    EXPECT_EQ(show_dict_page(p, 1), PAGE_NOT_SHOWN);  // past the section's end
+    EXPECT_EQ(show_dict_page(p.con, p.dictionary_panel, p.map.panel_mode, -1), PAGE_NOT_SHOWN);
+    EXPECT_EQ(show_dict_page(p.con, p.dictionary_panel, p.map.panel_mode, DICT_PAGE_LIMIT),
+              PAGE_NOT_SHOWN);
+    EXPECT_EQ(show_dict_page(p.con, p.dictionary_panel, p.map.panel_mode, 1),
+              PAGE_NOT_SHOWN);  // past the section's end
     EXPECT_EQ(console.take_output(), "");
     EXPECT_EQ(list_rows(), (Lines{"/短い", "一"}));
 }
@@ -204,8 +222,9 @@ TEST_F(DictionaryPanelTest, PagesOutsideTheSectionAreNotShown) {
 TEST_F(DictionaryPanelTest, LoadingBeyondTheSectionsEndStopsOnItsLastPage) {
     write_dictionary(0, Lines{"/二頁"} + numbered("項", 1, 25) + Lines{"/次"});
     p.map.panel_mode = PANEL_DICTIONARY;
-    open_dictionary(p, false);
-    load_section_pages(p, 5);
+    open_dictionary(p.con, p.dictionary_panel, p.history.data_dir, p.text.compose_buffer.data(),
+                    false);
+    load_section_pages(p.con, p.dictionary_panel, p.map.panel_mode, 5);
     EXPECT_EQ(pages().dict_page, 1);
     EXPECT_EQ(list_rows(), numbered("項", 20, 25));
     EXPECT_EQ(indicator(), " 2/60 ");
@@ -213,7 +232,7 @@ TEST_F(DictionaryPanelTest, LoadingBeyondTheSectionsEndStopsOnItsLastPage) {
 
 TEST_F(DictionaryPanelTest, TheViewOpensAtThePositionWithBothMarksChosen) {
     write_dictionary(ROOM_NAMES, Lines{"/和室", "六畳", "/洋室", "床", "壁"});
-    open_dictionary_view(p, ROOM_NAMES, 1, 0);
+    open_dictionary_view(p.con, p.dictionary_panel, p.map, p.history.data_dir, ROOM_NAMES, 1, 0);
     EXPECT_EQ(p.map.panel_mode, PANEL_DICTIONARY);
     EXPECT_EQ(dictionary().index_entry, ROOM_NAMES);
     EXPECT_EQ(p.dictionary_panel.section_index, 1);
@@ -245,7 +264,8 @@ TEST_F(DictionaryPanelTest, AViewPositionOutOfRangeIsBroughtIntoRange) {
         {-3, 30000, 70, 0, 0, {"/あ行", "愛"}},
     };
     for (const Case& c : cases) {
-        open_dictionary_view(p, c.index, c.section, c.page);
+        open_dictionary_view(p.con, p.dictionary_panel, p.map, p.history.data_dir, c.index,
+                             c.section, c.page);
         EXPECT_EQ(dictionary().index_entry, c.expected_index) << c.index;
         EXPECT_EQ(p.dictionary_panel.section_index, c.expected_section) << c.index;
         EXPECT_EQ(list_rows(), c.rows) << c.index;
@@ -254,7 +274,7 @@ TEST_F(DictionaryPanelTest, AViewPositionOutOfRangeIsBroughtIntoRange) {
 }
 
 TEST_F(DictionaryPanelTest, AViewOfAMissingFileShowsAnEmptyListAndTheMessage) {
-    open_dictionary_view(p, 3, 4, 0);
+    open_dictionary_view(p.con, p.dictionary_panel, p.map, p.history.data_dir, 3, 4, 0);
     EXPECT_FALSE(dictionary().dictionary_open());
     // An empty list; only the message, on the row of the entry, reaches into it.
     for (int r = 0; r < LIST_ROWS; ++r) {
@@ -270,31 +290,37 @@ TEST_F(DictionaryPanelTest, AViewOfAMissingFileShowsAnEmptyListAndTheMessage) {
 
 TEST_F(DictionaryPanelTest, AFileChangedOnDiskWhileOpenIsReadWithoutStalePositions) {
     write_dictionary(0, Lines{"/長い"} + numbered("項目", 1, 45));
-    open_dictionary(p, false);
-    load_section_pages(p, 0);
-    show_dict_page(p, 1);
-    show_dict_page(p, 2);
+    open_dictionary(p.con, p.dictionary_panel, p.history.data_dir, p.text.compose_buffer.data(),
+                    false);
+    load_section_pages(p.con, p.dictionary_panel, p.map.panel_mode, 0);
+    show_dict_page(p.con, p.dictionary_panel, p.map.panel_mode, 1);
+    show_dict_page(p.con, p.dictionary_panel, p.map.panel_mode, 2);
     // The file is cut short behind the open stream's back.
     std::filesystem::resize_file(dir.path() / std::filesystem::path(u8"あ.TWD"), 10);
-    EXPECT_NE(show_dict_page_again(p, 1, TEXT_COLUMN, 4), PAGE_NOT_SHOWN);
+    EXPECT_NE(show_dict_page_again(p.con, p.dictionary_panel, p.map.panel_mode, 1, TEXT_COLUMN, 4),
+              PAGE_NOT_SHOWN);
     EXPECT_EQ(list_rows(), Lines{});  // past the new end: blank rows
     // Opened again, the old page positions are not used.
     write_dictionary(0, Lines{"/新", "一"});
-    open_dictionary(p, false);
-    EXPECT_EQ(show_dict_page_again(p, 1, TEXT_COLUMN, 4), PAGE_NOT_SHOWN);
-    load_section_pages(p, 0);
+    open_dictionary(p.con, p.dictionary_panel, p.history.data_dir, p.text.compose_buffer.data(),
+                    false);
+    EXPECT_EQ(show_dict_page_again(p.con, p.dictionary_panel, p.map.panel_mode, 1, TEXT_COLUMN, 4),
+              PAGE_NOT_SHOWN);
+    load_section_pages(p.con, p.dictionary_panel, p.map.panel_mode, 0);
     EXPECT_EQ(list_rows(), (Lines{"/新", "一"}));
 }
 
 TEST_F(DictionaryPanelTest, PagingBackSeeksToTheRememberedStartInsteadOfReadingFromTheTop) {
     write_dictionary(0, Lines{"/一", "x", "/長い"} + numbered("項目", 1, 90));
-    open_dictionary(p, false);
+    open_dictionary(p.con, p.dictionary_panel, p.history.data_dir, p.text.compose_buffer.data(),
+                    false);
     p.dictionary_panel.section_index = 1;
-    load_section_pages(p, 0);
-    for (int page = 1; page <= 4; ++page) show_dict_page(p, page);
+    load_section_pages(p.con, p.dictionary_panel, p.map.panel_mode, 0);
+    for (int page = 1; page <= 4; ++page)
+        show_dict_page(p.con, p.dictionary_panel, p.map.panel_mode, page);
     const std::int64_t page2_start = pages().page_offset[2];
     ASSERT_GT(page2_start, dictionary().section_offset[1]);
-    show_dict_page_again(p, 2, TEXT_COLUMN, 4);
+    show_dict_page_again(p.con, p.dictionary_panel, p.map.panel_mode, 2, TEXT_COLUMN, 4);
     // The rows of page 2 came from its remembered start on: the first row was
     // read at that position, not after a walk from the file's start.
     EXPECT_EQ(pages().row_offset[0], page2_start);
@@ -314,7 +340,7 @@ TEST_F(DictionaryPanelTest, ThePageIndicatorFollowsThePanel) {
                           {PANEL_DICTIONARY, 59, "60/60 ", CYAN}};
     for (const Case& c : cases) {
         p.map.panel_mode = c.panel;
-        draw_page_indicator(p, c.page);
+        draw_page_indicator(p.con, p.map.panel_mode, c.page);
         EXPECT_EQ(indicator(), c.shown);
         EXPECT_EQ(background(PAGE_INDICATOR_COLUMN, NOTICE_ROW), c.colour);
     }

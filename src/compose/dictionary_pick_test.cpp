@@ -111,7 +111,7 @@ TEST_F(PickTest, SpaceOnAMacroItemAppliesItAtOnceAndDrawsNothing) {
         EXPECT_EQ(row(), DOOR_ROW);
         EXPECT_EQ(col(), TEXT_COLUMN);
         EXPECT_EQ(background(TEXT_COLUMN, DOOR_ROW), GREEN);
-        draw_status_line(p);
+        draw_status_line(p.con, p.settings);
         EXPECT_NE(console.screen().utf8(TEXT_COLUMN, SETTINGS_ROW, 67).find(c.status_line_type),
                   std::string::npos);
     }

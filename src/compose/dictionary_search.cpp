@@ -52,7 +52,7 @@ AtStop stop_at_row(Program& p, Search& search, int r, bool with_beep) {
     DictionaryPanelState& s = p.dictionary_panel;
     if (with_beep) beep(p.con);
     s.item_selected = static_cast<std::int16_t>(s.pages.dict_page * LIST_ROWS + r);
-    draw_item_row_at(p, s.item_selected, true);
+    draw_item_row_at(p.con, p.dictionary_panel, s.item_selected, true);
     // ESC has no effect while the search waits at a stop.
     while (read_key(p.con) == KEY_ESC) {
     }
@@ -60,7 +60,7 @@ AtStop stop_at_row(Program& p, Search& search, int r, bool with_beep) {
         case KEY_SPACE:
         case KEY_ENTER:
             // The main loop takes the found item in place of the text.
-            clear_composed_text(p);
+            clear_composed_text(p.text);
             return AtStop::END_SEARCH;
         case KEY_CTRL_DOWN:
             break;
@@ -71,7 +71,7 @@ AtStop stop_at_row(Program& p, Search& search, int r, bool with_beep) {
             // The found row stays highlighted and is the focus.
             return AtStop::END_SEARCH;
     }
-    draw_item_row_at(p, s.item_selected, false);
+    draw_item_row_at(p.con, p.dictionary_panel, s.item_selected, false);
     --search.remaining;
     return AtStop::GO_ON;
 }
@@ -80,7 +80,8 @@ AtStop stop_at_row(Program& p, Search& search, int r, bool with_beep) {
 /// ends at a stop.
 bool search_rows(Program& p, Search& search) {
     for (int r = 0; r < LIST_ROWS; ++r) {
-        const bool match = line_contains_text(dictionary_item(p, r), search.pattern);
+        const bool match =
+            line_contains_text(dictionary_item(p.dictionary_panel, r), search.pattern);
         if (!match && !esc_pressed(p)) continue;
         if (stop_at_row(p, search, r, match) == AtStop::END_SEARCH) return true;
     }
@@ -94,11 +95,13 @@ bool search_rows(Program& p, Search& search) {
 bool search_section(Program& p, Search& search, int entry, int section) {
     DictionaryPanelState& s = p.dictionary_panel;
     s.section_index = static_cast<std::int16_t>(section);
-    if (section > 0) mark_section_entry(p, section - 1, MARK_NORMAL);
-    mark_section_entry(p, section, MARK_CHOSEN);
+    if (section > 0)
+        mark_section_entry(p.con, p.dictionary_panel.dictionary, section - 1, MARK_NORMAL);
+    mark_section_entry(p.con, p.dictionary_panel.dictionary, section, MARK_CHOSEN);
     start_section(s.dictionary, s.pages, section);
     for (;;) {
-        const int end = show_dict_page(p, s.pages.dict_page);
+        const int end =
+            show_dict_page(p.con, p.dictionary_panel, p.map.panel_mode, s.pages.dict_page);
         p.con.device.show_progress();
         if (search_rows(p, search)) return true;
         if (count_used_up(search, entry)) return false;
@@ -114,11 +117,12 @@ bool search_section(Program& p, Search& search, int entry, int section) {
 /// has no sections. True when the search ends at a stop.
 bool search_dictionary(Program& p, Search& search, int entry) {
     Dictionary& d = p.dictionary_panel.dictionary;
-    if (entry > 0) mark_index_entry(p, entry - 1, MARK_NORMAL);
-    mark_index_entry(p, entry, MARK_CHOSEN);
+    if (entry > 0) mark_index_entry(p.con, entry - 1, MARK_NORMAL);
+    mark_index_entry(p.con, entry, MARK_CHOSEN);
     d.index_entry = static_cast<std::int16_t>(entry);
-    search.remaining = open_dictionary(p, search.mode == SEARCH_COUNTED);
-    show_dictionary_message(p);
+    search.remaining = open_dictionary(p.con, p.dictionary_panel, p.history.data_dir,
+                                       p.text.compose_buffer.data(), search.mode == SEARCH_COUNTED);
+    show_dictionary_message(p.con, p.dictionary_panel);
     p.con.device.show_progress();
     if (search.remaining == 0 && search.mode == SEARCH_COUNTED && entry < LAST_ENTRY) return false;
     for (int section = 0; section < d.section_count; ++section) {
@@ -137,7 +141,7 @@ void end_search(Program& p) {
     s.dictionary.index_entry = LAST_ENTRY;
     s.section_index = static_cast<std::int16_t>(std::max(s.dictionary.section_count - 1, 0));
     s.item_selected = static_cast<std::int16_t>(s.pages.dict_page * LIST_ROWS);
-    draw_input_line(p);
+    draw_input_line(p.con, p.text);
     show_cursor(p.con);
     beep(p.con);
     p.con.current_key = KEY_NONE;
@@ -150,7 +154,7 @@ void search_dictionaries(Program& p, int mode) {
     search.mode = mode == SEARCH_COUNTED ? SEARCH_COUNTED : SEARCH_ALL;
     search.pattern = p.text.compose_buffer.data();
     p.map.panel_mode = PANEL_DICTIONARY;
-    draw_index_column(p);
+    draw_index_column(p.con);
     hide_cursor(p.con);
     for (int entry = 0; entry < INDEX_ENTRY_COUNT; ++entry) {
         if (search_dictionary(p, search, entry)) return;

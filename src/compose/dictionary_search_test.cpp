@@ -89,7 +89,7 @@ struct SearchRun {
         std::memcpy(p.text.compose_buffer.data(), sjis.data(), sjis.size());
         p.text.compose_length = static_cast<std::int16_t>(sjis.size());
         p.text.caret_index = -1;
-        draw_input_line(p);
+        draw_input_line(p.con, p.text);
     }
     /// Keys typed ahead: the scan polls them, one per row.
     void type_ahead(const std::vector<KeyCode>& keys) {

@@ -7,11 +7,10 @@
 #include <string_view>
 
 #include "compose/panel_state.h"
+#include "console/console.h"
 #include "dos/text_stream.h"
 
 namespace kobiran {
-
-struct Program;
 
 struct HistoryListState {
     /// "history.txt", open for reading during the whole run.
@@ -37,21 +36,24 @@ void start_history_list(HistoryListState& list, std::int64_t base_offset);
 bool seek_history_page(HistoryListState& list, int page);
 
 /// Reads the next 20 lines of history_stream from where it stands and shows
-/// them as page `page` (0..29; other values do nothing).
-void show_history_page(Program& p, int page);
+/// them as page `page` (0..29; other values do nothing), with the page
+/// indicator (draw_page_indicator with `panel_mode`).
+void show_history_page(Console& con, HistoryListState& list, std::int16_t panel_mode, int page);
 /// Seeks the history stream back to the start of `page` (0..29; others do
 /// nothing), shows that page and puts the focus back at (col, row).
-void show_history_page_again(Program& p, int page, int col, int row);
+void show_history_page_again(Console& con, HistoryListState& list, std::int16_t panel_mode,
+                             int page, int col, int row);
 /// Prints row (index mod 20) of history_rows at the current position,
 /// normal or highlighted, as list_row_image shows it; the line end the image
 /// shows as a blank is cut out of the row (cut_shown_line_end).
-void draw_history_row(Program& p, int index, bool highlighted);
+void draw_history_row(Console& con, HistoryListState& list, int index, bool highlighted);
 /// Puts the cursor at (11, 4 + index mod 20) and draws that history row
 /// normal or highlighted; the focus is left on the row.
-void draw_history_row_at(Program& p, int index, bool highlighted);
+void draw_history_row_at(Console& con, HistoryListState& list, int index, bool highlighted);
 /// The history line of a list index as a string: its row up to the first NUL.
-std::string_view history_line(const Program& p, int index);
-/// The page indicator at column 72 of row 24.
-void draw_page_indicator(Program& p, int page);
+std::string_view history_line(const HistoryListState& list, int index);
+/// The page indicator at column 72 of row 24, in the colours of the history
+/// list while `panel_mode` is PANEL_HISTORY, else in those of the dictionary.
+void draw_page_indicator(Console& con, std::int16_t panel_mode, int page);
 
 }  // namespace kobiran

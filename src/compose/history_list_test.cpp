@@ -32,13 +32,13 @@ protected:
 
 TEST_F(HistoryListTest, TwentyFiveLinesMakeTwoPages) {
     start_with_lines(25);
-    show_history_page(p, 0);
+    show_history_page(p.con, p.history_list, p.map.panel_mode, 0);
     for (int r = 0; r < 20; ++r) EXPECT_EQ(row_text(4 + r), padded("text " + std::to_string(r + 1))) << r;
     EXPECT_EQ(p.history_list.history_last_page, 29);  // the end of the file is not known yet
     EXPECT_EQ(console.screen().utf8(72, 24, 6), " 1/30 ");
     EXPECT_EQ(console.screen().attributes(72, 24).background, GREEN);
 
-    show_history_page(p, 1);
+    show_history_page(p.con, p.history_list, p.map.panel_mode, 1);
     for (int r = 0; r < 5; ++r) EXPECT_EQ(row_text(4 + r), padded("text " + std::to_string(r + 21))) << r;
     for (int r = 5; r < 20; ++r) EXPECT_EQ(row_text(4 + r), padded("")) << r;
     EXPECT_EQ(p.history_list.history_last_page, 1);
@@ -47,29 +47,29 @@ TEST_F(HistoryListTest, TwentyFiveLinesMakeTwoPages) {
 
 TEST_F(HistoryListTest, RowsUseTheHistoryColours) {
     start_with_lines(3);
-    show_history_page(p, 0);
+    show_history_page(p.con, p.history_list, p.map.panel_mode, 0);
     EXPECT_EQ(console.screen().attributes(11, 4).background, GREEN);
     EXPECT_EQ(console.screen().attributes(11, 4).foreground, BLACK);
     EXPECT_EQ(console.screen().attributes(77, 23).background, GREEN);
     EXPECT_EQ(p.history_list.history_last_page, 0);  // fewer than 20 lines: one page
 
     locate(p.con, 11, 5);
-    draw_history_row(p, 1, true);
+    draw_history_row(p.con, p.history_list, 1, true);
     EXPECT_EQ(console.screen().attributes(11, 5).background, YELLOW);
     EXPECT_EQ(row_text(5), padded("text 2"));
 }
 
 TEST_F(HistoryListTest, RememberedOffsetsShowAPageAgain) {
     start_with_lines(45);
-    show_history_page(p, 0);
-    show_history_page(p, 1);
-    show_history_page(p, 2);
+    show_history_page(p.con, p.history_list, p.map.panel_mode, 0);
+    show_history_page(p.con, p.history_list, p.map.panel_mode, 1);
+    show_history_page(p.con, p.history_list, p.map.panel_mode, 2);
     EXPECT_EQ(p.history_list.history_last_page, 2);
     EXPECT_EQ(row_text(8), padded("text 45"));
 
     for (const int page : {1, 0, 2}) {
         seek_history_page(p.history_list, page);
-        show_history_page(p, page);
+        show_history_page(p.con, p.history_list, p.map.panel_mode, page);
         EXPECT_EQ(row_text(4), padded("text " + std::to_string(page * 20 + 1))) << page;
         EXPECT_EQ(console.screen().utf8(72, 24, 6), " " + std::to_string(page + 1) + "/30 ");
     }
@@ -79,18 +79,18 @@ TEST_F(HistoryListTest, PagesOutsideTheListDoNothing) {
     start_with_lines(3);
     const std::int64_t position = p.history_list.history_stream.tell();
     console.take_output();
-    show_history_page(p, -1);
-    show_history_page(p, 30);
+    show_history_page(p.con, p.history_list, p.map.panel_mode, -1);
+    show_history_page(p.con, p.history_list, p.map.panel_mode, 30);
     EXPECT_EQ(console.take_output(), "");
     EXPECT_EQ(p.history_list.history_stream.tell(), position);
 }
 
 TEST_F(HistoryListTest, TheIndicatorOfTheDictionary) {
     p.map.panel_mode = PANEL_DICTIONARY;
-    draw_page_indicator(p, 0);
+    draw_page_indicator(p.con, p.map.panel_mode, 0);
     EXPECT_EQ(console.screen().utf8(72, 24, 6), " 1/60 ");
     EXPECT_EQ(console.screen().attributes(72, 24).background, CYAN);
-    draw_page_indicator(p, 59);
+    draw_page_indicator(p.con, p.map.panel_mode, 59);
     EXPECT_EQ(console.screen().utf8(72, 24, 6), "60/60 ");
 }
 
@@ -124,7 +124,7 @@ TEST_F(HistoryListTest, RowsCoverSixtySevenColumnsWithoutSplittingACharacter) {
         row.fill('\0');
         std::memcpy(row.data(), c.row.data(), c.row.size());
         locate(p.con, 11, 11);
-        draw_history_row(p, 27, false);  // list index 27 is row 7 of page 1
+        draw_history_row(p.con, p.history_list, 27, false);  // list index 27 is row 7 of page 1
         EXPECT_EQ(console.screen().text(11, 11, 67), c.shown) << c.name;
         EXPECT_EQ(console.screen().text(78, 11, 1), " ") << c.name;
         EXPECT_EQ(std::string(row.data()), c.row_after) << c.name;

@@ -7,6 +7,7 @@
 #include "compose/compose_texts.h"
 #include "console/screen_output.h"
 #include "dos/cp932.h"
+#include "screen/screen_map.h"
 #include "settings/status_line.h"
 
 namespace kobiran {
@@ -73,11 +74,10 @@ void insert_text_at_caret(ComposedText& t, std::string_view sjis) {
     }
 }
 
-void draw_input_line(Program& p) {
-    ComposedText& t = p.text;
-    locate(p.con, 1, INPUT_ROW);
-    put_text(p.con, std::string("\x1b[0m").append(INPUT_LINE_LABEL));
-    put_text(p.con, "\x1b[30;47m");
+void draw_input_line(Console& con, ComposedText& t) {
+    locate(con, 1, INPUT_ROW);
+    put_text(con, std::string("\x1b[0m").append(INPUT_LINE_LABEL));
+    put_text(con, "\x1b[30;47m");
 
     int printed = 0;
     bool at_end = false;
@@ -85,28 +85,28 @@ void draw_input_line(Program& p) {
         const char byte = t.compose_buffer[static_cast<std::size_t>(column)];
         if (byte == '\0') at_end = true;
         if (at_end) {
-            put_char(p.con, ' ');
+            put_char(con, ' ');
         } else {
-            put_plain_char(p.con, byte);
+            put_plain_char(con, byte);
             ++printed;
         }
     }
     t.compose_length = static_cast<std::int16_t>(printed);
 
     const int caret_column = t.caret_index >= 0 ? t.caret_index : t.compose_length;
-    locate(p.con, TEXT_COLUMN + caret_column, INPUT_ROW);
+    locate(con, TEXT_COLUMN + caret_column, INPUT_ROW);
 }
 
-void redraw_top_lines(Program& p) {
-    draw_title_banner(p.con);
-    draw_status_line(p);
-    draw_input_line(p);
+void redraw_top_lines(Console& con, const TextSettings& settings, ComposedText& t) {
+    draw_title_banner(con);
+    draw_status_line(con, settings);
+    draw_input_line(con, t);
 }
 
-void clear_composed_text(Program& p) {
-    p.text.compose_buffer.fill('\0');
-    p.text.compose_length = 0;
-    p.text.caret_index = -1;
+void clear_composed_text(ComposedText& t) {
+    t.compose_buffer.fill('\0');
+    t.compose_length = 0;
+    t.caret_index = -1;
 }
 
 }  // namespace kobiran

@@ -3,8 +3,9 @@
 #include <string_view>
 
 #include "compose/composed_text.h"
+#include "console/console.h"
 #include "console/key_codes.h"
-#include "program.h"
+#include "settings/text_settings.h"
 
 namespace kobiran {
 
@@ -16,10 +17,10 @@ void insert_char_at_caret(ComposedText& t, KeyCode key);
 /// first byte without its second one is dropped. Does not redraw.
 void insert_text_at_caret(ComposedText& t, std::string_view sjis);
 /// Draws row 3, recomputes compose_length and puts the focus on the caret.
-void draw_input_line(Program& p);
+void draw_input_line(Console& con, ComposedText& t);
 /// Title banner, status line and input line, in this order.
-void redraw_top_lines(Program& p);
+void redraw_top_lines(Console& con, const TextSettings& settings, ComposedText& t);
 /// Empties the composed text; the caller redraws.
-void clear_composed_text(Program& p);
+void clear_composed_text(ComposedText& t);
 
 }  // namespace kobiran

@@ -9,6 +9,7 @@
 #include "dos/cp932.h"
 #include "fake_command_interpreter.h"
 #include "fake_console.h"
+#include "program.h"
 
 namespace kobiran {
 namespace {
@@ -72,7 +73,7 @@ TEST_F(InputLine, InsertAtTheCaretWithinTheLengthLimit) {
         EXPECT_EQ(text(), c.result) << c.name;
         EXPECT_EQ(p.text.caret_index, c.caret_after) << c.name;
         EXPECT_EQ(p.text.compose_length, static_cast<int>(c.result.size())) << c.name;
-        draw_input_line(p);
+        draw_input_line(p.con, p.text);
         EXPECT_EQ(p.con.cursor.row, 3) << c.name;
         EXPECT_EQ(p.con.cursor.col, c.focus_column) << c.name;
     }
@@ -120,7 +121,7 @@ TEST_F(InputLine, DrawsLabelAndSixtySevenColumnsOfText) {
         "1",
         -1);                    // 会議室1
     p.text.compose_length = 0;  // recomputed by drawing
-    draw_input_line(p);
+    draw_input_line(p.con, p.text);
     EXPECT_EQ(screen().utf8(1, 3, 10), "文字入力：");
     EXPECT_EQ(screen().utf8(11, 3, 67), "会議室1" + std::string(60, ' '));
     EXPECT_EQ(screen().utf8(78, 3, 3), "   ");
@@ -141,7 +142,7 @@ TEST_F(InputLine, DrawsLabelAndSixtySevenColumnsOfText) {
 TEST_F(InputLine, ControlCodesOfTheTextShowAsOnePlaceholderColumnEach) {
     set_text("a\a\ab\x01", 3);
     for (int redraw = 0; redraw < 3; ++redraw) {
-        draw_input_line(p);
+        draw_input_line(p.con, p.text);
         const std::string x(1, TEXT_PLACEHOLDER);
         EXPECT_EQ(screen().text(11, 3, 6), "a" + x + x + "b" + x + " ");
         EXPECT_EQ(screen().attributes(77, 3).background, 7);
@@ -155,7 +156,7 @@ TEST_F(InputLine, ControlCodesOfTheTextShowAsOnePlaceholderColumnEach) {
 }
 
 TEST_F(InputLine, EmptyTextIsSixtySevenBlankColumnsWithTheFocusAtEleven) {
-    draw_input_line(p);
+    draw_input_line(p.con, p.text);
     EXPECT_EQ(screen().text(11, 3, 67), std::string(67, ' '));
     EXPECT_EQ(screen().attributes(11, 3).background, 7);
     EXPECT_EQ(screen().attributes(77, 3).background, 7);
@@ -167,7 +168,7 @@ TEST_F(InputLine, DrawingShowsAtMostSixtySevenBytes) {
     // A text longer than the line (set directly) is shown and counted up to
     // the width of the line.
     set_text(std::string(70, 'q'), -1);
-    draw_input_line(p);
+    draw_input_line(p.con, p.text);
     EXPECT_EQ(screen().text(11, 3, 67), std::string(67, 'q'));
     EXPECT_EQ(screen().text(78, 3, 1), " ");
     EXPECT_EQ(p.text.compose_length, 67);
@@ -176,7 +177,7 @@ TEST_F(InputLine, DrawingShowsAtMostSixtySevenBytes) {
 
 TEST_F(InputLine, ClearingEmptiesTheText) {
     set_text("abc", 1);
-    clear_composed_text(p);
+    clear_composed_text(p.text);
     EXPECT_EQ(text(), "");
     EXPECT_EQ(p.text.compose_length, 0);
     EXPECT_EQ(p.text.caret_index, -1);
@@ -185,7 +186,7 @@ TEST_F(InputLine, ClearingEmptiesTheText) {
 TEST_F(InputLine, RedrawingTheTopLinesEndsOnTheCaret) {
     set_text("abcd", 2);
     locate(p.con, 11, 20);
-    redraw_top_lines(p);
+    redraw_top_lines(p.con, p.settings, p.text);
     EXPECT_EQ(screen().utf8(20, 1, 14), "KOBIRAN (v2.0)");
     EXPECT_EQ(screen().utf8(1, 3, 14), "文字入力：abcd");
     EXPECT_EQ(p.con.cursor.col, 13);

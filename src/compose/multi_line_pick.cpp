@@ -20,7 +20,7 @@ namespace {
 /// text_lines.
 void copy_item_to_text_line(Program& p, int index, int row) {
     auto& line = p.text_lines[static_cast<std::size_t>(std::clamp(row, 0, TEXT_LINE_ROWS - 1))];
-    const std::string_view item = dictionary_item(p, index);
+    const std::string_view item = dictionary_item(p.dictionary_panel, index);
     const std::size_t length = std::min(item.size(), line.size() - 1);
     std::copy_n(item.data(), length, line.data());
     line[length] = '\0';
@@ -53,8 +53,9 @@ void on_ctrl_down(Program& p, int mode) {
         int focus_row = row + 1;
         if (row >= LIST_BOTTOM_ROW) {
             // 1.3 from the last row onto the first row of the next page
-            if (show_dict_page_again(p, s.pages.dict_page + 1, TEXT_COLUMN, LIST_TOP_ROW) ==
-                PAGE_NOT_SHOWN) {
+            if (show_dict_page_again(p.con, p.dictionary_panel, p.map.panel_mode,
+                                     s.pages.dict_page + 1, TEXT_COLUMN,
+                                     LIST_TOP_ROW) == PAGE_NOT_SHOWN) {
                 // The page could not be read back: nothing is picked.
                 if (count == 1) count = 0;
                 locate(p.con, col, row);
@@ -68,7 +69,7 @@ void on_ctrl_down(Program& p, int mode) {
         }
         // 1.4 the new item highlighted, 1.5 and picked
         locate(p.con, focus_col, focus_row);
-        draw_item_row(p, s.item_selected, true);
+        draw_item_row(p.con, p.dictionary_panel, s.item_selected, true);
         copy_item_to_text_line(p, s.item_selected, count);
         ++count;
         return;
@@ -96,17 +97,18 @@ void on_ctrl_up(Program& p) {
         const bool earlier = s.pages.dict_page > 0;
         const int page = earlier ? s.pages.dict_page - 1 : 0;
         const int focus_row = earlier ? LIST_BOTTOM_ROW : LIST_TOP_ROW;
-        show_dict_page_again(p, page, TEXT_COLUMN, focus_row);
+        show_dict_page_again(p.con, p.dictionary_panel, p.map.panel_mode, page, TEXT_COLUMN,
+                             focus_row);
         s.item_selected =
             static_cast<std::int16_t>(s.pages.dict_page * LIST_ROWS + (focus_row - LIST_TOP_ROW));
-        draw_item_row(p, s.item_selected, true);
+        draw_item_row(p.con, p.dictionary_panel, s.item_selected, true);
         count = 0;
         return;
     }
     // 1.2 the last picked item given back: its row drawn normal, the focus
     //     one row up; one item left is no pick
     locate(p.con, col, row);
-    draw_item_row(p, s.item_selected, false);
+    draw_item_row(p.con, p.dictionary_panel, s.item_selected, false);
     --s.item_selected;
     locate(p.con, col, row - 1);
     --count;

@@ -87,7 +87,8 @@ TEST_F(PickTest, CtrlDownOnTheLastRowOfASectionsLastPageChangesNothing) {
         SCOPED_TRACE(c.name);
         open_view(c.lines);
         for (int page = 1; page <= c.page; ++page) {
-            show_dict_page_again(p, page, TEXT_COLUMN, LIST_TOP_ROW);
+            show_dict_page_again(p.con, p.dictionary_panel, p.map.panel_mode, page, TEXT_COLUMN,
+                                 LIST_TOP_ROW);
             p.dictionary_panel.item_selected = static_cast<std::int16_t>(page * LIST_ROWS);
         }
         ASSERT_EQ(p.dictionary_panel.pages.dict_page, c.page);

@@ -18,17 +18,18 @@ class PickTest : public DictionaryPanelTest {
     /// with the focus highlighted on its first row (the header).
     void open_view(const std::vector<std::string>& utf8_lines, int section = 0) {
         write_dictionary(ROOM_NAMES, utf8_lines);
-        open_dictionary_view(p, ROOM_NAMES, section, 0);
+        open_dictionary_view(p.con, p.dictionary_panel, p.map, p.history.data_dir, ROOM_NAMES,
+                             section, 0);
         console.take_output();
     }
     /// The highlight moved from the current item to screen row `r` of the
     /// page on show, with the focus there.
     void focus_item(int r) {
         DictionaryPanelState& s = p.dictionary_panel;
-        draw_item_row_at(p, s.item_selected, false);
+        draw_item_row_at(p.con, p.dictionary_panel, s.item_selected, false);
         s.item_selected =
             static_cast<std::int16_t>(s.pages.dict_page * LIST_ROWS + r - LIST_TOP_ROW);
-        draw_item_row_at(p, s.item_selected, true);
+        draw_item_row_at(p.con, p.dictionary_panel, s.item_selected, true);
         console.take_output();
     }
     /// The composed text (UTF-8) with the caret at its end.

@@ -19,14 +19,15 @@ namespace {
 /// The highlighted history line goes in at the caret, then the whole text is
 /// brought to the width modes; the caret stays behind the inserted line.
 void take_history_line(Program& p) {
-    insert_text_at_caret(p.text, history_line(p, p.history_list.history_selected));
+    insert_text_at_caret(p.text, history_line(p.history_list, p.history_list.history_selected));
     convert_to_half_width(p.text, p.settings);
 }
 
 /// The highlighted dictionary item goes in at the caret, then the whole text
 /// is brought to the width modes.
 void take_dictionary_item(Program& p) {
-    insert_text_at_caret(p.text, dictionary_item(p, p.dictionary_panel.item_selected));
+    insert_text_at_caret(p.text,
+                         dictionary_item(p.dictionary_panel, p.dictionary_panel.item_selected));
     convert_to_half_width(p.text, p.settings);
 }
 
@@ -54,7 +55,8 @@ int on_enter(Program& p) {
     }
     if (row > INPUT_ROW && col == TEXT_COLUMN && panel == PANEL_DICTIONARY) {
         // 3. a dictionary item
-        const std::string_view item = dictionary_item(p, p.dictionary_panel.item_selected);
+        const std::string_view item =
+            dictionary_item(p.dictionary_panel, p.dictionary_panel.item_selected);
         if (is_edit_item(item)) {
             // 3.1 an Edit item: the editor choice, with the registered
             //     editor highlighted under the focus
@@ -82,9 +84,9 @@ int on_enter(Program& p) {
     if (row == SETTINGS_ROW) {
         // 5. the settings row: confirm the settings and go back to the input line
         p.remembered.settings_confirmed = 1;
-        draw_status_line(p);
+        draw_status_line(p.con, p.settings);
         show_cursor(p.con);
-        draw_input_line(p);
+        draw_input_line(p.con, p.text);
         return 0;
     }
     return 0;  // 6.
@@ -100,15 +102,16 @@ int on_space(Program& p) {
     if (row >= LIST_TOP_ROW && row <= NOTICE_ROW && col == TEXT_COLUMN && panel == PANEL_HISTORY) {
         // 2. a history row: take the line and go back to the input line
         locate(p.con, col, row);
-        draw_history_row(p, p.history_list.history_selected, false);
+        draw_history_row(p.con, p.history_list, p.history_list.history_selected, false);
         take_history_line(p);
         show_cursor(p.con);
-        draw_input_line(p);
+        draw_input_line(p.con, p.text);
         return 0;
     }
     if (row >= LIST_TOP_ROW && row <= NOTICE_ROW && col == TEXT_COLUMN && panel == PANEL_DICTIONARY) {
         // 3. a dictionary item
-        const std::string_view item = dictionary_item(p, p.dictionary_panel.item_selected);
+        const std::string_view item =
+            dictionary_item(p.dictionary_panel, p.dictionary_panel.item_selected);
         if (is_edit_item(item)) {
             // 3.1 an Edit item: edit the open dictionary at the highlighted
             //     item with the registered editor
@@ -123,17 +126,17 @@ int on_space(Program& p) {
         // 3.3 any other item: take it and go back to the input line; the
         //     dictionary stays open and the panels on the screen
         locate(p.con, col, row);
-        draw_item_row(p, p.dictionary_panel.item_selected, false);
+        draw_item_row(p.con, p.dictionary_panel, p.dictionary_panel.item_selected, false);
         take_dictionary_item(p);
         show_cursor(p.con);
-        draw_input_line(p);
+        draw_input_line(p.con, p.text);
         return 0;
     }
     if (row == SETTINGS_ROW) {
         // 4. the settings row: withdraw the confirmation and go back to the input line
-        draw_status_line(p);
+        draw_status_line(p.con, p.settings);
         show_cursor(p.con);
-        draw_input_line(p);
+        draw_input_line(p.con, p.text);
         p.remembered.settings_confirmed = 0;
         return 0;
     }

@@ -321,7 +321,7 @@ TEST_F(ArrowKeysTest, TypingBetweenRightsKeepsTheCount) {
     keyboard();
     press(on_right, 2);
     insert_char_at_caret(p.text, 'z');  // as the main loop types a character
-    draw_input_line(p);
+    draw_input_line(p.con, p.text);
     on_right(p);
     EXPECT_EQ(beeps(), 1);
     EXPECT_EQ(text(), "xabc//yz");

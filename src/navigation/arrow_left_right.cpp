@@ -29,9 +29,9 @@ bool on_list_rows(int col, int row) {
 void turn_history_page(Program& p, int page, int col, int row) {
     HistoryListState& h = p.history_list;
     h.history_page = static_cast<std::int16_t>(page);
-    show_history_page_again(p, page, col, row);
+    show_history_page_again(p.con, p.history_list, p.map.panel_mode, page, col, row);
     h.history_selected = static_cast<std::int16_t>(page * LIST_ROWS + (row - LIST_TOP_ROW));
-    draw_history_row_at(p, h.history_selected, true);
+    draw_history_row_at(p.con, p.history_list, h.history_selected, true);
 }
 
 /// From the index column into the dictionary of `index_entry`: opened, the
@@ -42,17 +42,19 @@ void turn_history_page(Program& p, int page, int col, int row) {
 void open_index_entry(Program& p, int row) {
     DictionaryPanelState& s = p.dictionary_panel;
     const Dictionary& d = s.dictionary;
-    mark_index_entry(p, d.index_entry, MARK_CHOSEN);
+    mark_index_entry(p.con, d.index_entry, MARK_CHOSEN);
     s.section_index = static_cast<std::int16_t>(row - LIST_TOP_ROW);
-    open_dictionary(p, false);
+    open_dictionary(p.con, p.dictionary_panel, p.history.data_dir, p.text.compose_buffer.data(),
+                    false);
     if (s.section_index >= d.section_count)
         s.section_index = static_cast<std::int16_t>(d.section_count - 1);
-    load_section_pages(p, 0);  // brings the section into range
+    load_section_pages(p.con, p.dictionary_panel, p.map.panel_mode,
+                       0);  // brings the section into range
     if (d.section_count > 0)
-        mark_section_entry(p, s.section_index, MARK_FOCUS);
+        mark_section_entry(p.con, p.dictionary_panel.dictionary, s.section_index, MARK_FOCUS);
     else
-        mark_index_entry(p, d.index_entry, MARK_FOCUS);
-    show_dictionary_message(p);
+        mark_index_entry(p.con, d.index_entry, MARK_FOCUS);
+    show_dictionary_message(p.con, p.dictionary_panel);
 }
 
 /// Three Left presses on the index column: STARTUP_DICTIONARY switched and
@@ -90,7 +92,7 @@ void on_right(Program& p) {
         // 2. next settings field; after the last one back to the input line
         m.settings_field = static_cast<std::int16_t>(m.settings_field + 1);
         if (m.settings_field < SETTINGS_FIELD_COUNT) {
-            draw_settings_field(p, m.settings_field);
+            draw_settings_field(p.con, p.settings, m.settings_field);
         } else {
             m.settings_field = 0;
             leave_settings_row(p);
@@ -113,9 +115,10 @@ void on_right(Program& p) {
         // 6. from the section column into the item list, on the section's row
         //    (an empty column has no items to go into)
         if (s.dictionary.section_count > 0) {
-            mark_section_entry(p, s.section_index, MARK_CHOSEN);
+            mark_section_entry(p.con, p.dictionary_panel.dictionary, s.section_index, MARK_CHOSEN);
             s.item_selected = s.section_index;
-            draw_item_row_at(p, s.item_selected, true);  // row 4 + section_index
+            draw_item_row_at(p.con, p.dictionary_panel, s.item_selected,
+                             true);  // row 4 + section_index
         } else {
             beep(p.con);
         }
@@ -150,7 +153,7 @@ void on_left(Program& p) {
         // 2. previous settings field; before the exit mark back to the input line
         m.settings_field = static_cast<std::int16_t>(m.settings_field - 1);
         if (m.settings_field >= 0)
-            draw_settings_field(p, m.settings_field);
+            draw_settings_field(p.con, p.settings, m.settings_field);
         else
             leave_settings_row(p);
     } else if (row == INPUT_ROW && col == TEXT_COLUMN) {
@@ -165,7 +168,7 @@ void on_left(Program& p) {
         locate(p.con, p.con.cursor.col, INPUT_ROW);
     } else if (col == SECTION_COLUMN) {
         // 5. back to the index column, on the section's row; the dictionary closed
-        blank_section_column(p, 0);
+        blank_section_column(p.con, 0);
         close_dictionary(s.dictionary);
         move_index_focus(p, std::min(static_cast<int>(s.section_index), INDEX_ENTRY_COUNT - 1));
     } else if (on_list_rows(col, row) && d.dict_page > 0 && m.panel_mode == PANEL_DICTIONARY) {
@@ -174,22 +177,22 @@ void on_left(Program& p) {
     } else if (m.panel_mode == PANEL_DICTIONARY && d.dict_page == 0 && col == TEXT_COLUMN && row > INPUT_ROW) {
         // 7. from the first item page to the section of the item's row (the
         //    last section at most); without sections to the index entry
-        draw_item_row_at(p, s.item_selected, false);
+        draw_item_row_at(p.con, p.dictionary_panel, s.item_selected, false);
         if (s.dictionary.section_count > 0) {
-            mark_section_entry(p, s.section_index, MARK_NORMAL);
+            mark_section_entry(p.con, p.dictionary_panel.dictionary, s.section_index, MARK_NORMAL);
             s.section_index = static_cast<std::int16_t>(
                 std::min(static_cast<int>(s.item_selected), s.dictionary.section_count - 1));
-            load_section_pages(p, 0);
-            mark_section_entry(p, s.section_index, MARK_FOCUS);
+            load_section_pages(p.con, p.dictionary_panel, p.map.panel_mode, 0);
+            mark_section_entry(p.con, p.dictionary_panel.dictionary, s.section_index, MARK_FOCUS);
         } else {
-            mark_index_entry(p, s.dictionary.index_entry, MARK_FOCUS);
+            mark_index_entry(p.con, s.dictionary.index_entry, MARK_FOCUS);
         }
     } else if (col == TEXT_COLUMN && row > INPUT_ROW) {
         // 8. history page 0 (or the editor choice) to the index column, on
         //    the row's entry; from the mouse only on the third event in a row
         m.left_repeat = static_cast<std::int16_t>(m.left_repeat + 1);
         if (!(m.left_repeat < 3 && !keyboard)) {
-            draw_history_row_at(p, h.history_selected, false);
+            draw_history_row_at(p.con, p.history_list, h.history_selected, false);
             m.left_repeat = 0;
             enter_index_column(p, std::min(static_cast<int>(h.history_selected),
                                            INDEX_ENTRY_COUNT - 1));

@@ -24,8 +24,8 @@ constexpr int DOWN_REPEAT_LIMIT = 50;
 }  // namespace
 
 void leave_settings_row(Program& p) {
-    draw_status_line(p);
-    draw_input_line(p);
+    draw_status_line(p.con, p.settings);
+    draw_input_line(p.con, p.text);
     show_cursor(p.con);
 }
 
@@ -40,7 +40,7 @@ void on_down(Program& p) {
     if (row == SETTINGS_ROW && col > TEXT_COLUMN && keyboard) {
         // 1. a settings field: step it down
         step_setting(p.settings, m.settings_field, StepDirection::Down);
-        draw_settings_field(p, m.settings_field);
+        draw_settings_field(p.con, p.settings, m.settings_field);
     } else if (row == SETTINGS_ROW && col == TEXT_COLUMN) {
         // 2. the exit mark: back to the input line
         leave_settings_row(p);
@@ -49,12 +49,12 @@ void on_down(Program& p) {
         hide_cursor(p.con);
         blank_banner_message(p.con);
         h.history_selected = static_cast<std::int16_t>(h.history_page * LIST_ROWS);
-        draw_history_row_at(p, h.history_selected, true);  // row 4
+        draw_history_row_at(p.con, p.history_list, h.history_selected, true);  // row 4
     } else if (row >= LIST_TOP_ROW && row < LIST_BOTTOM_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_HISTORY) {
         // 4. next history row
-        draw_history_row_at(p, h.history_selected, false);
+        draw_history_row_at(p.con, p.history_list, h.history_selected, false);
         h.history_selected = static_cast<std::int16_t>(h.history_selected + 1);
-        draw_history_row_at(p, h.history_selected, true);  // one row down
+        draw_history_row_at(p.con, p.history_list, h.history_selected, true);  // one row down
     } else if (col == INDEX_COLUMN && row < LIST_TOP_ROW + INDEX_ENTRY_COUNT - 1) {
         // 5. next index entry
         move_index_focus(p, d.dictionary.index_entry + 1);
@@ -65,7 +65,7 @@ void on_down(Program& p) {
         // 7. from the input line into the item list, first row of the page
         hide_cursor(p.con);
         d.item_selected = static_cast<std::int16_t>((d.item_selected / LIST_ROWS) * LIST_ROWS);
-        draw_item_row_at(p, d.item_selected, true);  // row 4
+        draw_item_row_at(p.con, p.dictionary_panel, d.item_selected, true);  // row 4
     } else if (row >= LIST_TOP_ROW && row < LIST_BOTTOM_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
         // 8. next item row
         step_item_row(p, +1);
@@ -110,7 +110,7 @@ void on_up(Program& p) {
             m.up_repeat = 0;
             hide_cursor(p.con);
             m.settings_field = 0;
-            draw_settings_field(p, 0);
+            draw_settings_field(p.con, p.settings, 0);
         }
     } else if (row == LIST_TOP_ROW && col == INDEX_COLUMN) {
         // 2. first index entry: back to the history view, its first page; the
@@ -119,32 +119,32 @@ void on_up(Program& p) {
         m.up_repeat = static_cast<std::int16_t>(m.up_repeat + 1);
         if (!(m.up_repeat < 3 && !keyboard)) {
             m.up_repeat = 0;
-            mark_index_entry(p, d.dictionary.index_entry, MARK_NORMAL);
+            mark_index_entry(p.con, d.dictionary.index_entry, MARK_NORMAL);
             m.panel_mode = PANEL_HISTORY;
             d.pages.dict_last_page = DICT_PAGE_LIMIT - 1;
             h.history_selected = 0;
             h.history_page = 0;
             h.history_last_page = HISTORY_PAGE_LIMIT - 1;
             seek_history_page(h, 0);
-            show_history_page(p, 0);
-            draw_input_line(p);
+            show_history_page(p.con, p.history_list, p.map.panel_mode, 0);
+            draw_input_line(p.con, p.text);
             show_cursor(p.con);
         }
     } else if (row == SETTINGS_ROW && keyboard) {
         // 3. a settings field: step it up
         step_setting(p.settings, m.settings_field, StepDirection::Up);
-        draw_settings_field(p, m.settings_field);
+        draw_settings_field(p.con, p.settings, m.settings_field);
     } else if (row == LIST_TOP_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_HISTORY) {
         // 4. first history row: back to the input line
-        draw_history_row_at(p, h.history_selected, false);
+        draw_history_row_at(p.con, p.history_list, h.history_selected, false);
         h.history_selected = static_cast<std::int16_t>(h.history_selected - 1);
         show_cursor(p.con);
-        draw_input_line(p);
+        draw_input_line(p.con, p.text);
     } else if (row > LIST_TOP_ROW && row <= NOTICE_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_HISTORY) {
         // 5. previous history row
-        draw_history_row_at(p, h.history_selected, false);
+        draw_history_row_at(p.con, p.history_list, h.history_selected, false);
         h.history_selected = static_cast<std::int16_t>(h.history_selected - 1);
-        draw_history_row_at(p, h.history_selected, true);  // one row up
+        draw_history_row_at(p.con, p.history_list, h.history_selected, true);  // one row up
     } else if (col == INDEX_COLUMN && row > LIST_TOP_ROW) {
         // 6. previous index entry
         move_index_focus(p, d.dictionary.index_entry - 1);
@@ -153,9 +153,9 @@ void on_up(Program& p) {
         move_section_focus(p, d.section_index - 1);
     } else if (row == LIST_TOP_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
         // 8. first item row: back to the input line
-        draw_item_row_at(p, d.item_selected, false);
+        draw_item_row_at(p.con, p.dictionary_panel, d.item_selected, false);
         show_cursor(p.con);
-        draw_input_line(p);
+        draw_input_line(p.con, p.text);
     } else if (row > LIST_TOP_ROW && row <= NOTICE_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
         // 9. previous item row
         step_item_row(p, -1);

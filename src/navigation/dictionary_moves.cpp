@@ -22,42 +22,45 @@ std::int16_t section_in_range(const Dictionary& d, int section) {
 void enter_index_column(Program& p, int entry) {
     p.map.panel_mode = PANEL_DICTIONARY;
     p.dictionary_panel.dictionary.index_entry = index_in_range(entry);
-    draw_index_column(p);
-    mark_index_entry(p, p.dictionary_panel.dictionary.index_entry, MARK_FOCUS);
+    draw_index_column(p.con);
+    mark_index_entry(p.con, p.dictionary_panel.dictionary.index_entry, MARK_FOCUS);
 }
 
 void move_index_focus(Program& p, int entry) {
     Dictionary& d = p.dictionary_panel.dictionary;
-    mark_index_entry(p, d.index_entry, MARK_NORMAL);
+    mark_index_entry(p.con, d.index_entry, MARK_NORMAL);
     d.index_entry = index_in_range(entry);
-    mark_index_entry(p, d.index_entry, MARK_FOCUS);
+    mark_index_entry(p.con, d.index_entry, MARK_FOCUS);
 }
 
 void move_section_focus(Program& p, int section) {
     DictionaryPanelState& s = p.dictionary_panel;
-    mark_section_entry(p, s.section_index, MARK_NORMAL);
+    mark_section_entry(p.con, p.dictionary_panel.dictionary, s.section_index, MARK_NORMAL);
     s.section_index = section_in_range(s.dictionary, section);
-    load_section_pages(p, 0);
-    mark_section_entry(p, s.section_index, MARK_FOCUS);
+    load_section_pages(p.con, p.dictionary_panel, p.map.panel_mode, 0);
+    mark_section_entry(p.con, p.dictionary_panel.dictionary, s.section_index, MARK_FOCUS);
 }
 
 void step_item_row(Program& p, int delta) {
     DictionaryPanelState& s = p.dictionary_panel;
     const CursorPos focus = p.con.cursor;
     if (p.map.text_line_count == 0)
-        draw_item_row_at(p, s.item_selected, false);
+        draw_item_row_at(p.con, p.dictionary_panel, s.item_selected, false);
     else
-        show_dict_page_again(p, s.pages.dict_page, focus.col, focus.row);
+        show_dict_page_again(p.con, p.dictionary_panel, p.map.panel_mode, s.pages.dict_page,
+                             focus.col, focus.row);
     s.item_selected = static_cast<std::int16_t>(s.item_selected + delta);
-    draw_item_row_at(p, s.item_selected, true);
+    draw_item_row_at(p.con, p.dictionary_panel, s.item_selected, true);
 }
 
 void turn_item_page(Program& p, int page, int col, int row) {
     DictionaryPanelState& s = p.dictionary_panel;
-    if (show_dict_page_again(p, page, col, row) == PAGE_NOT_SHOWN) return;
+    if (show_dict_page_again(p.con, p.dictionary_panel, p.map.panel_mode, page, col, row) ==
+        PAGE_NOT_SHOWN)
+        return;
     s.item_selected =
         static_cast<std::int16_t>(s.pages.dict_page * LIST_ROWS + (row - LIST_TOP_ROW));
-    draw_item_row_at(p, s.item_selected, true);
+    draw_item_row_at(p.con, p.dictionary_panel, s.item_selected, true);
 }
 
 }  // namespace kobiran

@@ -33,7 +33,7 @@ class DictionaryNavigationTest : public DictionaryPanelTest {
         for (int i = 1; i <= 5; ++i) history += "history " + std::to_string(i) + "\r\n";
         dir.write("history.txt", history);
         EXPECT_TRUE(open_history(p).ok());
-        show_history_page(p, 0);
+        show_history_page(p.con, p.history_list, p.map.panel_mode, 0);
         write_dictionary(ROOM_NAMES, ROOM_FILE);
         write_dictionary(DRAWING_TITLES, TITLE_FILE);
         write_dictionary(2, {"見出しのない行", "もう一行"});  // さ: no headers
@@ -48,7 +48,7 @@ class DictionaryNavigationTest : public DictionaryPanelTest {
         p.text.compose_buffer.fill('\0');
         p.text.compose_length = 0;
         p.text.caret_index = -1;
-        draw_input_line(p);
+        draw_input_line(p.con, p.text);
     }
     void keyboard() { p.con.key_from_mouse = 0; }
     void mouse() { p.con.key_from_mouse = 1; }
@@ -265,7 +265,7 @@ TEST_F(DictionaryNavigationTest, AfterAMultiLinePickDownShowsThePageAgainWithout
         on_right(p);
         for (int i = 0; i < LIST_ROWS && row() < c.start_row; ++i) on_down(p);
         // Rows highlighted as a multi-line pick leaves them.
-        for (int i = item(); i >= 2; --i) draw_item_row_at(p, i, true);
+        for (int i = item(); i >= 2; --i) draw_item_row_at(p.con, p.dictionary_panel, i, true);
         focus(TEXT_COLUMN, c.start_row);
         p.map.text_line_count = 3;
         on_down(p);

@@ -31,19 +31,20 @@ void on_home(Program& p) {
         // 3. empty text: the dictionary view at the resume position
         close_dictionary(d.dictionary);
         hide_cursor(p.con);
-        open_dictionary_view(p, r.resume_index, r.resume_section, 0);
+        open_dictionary_view(p.con, p.dictionary_panel, p.map, p.history.data_dir, r.resume_index,
+                             r.resume_section, 0);
     } else if (col >= TEXT_COLUMN && row == INPUT_ROW && p.text.compose_length > 0) {
         // 4. clear the composed text
-        clear_composed_text(p);
-        draw_input_line(p);
+        clear_composed_text(p.text);
+        draw_input_line(p.con, p.text);
     } else if (r.home_section == -1) {
         // 5. the bookmarked index entry under the focus
         close_dictionary(d.dictionary);
         hide_cursor(p.con);
         if (p.map.panel_mode == PANEL_HISTORY)
-            draw_history_row_at(p, p.history_list.history_selected, false);
+            draw_history_row_at(p.con, p.history_list, p.history_list.history_selected, false);
         else
-            draw_item_row_at(p, d.item_selected, false);
+            draw_item_row_at(p.con, p.dictionary_panel, d.item_selected, false);
         enter_index_column(p, std::max(static_cast<int>(r.home_index), 0));
     } else {
         // 6. the bookmarked section: the dictionary view there
@@ -52,7 +53,8 @@ void on_home(Program& p) {
         d.dictionary.index_entry =
             static_cast<std::int16_t>(std::max(static_cast<int>(r.home_index), 0));
         d.section_index = static_cast<std::int16_t>(std::max(static_cast<int>(r.home_section), 0));
-        open_dictionary_view(p, d.dictionary.index_entry, d.section_index, 0);
+        open_dictionary_view(p.con, p.dictionary_panel, p.map, p.history.data_dir,
+                             d.dictionary.index_entry, d.section_index, 0);
     }
 }
 

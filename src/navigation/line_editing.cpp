@@ -73,7 +73,7 @@ void delete_at_caret(Program& p) {
         t.compose_length = static_cast<std::int16_t>(t.compose_length - width);
         if (t.caret_index == t.compose_length) t.caret_index = -1;
     }
-    draw_input_line(p);
+    draw_input_line(p.con, p.text);
 }
 
 void backspace_at_caret(Program& p) {
@@ -102,7 +102,7 @@ void backspace_at_caret(Program& p) {
         std::memcpy(t.compose_buffer.data() + t.caret_index, kept.data(), static_cast<std::size_t>(kept_length));
         t.compose_buffer[static_cast<std::size_t>(t.caret_index + kept_length)] = '\0';
     }
-    draw_input_line(p);
+    draw_input_line(p.con, p.text);
 }
 
 namespace {
@@ -197,7 +197,7 @@ void unfold_group(Program& p, int mode) {
         p.text.caret_index = static_cast<std::int16_t>(
             caret_after_unfold(p.text.caret_index, open_at, close_at, mode));
     }
-    draw_input_line(p);
+    draw_input_line(p.con, p.text);
 }
 
 int on_edit_key(Program& p) {

@@ -54,7 +54,7 @@ protected:
     void open_history_text(const std::string& content) {
         dir.write("history.txt", content);
         ASSERT_TRUE(kobiran::open_history(p).ok());
-        show_history_page(p, 0);
+        show_history_page(p.con, p.history_list, p.map.panel_mode, 0);
         set_text("");
         console.take_output();
     }

@@ -6,6 +6,7 @@
 
 #include "console/screen_output.h"
 #include "dos/c_format.h"
+#include "screen/screen_map.h"
 #include "settings/settings_texts.h"
 #include "settings/status_line.h"
 
@@ -46,12 +47,12 @@ std::string field_label(const TextSettings& s, int field) {
 
 }  // namespace
 
-void draw_settings_field(Program& p, int field) {
-    draw_status_line(p);
+void draw_settings_field(Console& con, const TextSettings& settings, int field) {
+    draw_status_line(con, settings);
     if (field < 0 || field >= SETTINGS_FIELD_COUNT) return;
-    put_text(p.con, "\x1b[0;41m");
-    locate(p.con, FIELD_COLUMNS[static_cast<std::size_t>(field)], SETTINGS_ROW);
-    put_text(p.con, field_label(p.settings, field));
+    put_text(con, "\x1b[0;41m");
+    locate(con, FIELD_COLUMNS[static_cast<std::size_t>(field)], SETTINGS_ROW);
+    put_text(con, field_label(settings, field));
 }
 
 }  // namespace kobiran

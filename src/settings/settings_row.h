@@ -1,6 +1,6 @@
 #pragma once
 // The settings row: the status line with one field selected and stepped.
-#include "program.h"
+#include "console/console.h"
 #include "settings/text_settings.h"
 
 namespace kobiran {
@@ -29,7 +29,7 @@ enum class StepDirection { Up, Down };
 /// Redraws the status line, then the field's label in "\x1b[0;41m" at its
 /// column; the focus is left at (field column, 2). `field` outside 0..12
 /// draws the status line only.
-void draw_settings_field(Program& p, int field);
+void draw_settings_field(Console& con, const TextSettings& settings, int field);
 /// Applies the Up or Down rule of the field; field 0 (and any field outside
 /// 1..12) changes nothing.
 void step_setting(TextSettings& settings, int field, StepDirection direction);

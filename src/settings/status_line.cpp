@@ -5,6 +5,7 @@
 
 #include "console/screen_output.h"
 #include "dos/c_format.h"
+#include "screen/screen_map.h"
 #include "settings/settings_texts.h"
 
 namespace kobiran {
@@ -46,17 +47,15 @@ const char* leader_item(const TextSettings& s) {
 
 }  // namespace
 
-void draw_status_line(Program& p) {
-    const TextSettings& s = p.settings;
+void draw_status_line(Console& con, const TextSettings& s) {
     const std::string modes = width_modes(s);
     const std::string char_type = char_type_item(s);
     const std::string layer = layer_item(s);
-    locate(p.con, TEXT_COLUMN, SETTINGS_ROW);
-    put_text(p.con, "\x1b[0;45m");
-    put_text(p.con,
-             c_format(settings_text::STATUS_FORMAT, s.angle, modes.c_str(), placement_item(s),
-                      char_type.c_str(), layer.c_str(), static_cast<double>(s.line_spacing),
-                      leader_item(s), s.point_type, s.line_type % 10, s.line_color));
+    locate(con, TEXT_COLUMN, SETTINGS_ROW);
+    put_text(con, "\x1b[0;45m");
+    put_text(con, c_format(settings_text::STATUS_FORMAT, s.angle, modes.c_str(), placement_item(s),
+                           char_type.c_str(), layer.c_str(), static_cast<double>(s.line_spacing),
+                           leader_item(s), s.point_type, s.line_type % 10, s.line_color));
 }
 
 }  // namespace kobiran

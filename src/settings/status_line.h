@@ -1,10 +1,12 @@
 #pragma once
-#include "program.h"
+// The status line: every setting of the text on row 2.
+#include "console/console.h"
+#include "settings/text_settings.h"
 
 namespace kobiran {
 
 /// Row 2 from column 11 in "\x1b[0;45m": every setting at once. The focus
 /// becomes (11, 2).
-void draw_status_line(Program& p);
+void draw_status_line(Console& con, const TextSettings& s);
 
 }  // namespace kobiran

@@ -6,6 +6,7 @@
 
 #include "fake_command_interpreter.h"
 #include "fake_console.h"
+#include "program.h"
 #include "settings/settings_row.h"
 
 namespace kobiran {
@@ -23,7 +24,7 @@ struct Fixture {
 
 TEST(StatusLine, TheDefaultsCoverColumnsElevenToSeventySeven) {
     Fixture f;
-    draw_status_line(f.p);
+    draw_status_line(f.p.con, f.p.settings);
     const ScreenModel& screen = f.console.screen();
     EXPECT_EQ(screen.utf8(11, STATUS_ROW, 67),
               "▲    0° (ｱ A 8 )  .ﾖｺ  cn:3  ly:f  d:0.8   (・)  pn:1  lt:1  lc:1");
@@ -64,7 +65,7 @@ TEST(StatusLine, EachItemAtItsColumns) {
     for (const auto& c : cases) {
         Fixture f;
         c.set(f.p.settings);
-        draw_status_line(f.p);
+        draw_status_line(f.p.con, f.p.settings);
         EXPECT_EQ(f.console.screen().utf8(c.column, STATUS_ROW, c.width), c.expected) << c.name;
     }
 }
@@ -75,7 +76,7 @@ TEST(StatusLine, ValuesWithoutTextLeaveTheirPieceEmpty) {
     f.p.settings.placement = 9;
     f.p.settings.leader = -1;
     f.p.settings.layer = -2;
-    draw_status_line(f.p);
+    draw_status_line(f.p.con, f.p.settings);
     EXPECT_EQ(f.console.screen().utf8(11, STATUS_ROW, 63),
               "▲    0° (ｱ 8 )    cn:3  ly:fffe  d:0.8   ()  pn:1  lt:1  lc:1");
 }
@@ -118,7 +119,7 @@ TEST(SettingsField, LabelsInRedAtTheFieldColumn) {
     for (const auto& c : cases) {
         Fixture f;
         c.set(f.p.settings);
-        draw_settings_field(f.p, c.field);
+        draw_settings_field(f.p.con, f.p.settings, c.field);
         const ScreenModel& screen = f.console.screen();
         const std::string label = screen.utf8(c.column, STATUS_ROW, 80 - c.column + 1);
         EXPECT_EQ(label.substr(0, std::string(c.expected).size()), c.expected) << c.name;
@@ -132,22 +133,22 @@ TEST(SettingsField, SteppingThenRedrawingShowsTheNewValue) {
     Fixture f;
     f.p.settings.layer = 15;
     step_setting(f.p.settings, 7, StepDirection::Up);
-    draw_settings_field(f.p, 7);
+    draw_settings_field(f.p.con, f.p.settings, 7);
     EXPECT_EQ(f.console.screen().utf8(42, STATUS_ROW, 9), "ﾚｲﾔ:ｶﾚﾝﾄ ");
     EXPECT_EQ(f.console.screen().utf8(11, STATUS_ROW, 31), "▲    0° (ｱ A 8 )  .ﾖｺ  cn:3  ");
     step_setting(f.p.settings, 7, StepDirection::Down);
-    draw_settings_field(f.p, 7);
+    draw_settings_field(f.p.con, f.p.settings, 7);
     EXPECT_EQ(f.console.screen().utf8(42, STATUS_ROW, 9), "レイヤ:f ");
 
     f.p.settings.char_type = 10;
     step_setting(f.p.settings, 6, StepDirection::Up);
-    draw_settings_field(f.p, 6);
+    draw_settings_field(f.p.con, f.p.settings, 6);
     EXPECT_EQ(f.console.screen().utf8(36, STATUS_ROW, 11), "文字種:ｶﾚﾝﾄ");
 }
 
 TEST(SettingsField, AFieldOutsideTheRowDrawsTheStatusLineOnly) {
     Fixture f;
-    draw_settings_field(f.p, -1);
+    draw_settings_field(f.p.con, f.p.settings, -1);
     EXPECT_EQ(f.console.screen().utf8(11, STATUS_ROW, 2), "▲");
     EXPECT_EQ(f.console.screen().attributes(11, STATUS_ROW).background, MAGENTA);
     EXPECT_EQ(f.p.con.cursor.col, 11);

@@ -175,8 +175,9 @@ void edit_item(Program& p) {
     if (!s.dictionary.dictionary_path.empty())
         message = run_editor(p, EDITOR_EDIT_ITEM, {s.dictionary.dictionary_path}, lines);
     hide_cursor(p.con);
-    redraw_top_lines(p);
-    open_dictionary_view(p, s.dictionary.index_entry, s.section_index, s.pages.dict_page);
+    redraw_top_lines(p.con, p.settings, p.text);
+    open_dictionary_view(p.con, p.dictionary_panel, p.map, p.history.data_dir,
+                         s.dictionary.index_entry, s.section_index, s.pages.dict_page);
     forget_input(p);
     show_launch_message(p, message);
 }
@@ -196,10 +197,11 @@ void edit_dictionary(Program& p) {
     if (file_exists(source)) files.push_back(source);
     const std::string message = run_editor(p, EDITOR_EDIT_DICTIONARY, files);
     hide_cursor(p.con);
-    redraw_top_lines(p);
+    redraw_top_lines(p.con, p.settings, p.text);
     s.pages.dict_page = 0;
     s.section_index = 0;
-    open_dictionary_view(p, s.dictionary.index_entry, 0, 0);
+    open_dictionary_view(p.con, p.dictionary_panel, p.map, p.history.data_dir,
+                         s.dictionary.index_entry, 0, 0);
     forget_input(p);
     show_launch_message(p, message);
 }
@@ -214,15 +216,15 @@ void edit_history(Program& p) {
     h.history_stream.close();
     std::string message = run_editor(p, EDITOR_EDIT_HISTORY, {p.history.history_path});
     draw_title_banner(p.con);
-    draw_status_line(p);
+    draw_status_line(p.con, p.settings);
     if (!reopen_history_stream(p)) {
         if (message.empty()) message = HISTORY_NOT_REOPENED;
         h.history_selected = 0;
         h.history_page = 0;
         h.history_last_page = HISTORY_PAGE_LIMIT - 1;
     }
-    show_history_page(p, 0);
-    draw_input_line(p);
+    show_history_page(p.con, p.history_list, p.map.panel_mode, 0);
+    draw_input_line(p.con, p.text);
     forget_input(p);
     show_cursor(p.con);
     show_launch_message(p, message);

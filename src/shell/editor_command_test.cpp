@@ -182,7 +182,7 @@ TEST_F(EditorTest, ADataDirectoryWithBlanksQuotesAndDollarsIsOneWord) {
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
     p.history.data_dir = "c:\\jwc\\kbrdat\\";
-    open_dictionary_view(p, ROOM_NAMES, 0, 0);
+    open_dictionary_view(p.con, p.dictionary_panel, p.map, p.history.data_dir, ROOM_NAMES, 0, 0);
     interpreter.programs = {"VZ"};
     p.remembered.registered_editor = 0;
     editor_command(p, EDITOR_EDIT_ITEM);
@@ -199,11 +199,12 @@ TEST_F(EditorTest, TheDictionaryOfTheIndexEntryWithItsTwFile) {
             dir.write("室名.TW", "source\r\n");
         else
             std::filesystem::remove(dir.path() / std::filesystem::path(u8"室名.TW"));
-        open_dictionary_view(p, ROOM_NAMES, 1, 0);
+        open_dictionary_view(p.con, p.dictionary_panel, p.map, p.history.data_dir, ROOM_NAMES, 1,
+                             0);
         interpreter.programs = {"VZ"};
         interpreter.command_lines.clear();
         p.remembered.registered_editor = 0;
-        mark_index_entry(p, ROOM_NAMES, MARK_FOCUS);  // the focus on the index entry
+        mark_index_entry(p.con, ROOM_NAMES, MARK_FOCUS);  // the focus on the index entry
         EXPECT_EQ(dispatched(on_edit_key), 0);
         EXPECT_EQ(interpreter.command_lines,
                   std::vector<std::string>{with_tw ? " VZ        '室名.TWD' '室名.TW'"

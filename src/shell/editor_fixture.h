@@ -28,7 +28,8 @@ class EditorTest : public PickTest {
     /// highlighted on screen row `row`.
     void open_rooms_at(int page, int row) {
         write_dictionary(ROOM_NAMES, ROOM_LINES);
-        open_dictionary_view(p, ROOM_NAMES, 0, page);
+        open_dictionary_view(p.con, p.dictionary_panel, p.map, p.history.data_dir, ROOM_NAMES, 0,
+                             page);
         console.take_output();
         focus_item(row);
     }
@@ -55,7 +56,7 @@ class EditorTest : public PickTest {
                                     "#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e0 0 0 4 4 4 0 0 0"} +
                                 utf8_lines));
         ASSERT_TRUE(open_history(p).ok());
-        show_history_page(p, 0);
+        show_history_page(p.con, p.history_list, p.map.panel_mode, 0);
         focus(TEXT_COLUMN, INPUT_ROW);
         console.take_output();
     }

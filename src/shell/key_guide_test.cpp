@@ -20,7 +20,7 @@ namespace {
 /// left in force.
 void draw_busy_screen(Program& p) {
     put_text(p.con, "\x1b[2J");
-    redraw_top_lines(p);
+    redraw_top_lines(p.con, p.settings, p.text);
     for (int row = 4; row <= 23; ++row) {
         locate(p.con, 1, row);
         put_text(p.con, "\x1b[0;47m");

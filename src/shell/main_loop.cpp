@@ -103,7 +103,7 @@ void run_main_loop(Program& p) {
         // The focus row is looked at after the handler has run.
         if (typed != 0 && p.con.cursor.row == INPUT_ROW) {
             insert_char_at_caret(p.text, p.con.current_key);
-            draw_input_line(p);
+            draw_input_line(p.con, p.text);
         }
     }
 }

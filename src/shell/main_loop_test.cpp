@@ -23,7 +23,7 @@ struct MainLoop : ::testing::Test {
     /// (row 3: on the caret of the drawn input line).
     void run(const std::vector<KeyCode>& keys, int row = INPUT_ROW) {
         if (row == INPUT_ROW)
-            draw_input_line(p);
+            draw_input_line(p.con, p.text);
         else
             locate(p.con, TEXT_COLUMN, row);
         for (const KeyCode key : keys) console.press(key);
@@ -76,7 +76,7 @@ TEST_F(MainLoop, WhichCodesAreTypedOnTheInputLine) {
     for (const Case& c : cases) {
         FakeConsole fresh_console;
         Program fresh{fresh_console, interpreter};
-        draw_input_line(fresh);
+        draw_input_line(fresh.con, fresh.text);
         fresh_console.press(c.key);
         fresh_console.press(KEY_ESC);
         run_main_loop(fresh);
@@ -102,7 +102,7 @@ TEST_F(MainLoop, LetterTypedOnTheInputLineIsInsertedAndShown) {
 }
 
 TEST_F(MainLoop, JapaneseTextFromTheInputMethodIsTyped) {
-    draw_input_line(p);
+    draw_input_line(p.con, p.text);
     console.type_utf8("会議室1");
     console.press(KEY_ESC);
     run_main_loop(p);

@@ -36,7 +36,7 @@ bool prepare_console(Program& p) {
     if (!redefine_function_keys(p.con)) return false;
     hide_cursor(p.con);
     // The starting values of the text, the picked lines and the panel.
-    clear_composed_text(p);
+    clear_composed_text(p.text);
     p.text_lines[0][0] = '\0';
     p.map.text_line_count = 0;
     p.map.panel_mode = PANEL_HISTORY;
@@ -58,7 +58,7 @@ HistoryResult start_history(Program& p) {
     HistoryResult opened = open_history(p);
     if (!opened.ok()) return opened;
     p.dictionary_panel.pages.dict_last_page = DICT_PAGE_LIMIT - 1;
-    show_history_page(p, 0);
+    show_history_page(p.con, p.history_list, p.map.panel_mode, 0);
     return opened;
 }
 
@@ -91,7 +91,8 @@ void show_start_view(Program& p) {
     if ((p.settings.kana_mode & STARTUP_DICTIONARY) != 0) {
         locate(p.con, NOTICE_COLUMN, NOTICE_ROW);
         put_text(p.con, "\x1b[0mStartUp: Dictionary");
-        open_dictionary_view(p, p.remembered.resume_index, p.remembered.resume_section, 0);
+        open_dictionary_view(p.con, p.dictionary_panel, p.map, p.history.data_dir,
+                             p.remembered.resume_index, p.remembered.resume_section, 0);
         return;
     }
     show_cursor(p.con);
@@ -202,7 +203,7 @@ int run_kobiran(ConsoleDevice& console, const RunEnvironment& env) {
     if (!prepare_console(p)) return refuse_console(env);
     const HistoryResult started = start_history(p);
     if (!started.ok()) return end_run(p, env, end_early(p, started, env));
-    redraw_top_lines(p);
+    redraw_top_lines(p.con, p.settings, p.text);
     show_missing_interchange_notice(p);
     show_start_view(p);
 
