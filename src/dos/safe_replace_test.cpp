@@ -2,10 +2,80 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
 #include "temp_dir.h"
 
 namespace kobiran {
 namespace {
+
+std::vector<std::string> names_in(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(SafeReplace, ANewVersionTakesTheFilesPlaceOnlyWhenCommitted) {
+    TempDir dir;
+    dir.write("history.txt", "old\r\n");
+    FileReplacement replacement;
+    ASSERT_EQ(replacement.create(dir.file("history.txt"), "history.$$$"), ReplaceStatus::ok);
+    // A name of its own beside the file, made from the pattern.
+    const std::string name = replacement.temp_name();
+    EXPECT_TRUE(name.starts_with("history-") && name.ends_with(".$$$") && name.size() == 18) << name;
+    EXPECT_TRUE(dir.exists(name));
+    replacement.out().write("new\n");
+    EXPECT_EQ(dir.read("history.txt"), "old\r\n");
+    EXPECT_EQ(replacement.commit(), ReplaceStatus::ok);
+    EXPECT_EQ(dir.read("history.txt"), "new\r\n");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"history.txt"});
+
+    // A file that is not there yet is made.
+    FileReplacement fresh;
+    ASSERT_EQ(fresh.create(dir.file("fresh.txt"), "fresh.$$$"), ReplaceStatus::ok);
+    fresh.out().write("made");
+    EXPECT_EQ(fresh.commit(), ReplaceStatus::ok);
+    EXPECT_EQ(dir.read("fresh.txt"), "made");
+}
+
+TEST(SafeReplace, AnAbandonedVersionLeavesNothingAndDeletesNothingElse) {
+    TempDir dir;
+    dir.write("jwc_temp.txt", "old");
+    dir.write("jwc_temp.$$$", "left by an older run");
+    {
+        FileReplacement replacement;
+        ASSERT_EQ(replacement.create(dir.file("jwc_temp.txt"), "jwc_temp.$$$"), ReplaceStatus::ok);
+        replacement.out().write("half");
+        replacement.abandon();
+        EXPECT_FALSE(replacement.active());
+        replacement.abandon();  // twice: still nothing else deleted
+    }
+    {
+        FileReplacement dropped;  // going out of scope abandons it
+        ASSERT_EQ(dropped.create(dir.file("jwc_temp.txt"), "jwc_temp.$$$"), ReplaceStatus::ok);
+    }
+    EXPECT_EQ(dir.read("jwc_temp.txt"), "old");
+    EXPECT_EQ(dir.read("jwc_temp.$$$"), "left by an older run");
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"jwc_temp.$$$", "jwc_temp.txt"}));
+}
+
+TEST(SafeReplace, AFailedRenameLeavesTheFileAndTheNewContentsCanBeKept) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "target");
+    dir.write("target/inside", "x");  // a directory that is not empty: no file replaces it
+    FileReplacement replacement;
+    ASSERT_EQ(replacement.create(dir.file("target"), "target.$$$"), ReplaceStatus::ok);
+    replacement.out().write("new");
+    EXPECT_EQ(replacement.commit(), ReplaceStatus::not_replaced);
+    EXPECT_FALSE(replacement.error().empty());
+    replacement.keep();
+    EXPECT_EQ(dir.read(replacement.temp_name()), "new");
+    EXPECT_EQ(dir.read("target/inside"), "x");
+}
 
 TEST(SafeReplace, RenamesTheTemporaryFileOverTheTarget) {
     TempDir dir;
@@ -16,10 +86,6 @@ TEST(SafeReplace, RenamesTheTemporaryFileOverTheTarget) {
     EXPECT_EQ(dir.read("jwc_temp.txt"), "new");
     EXPECT_FALSE(dir.exists("jwc_temp.$$$"));
     EXPECT_TRUE(error.empty());
-
-    dir.write("fresh.$$$", "made");  // no target yet
-    EXPECT_TRUE(replace_file(dir.file("fresh.$$$"), dir.file("fresh.txt")));
-    EXPECT_EQ(dir.read("fresh.txt"), "made");
 }
 
 TEST(SafeReplace, FailureLeavesTheTargetAndSaysWhy) {

@@ -165,6 +165,12 @@ bool DosTextWriter::open(std::string_view sjis_path) {
     return file_ != nullptr;
 }
 
+void DosTextWriter::adopt(std::FILE* file) {
+    close();
+    failed_ = false;
+    file_ = file;
+}
+
 bool DosTextWriter::is_open() const {
     return file_ != nullptr;
 }

@@ -74,6 +74,9 @@ class DosTextWriter {
 
     /// Creates (or empties) the file named by the Shift-JIS path.
     bool open(std::string_view sjis_path);
+    /// Writes into a stream already open for writing (a file created
+    /// exclusively elsewhere), which the writer now owns and closes.
+    void adopt(std::FILE* file);
     /// True while the file is open (until commit() or close()).
     bool is_open() const;
 

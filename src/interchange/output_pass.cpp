@@ -70,23 +70,34 @@ void write_text_records(PlacementState& state, const InterchangeHeader& header,
     }
 }
 
-// Writes the records into the temporary file, flushes it to the disk and
-// renames it over the interchange file. The interchange file is never
-// missing or half written: on any failure it stays as the CAD wrote it.
-bool commit_and_replace(DosTextWriter& writer, const std::string& records, const std::string& temp,
-                        const std::string& target, std::FILE* error_stream) {
-    writer.write(records);
-    if (!writer.commit()) {
-        delete_file(temp);
-        report(error_stream, "Cannot write file: ", TEMP_FILE);
-        return false;
+// Writes the records into a new temporary file beside the interchange file
+// (beside the file its name leads to), flushes it to the disk and renames it
+// over the interchange file. The interchange file is never missing or half
+// written: on any failure it stays as the CAD wrote it.
+bool commit_and_replace(const std::string& records, const std::string& target,
+                        std::FILE* error_stream) {
+    FileReplacement replacement;
+    switch (replacement.create(target, TEMP_FILE)) {
+        case ReplaceStatus::ok:
+            break;
+        case ReplaceStatus::read_only:
+            report(error_stream, INTERCHANGE_FILE, " is read-only: the answer is not written");
+            return false;
+        default:
+            report(error_stream, "Cannot open file: ", TEMP_FILE);
+            return false;
     }
-    if (!replace_file(temp, target)) {
-        delete_file(temp);
-        report(error_stream, "Cannot replace file: ", INTERCHANGE_FILE);
-        return false;
+    replacement.out().write(records);
+    switch (replacement.commit()) {
+        case ReplaceStatus::ok:
+            return true;
+        case ReplaceStatus::not_replaced:
+            report(error_stream, "Cannot replace file: ", INTERCHANGE_FILE);
+            return false;
+        default:
+            report(error_stream, "Cannot write file: ", TEMP_FILE);
+            return false;
     }
-    return true;
 }
 
 }  // namespace
@@ -100,15 +111,9 @@ bool interchange_file_readable(const std::string& directory) {
 
 int run_output_pass(const OutputPassInput& input, std::FILE* error_stream) {
     const std::string source = input.directory + INTERCHANGE_FILE;
-    const std::string temp = input.directory + TEMP_FILE;
     DosTextReader reader;
     if (!reader.open(source)) {
         report(error_stream, "Cannot open file: ", INTERCHANGE_FILE);
-        return 1;
-    }
-    DosTextWriter writer;
-    if (!writer.open(temp)) {
-        report(error_stream, "Cannot open file: ", TEMP_FILE);
         return 1;
     }
 
@@ -128,7 +133,7 @@ int run_output_pass(const OutputPassInput& input, std::FILE* error_stream) {
     state.text_point = header.text_point;
     if (counter >= MAX_INTERCHANGE_LINES) {
         write_too_many_elements_record(state.records, MAX_INTERCHANGE_LINES);
-        commit_and_replace(writer, state.records, temp, source, error_stream);
+        commit_and_replace(state.records, source, error_stream);
         return 1;
     }
 
@@ -137,7 +142,7 @@ int run_output_pass(const OutputPassInput& input, std::FILE* error_stream) {
                                                   input.text_line_count, state.layout);
     if (count > 0) write_text_records(state, header, count);
     write_restore_block(state.records, header);
-    return commit_and_replace(writer, state.records, temp, source, error_stream) ? 0 : 1;
+    return commit_and_replace(state.records, source, error_stream) ? 0 : 1;
 }
 
 }  // namespace kobiran

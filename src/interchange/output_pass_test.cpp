@@ -213,37 +213,35 @@ TEST(OutputPass, WritesTheDecimalPointWhateverTheLocale) {
         << run.file;
 }
 
-TEST(OutputPass, OverwritesALeftOverTemporaryFile) {
+TEST(OutputPass, LeavesALeftOverTemporaryFileAlone) {
     TempDir dir;
     dir.write("jwc_temp.txt", CAD_HEADER);
-    dir.write("jwc_temp.$$$", std::string(5000, 'j'));
+    const std::string left_over(5000, 'j');
+    dir.write("jwc_temp.$$$", left_over);
     const PassResult run = run_pass(dir, text_input(""));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.file, "cn20\r\npn20\r\nlg14\r\nly14\r\nlt20\r\nlc20\r\n");
-    EXPECT_FALSE(dir.exists("jwc_temp.$$$"));
+    EXPECT_EQ(dir.read("jwc_temp.$$$"), left_over);
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 2u) << "no temporary file of the pass left behind";
 }
 
 struct FailureCase {
     const char* name;
     std::function<bool(TempDir&)> setup;  // false: the case cannot be set up here
     std::string message;
-    bool needs_full_disk = false;  // a platform without a full device skips it
+    bool needs_full_disk = false;  // a platform without a file-size limit skips it
 };
 
 TEST(OutputPass, FailuresLeaveTheInterchangeFileAsTheCadWroteIt) {
     const FailureCase cases[] = {
         {"no interchange file", [](TempDir&) { return true; }, "Cannot open file: jwc_temp.txt\n"},
-        {"the temporary file cannot be created",
-         [](TempDir& dir) {
-             return std::filesystem::create_directory(dir.path() / "jwc_temp.$$$");
-         },
-         "Cannot open file: jwc_temp.$$$\n"},
-        {"the disk is full",
-         [](TempDir& dir) { return make_full_disk_file(dir.path() / "jwc_temp.$$$"); },
-         "Cannot write file: jwc_temp.$$$\n", true},
+        {"the disk is full", [](TempDir&) { return true; }, "Cannot write file: jwc_temp.$$$\n",
+         true},
     };
     for (const auto& c : cases) {
-        if (c.needs_full_disk && !full_disk_device_available()) continue;
+        if (c.needs_full_disk && !FullDisk::available()) continue;
         TempDir dir;
         const bool with_file = std::string(c.message).find(".txt") == std::string::npos;
         const std::string original = std::string(CAD_HEADER) + "cn4\r\n";
@@ -252,7 +250,14 @@ TEST(OutputPass, FailuresLeaveTheInterchangeFileAsTheCadWroteIt) {
             ADD_FAILURE() << c.name << ": cannot be set up on this machine";
             continue;
         }
-        const PassResult run = run_pass(dir, text_input("abc"));
+        PassResult run;
+        if (c.needs_full_disk) {
+            // Room for the message on the captured error stream, not for the records.
+            const FullDisk full(40);
+            run = run_pass(dir, text_input("abc"));
+        } else {
+            run = run_pass(dir, text_input("abc"));
+        }
         EXPECT_EQ(run.status, 1) << c.name;
         EXPECT_EQ(run.errors, c.message) << c.name;
         EXPECT_EQ(run.file, with_file ? original : "") << c.name;

@@ -75,6 +75,9 @@ std::string taken_back_message(const TakenBack& back, const EditorCopy& copy) {
         case TakenBack::Status::not_replaced:
             return kept + ": " + std::string(sjis_file_name(copy.original)) +
                    std::string(EDIT_KEPT_NOT_REPLACED);
+        case TakenBack::Status::read_only:
+            return kept + ": " + std::string(sjis_file_name(copy.original)) +
+                   std::string(EDIT_KEPT_READ_ONLY);
         default:
             return "";
     }

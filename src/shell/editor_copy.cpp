@@ -142,20 +142,19 @@ TakenBack take_back_editor_copy(const EditorCopy& copy) {
         delete_file(copy.copy);
         return {TakenBack::Status::unchanged, 0};
     }
+    const std::string temp_name = copy.original + std::string(REPLACE_SUFFIX);
     const SjisText sjis = sjis_text_of(*edited);
     if (!sjis.converted()) return {TakenBack::Status::not_converted, sjis.failed_line};
     if (!copy.original_existed && sjis.text.empty()) {
         delete_file(copy.copy);
         return {TakenBack::Status::unchanged, 0};
     }
-    const std::string temp = copy.original + std::string(REPLACE_SUFFIX);
-    DosTextWriter out;
-    if (!out.open(temp)) return {TakenBack::Status::not_replaced, 0};
-    out.write(sjis.text);
-    if (!out.commit() || !replace_file(temp, copy.original)) {
-        delete_file(temp);
-        return {TakenBack::Status::not_replaced, 0};
-    }
+    FileReplacement replacement;
+    const ReplaceStatus created = replacement.create(copy.original, sjis_file_name(temp_name));
+    if (created == ReplaceStatus::read_only) return {TakenBack::Status::read_only, 0};
+    if (created != ReplaceStatus::ok) return {TakenBack::Status::not_replaced, 0};
+    replacement.out().write(sjis.text);
+    if (replacement.commit() != ReplaceStatus::ok) return {TakenBack::Status::not_replaced, 0};
     delete_file(copy.copy);
     return {TakenBack::Status::replaced, 0};
 }

@@ -61,13 +61,16 @@ struct TakenBack {
         replaced,       ///< the file replaced by the converted copy, the copy removed
         not_converted,  ///< `failed_line` cannot be Shift-JIS: the file stays, the copy is kept
         not_replaced,   ///< the converted file could not be written or renamed: the copy is kept
+        read_only,      ///< the file allows no writing and is not replaced: the copy is kept
     };
     Status status = Status::unchanged;
     int failed_line = 0;
 };
 
-/// Takes the edited copy back into its file. A file that did not exist is
-/// created only when the copy holds something.
+/// Takes the edited copy back into its file, as dos/safe_replace.h replaces
+/// files (a link kept, the permission bits kept, a read-only file left
+/// alone). A file that did not exist is created only when the copy holds
+/// something.
 TakenBack take_back_editor_copy(const EditorCopy& copy);
 
 /// The name of a Shift-JIS path without its directories (after its last

@@ -121,6 +121,13 @@ class EditorCopyFiles : public ::testing::Test {
     /// The name as the file system has it (the program's names are Shift-JIS).
     static std::string native(const std::string& sjis_name) { return cp932_to_utf8(sjis_name); }
 
+    /// How many files the directory holds.
+    std::size_t files_in_dir() const {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++n;
+        return n;
+    }
+
     /// The copy made of `file`, checked.
     EditorCopy made_copy() {
         dir.write(native(original), file);
@@ -139,7 +146,7 @@ TEST_F(EditorCopyFiles, AnEditComesBackAsShiftJisWithCrLf) {
     EXPECT_EQ(back.status, TakenBack::Status::replaced);
     EXPECT_EQ(dir.read(native(original)), sjis("/事務\r\n会議室\r\n応接室\r\n倉庫\r\n"));
     EXPECT_FALSE(dir.exists(native(copy_name)));
-    EXPECT_FALSE(dir.exists(native(original + ".$$$")));
+    EXPECT_EQ(files_in_dir(), 1u) << "no temporary file left";
 }
 
 TEST_F(EditorCopyFiles, AnEditShiftJisCannotHoldLeavesTheFileAndKeepsTheCopy) {

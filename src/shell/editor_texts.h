@@ -28,5 +28,8 @@ inline constexpr std::string_view EDIT_KEPT_NO_SJIS = " has no Shift-JIS form";
 /// The converted file could not replace the old one: "Edit kept in " + the
 /// copy's name + ": " + the original's name + " not replaced".
 inline constexpr std::string_view EDIT_KEPT_NOT_REPLACED = " not replaced";
+/// The file allows no writing: "Edit kept in " + the copy's name + ": " +
+/// the original's name + " is read-only".
+inline constexpr std::string_view EDIT_KEPT_READ_ONLY = " is read-only";
 
 }  // namespace kobiran

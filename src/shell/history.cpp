@@ -1,6 +1,7 @@
 #include "shell/history.h"
 
 #include <array>
+#include <utility>
 #include <string_view>
 
 #include "dos/c_format.h"
@@ -13,11 +14,15 @@ namespace kobiran {
 namespace {
 
 constexpr const char* HISTORY_NAME = "history.txt";
+// The pattern of the temporary file's name beside the history file.
+constexpr std::string_view TEMP_NAME = "history.$$$";
 constexpr std::size_t SETTINGS_READ_LIMIT = 128;  // the settings line is scanned from 127 bytes
 constexpr std::size_t REWRITE_READ_LIMIT = 255;   // the rewrite copies pieces of 254 bytes
 constexpr std::string_view SETTINGS_TAG = "#history";
 
-HistoryResult failure(HistoryStatus status, const char* message) { return {status, message}; }
+HistoryResult failure(HistoryStatus status, std::string message) {
+    return {status, std::move(message)};
+}
 
 // The piece the last read of `in` put into `buffer`, NUL bytes of the file
 // among its bytes: a line is copied whole and keeps its line end, so that a
@@ -47,8 +52,9 @@ LineRest pass_rest_of_line(DosTextReader& in, DosTextWriter* out) {
 // piece ended the line): one line however long it is, as when it was read at
 // start-up, so it is replaced whole or copied whole, and its further pieces
 // are never history lines. False on a read error.
-bool rewrite_settings_line(Program& p, std::string_view first_piece, bool whole) {
-    DosTextWriter& out = p.history.history_temp_stream;
+bool rewrite_settings_line(Program& p, DosTextReader& in, std::string_view first_piece,
+                           bool whole) {
+    DosTextWriter& out = p.history.history_replacement.out();
     const bool confirmed = p.remembered.settings_confirmed != 0;
     if (confirmed)
         out.write(
@@ -56,8 +62,7 @@ bool rewrite_settings_line(Program& p, std::string_view first_piece, bool whole)
     else
         out.write(first_piece);
     if (whole) return true;
-    const LineRest rest =
-        pass_rest_of_line(p.history_list.history_stream, confirmed ? nullptr : &out);
+    const LineRest rest = pass_rest_of_line(in, confirmed ? nullptr : &out);
     // A copied line that ended with the file needs its line feed before the
     // text can follow it.
     if (!confirmed && rest == LineRest::FileEnded) out.write("\n");
@@ -75,7 +80,45 @@ void write_composed_text(Program& p) {
     text.compose_buffer[length] = '\n';
     text.compose_buffer[length + 1] = '\0';
     text.compose_length = static_cast<std::int16_t>(length + 1);
-    p.history.history_temp_stream.write(text.compose_buffer.data());
+    p.history.history_replacement.out().write(text.compose_buffer.data());
+}
+
+// Keeps the outcome of the rewrite for replace_history_file; false.
+bool rewrite_failed(Program& p, HistoryStatus status, std::string message) {
+    p.history.history_replacement.abandon();
+    p.history.rewrite_result = {status, std::move(message)};
+    return false;
+}
+
+// The new version of "history.txt" in `out`, from the file read in `in`
+// from its start.
+bool copy_history(Program& p, DosTextReader& in) {
+    DosTextWriter& out = p.history.history_replacement.out();
+    std::array<char, REWRITE_READ_LIMIT> line{};
+    bool settings_seen = false;
+    bool at_line_start = true;  // the next piece read begins a line of the file
+    for (int count = 0; count < HISTORY_LINE_LIMIT; ++count) {
+        if (!in.read_line(line.data(), line.size())) return in.at_end();
+        const std::string_view piece = last_piece(in, line.data());
+        const bool starts_line = at_line_start;
+        at_line_start = ends_line(piece);
+        // Only the first line that carries the tag is the settings line; a
+        // later one, or a piece inside a long line, is history text.
+        if (!settings_seen && starts_line && piece.starts_with(SETTINGS_TAG)) {
+            settings_seen = true;
+            if (!rewrite_settings_line(p, in, piece, at_line_start)) return false;
+            at_line_start = true;
+            write_composed_text(p);
+            continue;
+        }
+        // An older copy of the text is a whole line equal to it; the pieces
+        // of a longer line are kept whatever they hold, or the line would
+        // lose its tail and be joined to the next.
+        if (starts_line && at_line_start && piece == std::string_view(p.text.compose_buffer.data()))
+            continue;
+        out.write(piece);
+    }
+    return true;
 }
 
 }  // namespace
@@ -93,10 +136,6 @@ HistoryResult open_history_files(Program& p) {
                     "Cannot open file: history.txt \n" + history_setup_hint()};
     }
     h.history_temp_path = c_format("%shistory.$$$", h.data_dir.c_str());
-    if (!h.history_temp_stream.open(h.history_temp_path)) {
-        in.close();
-        return failure(HistoryStatus::TempNotCreated, "Cannot open file: history.$$$\n");
-    }
     return {};
 }
 
@@ -140,67 +179,46 @@ DictionaryPosition dictionary_position(const Program& p) {
 }
 
 bool write_history_file(Program& p) {
-    DosTextReader& in = p.history_list.history_stream;
-    DosTextWriter& out = p.history.history_temp_stream;
-    // After an edit the file may not have opened again: it is tried once
-    // more, and without it nothing may replace "history.txt".
-    if (!in.is_open() && !in.open(p.history.history_path)) {
-        out.close();
-        return false;
+    HistoryFile& h = p.history;
+    h.rewrite_result = {};
+    switch (h.history_replacement.create(h.history_path, TEMP_NAME)) {
+        case ReplaceStatus::ok:
+            break;
+        case ReplaceStatus::read_only:
+            return rewrite_failed(p, HistoryStatus::ReadOnly,
+                                  "history.txt is read-only: the text is not kept\n");
+        default:
+            return rewrite_failed(p, HistoryStatus::TempNotCreated,
+                                  "Cannot open file: history.$$$\n");
     }
-    if (!in.seek(0)) {
-        out.close();
-        return false;
-    }
-    std::array<char, REWRITE_READ_LIMIT> line{};
-    bool settings_seen = false;
-    bool at_line_start = true;  // the next piece read begins a line of the file
-    for (int count = 0; count < HISTORY_LINE_LIMIT; ++count) {
-        if (!in.read_line(line.data(), line.size())) {
-            if (in.at_end()) break;
-            out.close();  // a read error: the old file must stay
-            return false;
-        }
-        const std::string_view piece = last_piece(in, line.data());
-        const bool starts_line = at_line_start;
-        at_line_start = ends_line(piece);
-        // Only the first line that carries the tag is the settings line; a
-        // later one, or a piece inside a long line, is history text.
-        if (!settings_seen && starts_line && piece.starts_with(SETTINGS_TAG)) {
-            settings_seen = true;
-            if (!rewrite_settings_line(p, piece, at_line_start)) {
-                out.close();
-                return false;
-            }
-            at_line_start = true;
-            write_composed_text(p);
-            continue;
-        }
-        if (piece == std::string_view(p.text.compose_buffer.data())) continue;
-        out.write(piece);
-    }
-    return out.ok();
+    DosTextReader in;
+    if (!in.open(h.history_path) || !copy_history(p, in))
+        return rewrite_failed(p, HistoryStatus::NotRead, "Cannot read file: history.txt\n");
+    return h.history_replacement.out().ok() ||
+           rewrite_failed(p, HistoryStatus::TempNotWritten, "Cannot write file: history.$$$\n");
 }
 
 HistoryResult replace_history_file(Program& p) {
     HistoryFile& h = p.history;
     p.history_list.history_stream.close();
-    // A temporary file that is not complete (a full disk, a history file
-    // that could not be read back) is of no use and is removed.
-    if (!h.history_temp_stream.commit()) {
-        delete_file(h.history_temp_path);
-        return failure(HistoryStatus::TempNotWritten, "Cannot write file: history.$$$\n");
+    if (!h.rewrite_result.ok()) return h.rewrite_result;
+    switch (h.history_replacement.commit()) {
+        case ReplaceStatus::ok:
+            return {};
+        case ReplaceStatus::not_replaced:
+            h.history_replacement.keep();
+            return failure(HistoryStatus::NotReplaced,
+                           "Cannot rename file: " + h.history_replacement.temp_name() + "\n");
+        default:
+            // A temporary file that is not complete (a full disk) is of no
+            // use and has been removed.
+            return failure(HistoryStatus::TempNotWritten, "Cannot write file: history.$$$\n");
     }
-    if (!replace_file(h.history_temp_path, h.history_path))
-        return failure(HistoryStatus::NotReplaced, "Cannot rename file: history.$$$\n");
-    return {};
 }
 
 void abandon_history_files(Program& p) {
-    HistoryFile& h = p.history;
     p.history_list.history_stream.close();
-    h.history_temp_stream.close();
-    delete_file(h.history_temp_path);
+    p.history.history_replacement.abandon();
 }
 
 }  // namespace kobiran

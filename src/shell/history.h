@@ -9,30 +9,11 @@
 
 namespace kobiran {
 
-enum class HistoryStatus {
-    Ok,
-    HistoryMissing,   // "history.txt" neither here nor in the data directory
-    TempNotCreated,   // "history.$$$" could not be created
-    TempNotWritten,   // "history.$$$" could not be written completely
-    NotReplaced,      // "history.$$$" could not be renamed to "history.txt"
-};
-
-/// The outcome of an operation on the history file and, on failure, the
-/// message for the standard error stream (bytes as they are to be printed).
-struct HistoryResult {
-    HistoryStatus status = HistoryStatus::Ok;
-    std::string message;
-    bool ok() const { return status == HistoryStatus::Ok; }
-    /// 0 on success, 1 on every failure.
-    int exit_status() const { return ok() ? 0 : 1; }
-};
-
 /// Opens "history.txt" as the history stream in the current directory
-/// (data_dir becomes "") or else as data_dir + "history.txt", and creates
-/// data_dir + "history.$$$" for writing. On failure: HistoryMissing with
-/// "Cannot open file: history.txt \n" and the lines of history_setup_hint
-/// (the shell then runs "pause"), or TempNotCreated with "Cannot open file:
-/// history.$$$\n".
+/// (data_dir becomes "") or else as data_dir + "history.txt"; the temporary
+/// file is not made here but by the rewrite at exit. On failure:
+/// HistoryMissing with "Cannot open file: history.txt \n" and the lines of
+/// history_setup_hint (the shell then runs "pause").
 HistoryResult open_history_files(Program& p);
 
 /// Reads the first line of history_stream (the whole line, however long) and
@@ -59,31 +40,36 @@ bool reopen_history_stream(Program& p);
 /// lost.
 DictionaryPosition dictionary_position(const Program& p);
 
-/// The rewrite at exit from history_stream (from the start) into
-/// history_temp_stream: at most HISTORY_LINE_LIMIT lines of 254 bytes are
-/// read; the settings line (the first line that starts with the tag, taken
-/// whole however long it is, and counted as one line) is replaced by the
-/// current one while settings_confirmed is not 0, else copied, and is
-/// followed by the composed text (with a line feed appended to
-/// compose_buffer) unless the text is empty or a multi-line pick is active;
-/// other lines equal to compose_buffer are dropped. A history stream left
-/// closed by an edit is opened again first. Returns false when the old file
-/// could not be read back; the temporary file is then abandoned, so that
-/// replace_history_file keeps the old "history.txt".
+/// The rewrite at exit: "history.txt" read again as it stands now (not
+/// the history stream of the run, which another run's end may have
+/// replaced) into a new temporary file beside it: at most
+/// HISTORY_LINE_LIMIT lines of 254 bytes are read; the settings line (the
+/// first line that starts with the tag, taken whole however long it is, and
+/// counted as one line) is replaced by the current one while
+/// settings_confirmed is not 0, else copied, and is followed by the composed
+/// text (with a line feed appended to compose_buffer) unless the text is
+/// empty or a multi-line pick is active; other whole lines equal to
+/// compose_buffer are dropped (a 254-byte piece of a longer line is never a
+/// copy of the text). False, with the reason kept in rewrite_result, when
+/// "history.txt" is read-only, cannot be read back or no temporary file can
+/// be made; replace_history_file then keeps the old "history.txt".
 bool write_history_file(Program& p);
 
-/// Closes history_stream, commits history_temp_stream to the disk and only
-/// then renames "history.$$$" over "history.txt", so "history.txt" is never
-/// missing or half written. When the temporary file is incomplete
-/// (TempNotWritten, "Cannot write file: history.$$$\n") or cannot be renamed
-/// (NotReplaced, "Cannot rename file: history.$$$\n") the old "history.txt"
-/// stays as it was; an incomplete "history.$$$" is deleted, one that could
-/// not be renamed stays with the new contents.
+/// Closes history_stream, commits the temporary file to the disk and only
+/// then renames it over "history.txt" (over the file a link named
+/// "history.txt" leads to), so "history.txt" is never missing or half
+/// written. The failures of the rewrite are given here: ReadOnly ("history.txt
+/// is read-only: the text is not kept\n"), NotRead ("Cannot read file:
+/// history.txt\n"), TempNotCreated ("Cannot open file: history.$$$\n"); a
+/// temporary file that is incomplete (TempNotWritten, "Cannot write file:
+/// history.$$$\n") is deleted, one that cannot be renamed (NotReplaced,
+/// "Cannot rename file: " and its name) stays with the new contents; the old
+/// "history.txt" stays as it was in each case.
 HistoryResult replace_history_file(Program& p);
 
-/// For a cancelled run: closes history_stream and history_temp_stream and
-/// deletes "history.$$$", so that "history.txt" stays exactly as it was and
-/// no temporary file is left behind.
+/// For a cancelled run: closes history_stream and deletes the temporary file
+/// when this run has made one (no other), so that "history.txt" stays
+/// exactly as it was and nothing of the run is left behind.
 void abandon_history_files(Program& p);
 
 }  // namespace kobiran

@@ -1,11 +1,12 @@
 #pragma once
 // Where "history.txt" (the settings line and the texts of earlier runs) was
-// found, and "history.$$$", into which it is rewritten at exit before it
-// replaces the old file. The stream "history.txt" is read from belongs to the
-// history list (compose/history_list.h).
+// found, and the new version of it that the rewrite at exit writes into a
+// temporary file of its own beside it before it replaces the old file. The
+// stream "history.txt" is read from during the run belongs to the history
+// list (compose/history_list.h).
 #include <string>
 
-#include "dos/text_stream.h"
+#include "dos/safe_replace.h"
 
 namespace kobiran {
 
@@ -14,11 +15,32 @@ namespace kobiran {
 inline constexpr const char* BUILT_IN_DATA_DIR = "c:\\jwc\\kbrdat\\";
 inline constexpr int HISTORY_LINE_LIMIT = 610;
 
+enum class HistoryStatus {
+    Ok,
+    HistoryMissing,   // "history.txt" neither here nor in the data directory
+    TempNotCreated,   // no temporary file could be created beside "history.txt"
+    TempNotWritten,   // the temporary file could not be written completely
+    NotReplaced,      // the temporary file could not be renamed to "history.txt"
+    ReadOnly,         // "history.txt" allows no writing: it is not replaced
+    NotRead,          // "history.txt" could not be read back for the rewrite
+};
+
+/// The outcome of an operation on the history file and, on failure, the
+/// message for the standard error stream (bytes as they are to be printed).
+struct HistoryResult {
+    HistoryStatus status = HistoryStatus::Ok;
+    std::string message;
+    bool ok() const { return status == HistoryStatus::Ok; }
+    /// 0 on success, 1 on every failure.
+    int exit_status() const { return ok() ? 0 : 1; }
+};
+
 struct HistoryFile {
     std::string data_dir = BUILT_IN_DATA_DIR;  // Shift-JIS prefix, "" for the current directory
     std::string history_path;                  // "history.txt" or data_dir + "history.txt"
-    std::string history_temp_path;             // data_dir + "history.$$$"
-    DosTextWriter history_temp_stream;
+    std::string history_temp_path;             // data_dir + "history.$$$": the temporary file's pattern
+    FileReplacement history_replacement;       // the new version, from the rewrite until the replace
+    HistoryResult rewrite_result;              // how the rewrite at exit went
 };
 
 }  // namespace kobiran

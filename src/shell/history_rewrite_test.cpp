@@ -1,16 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "dos/cp932.h"
+#include "full_disk.h"
 #include "shell/history.h"
 #include "shell/history_fixture.h"
 #include "shell/settings_line.h"
 
 namespace kobiran {
 namespace {
+
+/// The names of the files in the directory, sorted.
+std::vector<std::string> names_in(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 std::string current_settings_line(const Program& p) {
     std::string line = format_settings_line(p.settings, p.con.mouse, p.remembered, dictionary_position(p));
@@ -42,6 +54,14 @@ TEST_F(HistoryTest, RewritesTheHistoryFile) {
         {"a later tagged line is history text", {"S", "#history note", "窓"}, "床", true, 0,
          {"N", "床", "#history note", "窓"}},
         {"only the settings line", {"S"}, "扉", true, 0, {"N", "扉"}},
+        // A line longer than a piece (254 bytes) whose last piece equals the
+        // text: only a whole line is an older copy of it.
+        {"a long line ending in the text keeps its tail",
+         {"S", std::string(254, 'a') + "XYZ", "next", "XYZ"}, "XYZ", true, 0,
+         {"N", "XYZ", std::string(254, 'a') + "XYZ", "next"}},
+        {"a long line's first piece equal to the text is kept",
+         {"S", std::string(254, 'b') + "c", std::string(254, 'b')}, "", true, 2,
+         {"N", std::string(254, 'b') + "c", std::string(254, 'b')}},
     };
     for (const auto& c : cases) {
         FakeConsole fresh_console;
@@ -67,7 +87,7 @@ TEST_F(HistoryTest, RewritesTheHistoryFile) {
                                : line == "N" ? current_settings_line(fresh)
                                              : utf8_to_cp932(line));
         EXPECT_EQ(dir.read("history.txt"), dos_file(expected)) << c.name;
-        EXPECT_FALSE(dir.exists("history.$$$")) << c.name;
+        EXPECT_EQ(names_in(dir), std::vector<std::string>{"history.txt"}) << c.name;
     }
 }
 
@@ -191,19 +211,23 @@ TEST_F(HistoryTest, AnUnconfirmedLineWithoutLineEndStillEndsBeforeTheText) {
 }
 
 TEST_F(HistoryTest, AFailedWriteKeepsTheOldFile) {
+    if (!FullDisk::available()) GTEST_SKIP() << "no file-size limit on this platform";
     const std::string old = dos_file({EXAMPLE_LINE, "old"});
     dir.write("history.txt", old);
     start();
     compose("new");
-    // Everything written to the temporary file is lost on a full disk.
-    ASSERT_TRUE(p.history.history_temp_stream.open("/dev/full"));
-    write_history_file(p);
-    const HistoryResult result = replace_history_file(p);
+    HistoryResult result;
+    {
+        // Every byte written to the temporary file is lost, as on a full disk.
+        const FullDisk full;
+        write_history_file(p);
+        result = replace_history_file(p);
+    }
     EXPECT_EQ(result.status, HistoryStatus::TempNotWritten);
     EXPECT_EQ(result.message, "Cannot write file: history.$$$\n");
     EXPECT_EQ(result.exit_status(), 1);
     EXPECT_EQ(dir.read("history.txt"), old);
-    EXPECT_FALSE(dir.exists("history.$$$"));
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{"history.txt"});
 }
 
 TEST_F(HistoryTest, AnUnreadableOldFileIsNotReplaced) {
@@ -211,18 +235,20 @@ TEST_F(HistoryTest, AnUnreadableOldFileIsNotReplaced) {
     dir.write("history.txt", old);
     start();
     compose("new");
-    // Not reopened after an external edit, and still no file that can be
-    // read: a directory now stands where it was.
+    // A directory now stands where the file was (the run's stream closed, as
+    // by an edit, so that Windows lets the file go).
     p.history_list.history_stream.close();
     std::filesystem::remove(dir.path() / "history.txt");
     std::filesystem::create_directory(dir.path() / "history.txt");
     EXPECT_FALSE(write_history_file(p));
     const HistoryResult result = replace_history_file(p);
-    EXPECT_EQ(result.status, HistoryStatus::TempNotWritten);
+    EXPECT_EQ(result.status, HistoryStatus::NotRead);
+    EXPECT_EQ(result.message, "Cannot read file: history.txt\n");
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "history.txt"));
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{"history.txt"});
 }
 
-TEST_F(HistoryTest, AFileThatWasNotReopenedIsGone) {
+TEST_F(HistoryTest, AFileThatIsGoneAtExitIsNotMadeAgain) {
     dir.write("history.txt", dos_file({EXAMPLE_LINE, "old"}));
     start();
     compose("new");
@@ -231,36 +257,72 @@ TEST_F(HistoryTest, AFileThatWasNotReopenedIsGone) {
     // Nothing to read the lines from: no history file made of the settings
     // line alone.
     EXPECT_FALSE(write_history_file(p));
-    EXPECT_EQ(replace_history_file(p).status, HistoryStatus::TempNotWritten);
-    EXPECT_FALSE(dir.exists("history.txt"));
+    EXPECT_EQ(replace_history_file(p).status, HistoryStatus::NotRead);
+    EXPECT_TRUE(names_in(dir).empty());
 }
 
-TEST_F(HistoryTest, AFileNotReopenedAfterAnEditIsReadAtExit) {
+TEST_F(HistoryTest, TheFileIsReadAgainAsItStandsAtExit) {
     dir.write("history.txt", dos_file({EXAMPLE_LINE, "old"}));
     start();
     compose("new");
+    // Another run (or an edit) replaced the file during this run; the
+    // stream opened at start-up still reads the old one where the system
+    // lets a file that is open be replaced.
+#ifdef _WIN32
     p.history_list.history_stream.close();
-    // The edit put a line in; the rewrite opens the file again and keeps it.
-    dir.write("history.txt", dos_file({EXAMPLE_LINE, "edited", "old"}));
+#endif
+    dir.write("history.txt.new", dos_file({EXAMPLE_LINE, "other", "old"}));
+    std::filesystem::rename(dir.path() / "history.txt.new", dir.path() / "history.txt");
     ASSERT_TRUE(write_history_file(p));
     ASSERT_TRUE(replace_history_file(p).ok());
     EXPECT_EQ(dir.read("history.txt"),
-              dos_file({current_settings_line(p), "new", "edited", "old"}));
+              dos_file({current_settings_line(p), "new", "other", "old"}));
 }
 
-TEST_F(HistoryTest, AFailedRenameIsReported) {
+TEST_F(HistoryTest, AFailedRenameIsReportedAndKeepsTheNewContents) {
     dir.write("history.txt", dos_file({EXAMPLE_LINE}));
     start();
     compose("new");
     ASSERT_TRUE(write_history_file(p));
     // A directory that is not empty cannot be replaced by a file.
-    std::filesystem::create_directory(dir.path() / "target");
-    dir.write("target/keep", "x");
-    p.history.history_path = "target";
+    p.history_list.history_stream.close();
+    std::filesystem::remove(dir.path() / "history.txt");
+    std::filesystem::create_directory(dir.path() / "history.txt");
+    dir.write("history.txt/keep", "x");
     const HistoryResult result = replace_history_file(p);
     EXPECT_EQ(result.status, HistoryStatus::NotReplaced);
-    EXPECT_EQ(result.message, "Cannot rename file: history.$$$\n");
-    EXPECT_EQ(dir.read("history.$$$"), dos_file({current_settings_line(p), "new"}));
+    const std::string kept = p.history.history_replacement.temp_name();
+    EXPECT_EQ(result.message, "Cannot rename file: " + kept + "\n");
+    EXPECT_TRUE(kept.starts_with("history-") && kept.ends_with(".$$$")) << kept;
+    EXPECT_EQ(dir.read(kept), dos_file({current_settings_line(p), "new"}));
+}
+
+struct LeftOverCase {
+    const char* name;
+    std::function<void(const TempDir&)> plant;  // makes the leftover at "history.$$$"
+};
+
+TEST_F(HistoryTest, ALeftOverTemporaryFileIsLeftAlone) {
+    const LeftOverCase cases[] = {
+        {"a file", [](const TempDir& d) { d.write("history.$$$", "older crash"); }},
+        {"a directory",
+         [](const TempDir& d) { std::filesystem::create_directory(d.path() / "history.$$$"); }},
+    };
+    for (const LeftOverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.path() / "history.$$$");
+        c.plant(dir);
+        FakeConsole fresh_console;
+        Program fresh{fresh_console, interpreter};
+        dir.write("history.txt", dos_file({EXAMPLE_LINE, "old"}));
+        ASSERT_TRUE(open_history(fresh).ok());
+        std::memcpy(fresh.text.compose_buffer.data(), "new", 4);
+        fresh.text.compose_length = 3;
+        ASSERT_TRUE(write_history_file(fresh));
+        ASSERT_TRUE(replace_history_file(fresh).ok());
+        EXPECT_EQ(dir.read("history.txt"), dos_file({current_settings_line(fresh), "new", "old"}));
+        EXPECT_EQ(names_in(dir), (std::vector<std::string>{"history.$$$", "history.txt"}));
+    }
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ TEST_F(HistoryTest, OpensInTheCurrentDirectoryFirst) {
     EXPECT_EQ(p.history.history_path, "history.txt");
     EXPECT_EQ(p.history.history_temp_path, "history.$$$");
     EXPECT_TRUE(p.history_list.history_stream.is_open());
-    EXPECT_TRUE(dir.exists("history.$$$"));
+    // The temporary file is made only when the new contents are written.
+    EXPECT_FALSE(dir.exists("history.$$$"));
 }
 
 TEST_F(HistoryTest, FallsBackToTheDataDirectory) {
@@ -34,8 +35,7 @@ TEST_F(HistoryTest, FallsBackToTheDataDirectory) {
     EXPECT_EQ(p.history.data_dir, dir.file("kbrdat") + "/");
     EXPECT_EQ(p.history.history_path, dir.file("kbrdat") + "/history.txt");
     EXPECT_EQ(p.history.history_temp_path, dir.file("kbrdat") + "/history.$$$");
-    EXPECT_TRUE(dir.exists("kbrdat/history.$$$"));
-    EXPECT_FALSE(dir.exists("history.$$$"));
+    EXPECT_FALSE(dir.exists("kbrdat/history.$$$"));
 }
 
 TEST_F(HistoryTest, ReportsWhichFileCouldNotBeOpened) {
@@ -45,13 +45,6 @@ TEST_F(HistoryTest, ReportsWhichFileCouldNotBeOpened) {
     // The spec's line first, then where the program looked and what to do.
     EXPECT_EQ(result.message, "Cannot open file: history.txt \n" + history_setup_hint());
     EXPECT_TRUE(result.message.ends_with("\n"));
-    EXPECT_EQ(result.exit_status(), 1);
-
-    dir.write("history.txt", dos_file({DEFAULT_LINE}));
-    std::filesystem::create_directory(dir.path() / "history.$$$");  // cannot be created as a file
-    result = open_history_files(p);
-    EXPECT_EQ(result.status, HistoryStatus::TempNotCreated);
-    EXPECT_EQ(result.message, "Cannot open file: history.$$$\n");
     EXPECT_EQ(result.exit_status(), 1);
 }
 

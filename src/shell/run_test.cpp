@@ -322,21 +322,17 @@ TEST_F(RunTest, HistoryNowhere) {
     EXPECT_FALSE(fs::exists(data_dir()));
 }
 
-TEST_F(RunTest, TemporaryHistoryFileCannotBeCreated) {
+TEST_F(RunTest, ALeftOverTemporaryHistoryNameIsLeftAlone) {
     const std::string history = sjis(dos_file({DEFAULT_LINE, "窓"}));
     dir.write("history.txt", history);
     dir.write("jwc_temp.txt", CAD_FILE);
-    fs::create_directory(dir.path() / "history.$$$");  // no file can be made under this name
-    console.press(KEY_ESC);
+    fs::create_directory(dir.path() / "history.$$$");  // left by some older run
+    console.type_utf8("床");
+    console.press(KEY_ENTER);
 
-    EXPECT_EQ(s.run(), 1);
-    EXPECT_EQ(s.errors.text(), "Cannot open file: history.$$$\n");
-    EXPECT_FALSE(s.errors.written_while_redefined());
-    EXPECT_EQ(s.pauses, 0);
-    EXPECT_FALSE(console.redefined());
-    EXPECT_TRUE(console.screen().cursor_visible());
-    EXPECT_EQ(dir.read("history.txt"), history);
-    EXPECT_EQ(dir.read("jwc_temp.txt"), CAD_FILE);
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(s.errors.text(), "");
+    EXPECT_EQ(dir.read("history.txt"), sjis(dos_file({DEFAULT_LINE, "床", "窓"})));
     EXPECT_TRUE(fs::is_directory(dir.path() / "history.$$$"));
 }
 
@@ -352,7 +348,7 @@ TEST_F(RunTest, AHistoryFileThatCannotBeRewrittenStillGivesTheCadItsAnswer) {
     console.press(KEY_ENTER);
 
     EXPECT_EQ(s.run(), 1);
-    EXPECT_EQ(s.errors.text(), "Cannot write file: history.$$$\n");
+    EXPECT_EQ(s.errors.text(), "Cannot read file: history.txt\n");
     EXPECT_FALSE(s.errors.written_while_redefined());
     EXPECT_EQ(s.pauses, 0);
     EXPECT_TRUE(fs::is_directory(dir.path() / "history.txt"));

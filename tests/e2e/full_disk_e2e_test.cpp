@@ -1,8 +1,7 @@
-// A full disk at the end of a run, while "history.$$$" and "jwc_temp.$$$"
-// are written: the temporary name made a link to /dev/full (every write to
-// it fails with ENOSPC), or the program started with a file-size limit that
-// lets the first bytes through and fails the rest (EFBIG, as a disk that
-// fills while the file is written). A file whose temporary file could not be
+// A full disk at the end of a run, while the new history file is written:
+// the program started with a file-size limit that lets the first bytes
+// through and fails the rest (EFBIG, as a disk that fills while the file is
+// written). A file whose temporary file could not be
 // written completely keeps its old contents, the failure is reported on the
 // user's own screen, no temporary file is left behind, and the run ends with
 // status 1. A history file that cannot be written does not keep the CAD from
@@ -29,11 +28,6 @@ protected:
         write_file(dir.path() / "history.txt", dos_lines(old_history));
         write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
     }
-    // The temporary file's name as a link to the full device.
-    void on_full_device(const char* name) {
-        ASSERT_EQ(access("/dev/full", W_OK), 0) << "no /dev/full on this machine";
-        ASSERT_EQ(symlink("/dev/full", dir.file(name).c_str()), 0) << name;
-    }
     // Types a text, presses Enter and waits for the end; what the program
     // wrote after it left its screen.
     std::string run_to_end(int status) {
@@ -52,39 +46,6 @@ protected:
 };
 
 const std::string NEW_RECORDS = "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "扉") + RESTORE_BLOCK;
-
-struct FullDeviceCase {
-    const char* name;
-    std::vector<const char*> full;  // the temporary names on the full device
-    std::string shown;              // what comes after the program's screen
-    bool history_written;
-    bool records_written;
-};
-
-TEST_F(FullDisk, TemporaryFilesOnAFullDeviceKeepTheOldFiles) {
-    const FullDeviceCase cases[] = {
-        {"history.$$$", {"history.$$$"}, "Cannot write file: history.$$$\r\n", false, true},
-        {"jwc_temp.$$$", {"jwc_temp.$$$"}, "Cannot write file: jwc_temp.$$$\r\n", true, false},
-        {"both",
-         {"history.$$$", "jwc_temp.$$$"},
-         "Cannot write file: history.$$$\r\nCannot write file: jwc_temp.$$$\r\n",
-         false,
-         false},
-    };
-    const std::string new_history = dos_lines({DEFAULT_LINE, "扉", "窓", "会議室1", "床"});
-    for (const FullDeviceCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
-        put_old_files();
-        for (const char* name : c.full) on_full_device(name);
-        if (HasFatalFailure()) return;
-
-        EXPECT_EQ(run_to_end(1), c.shown);
-        EXPECT_EQ(history(), c.history_written ? new_history : dos_lines(old_history));
-        EXPECT_EQ(records(), c.records_written ? NEW_RECORDS : CAD_FILE);
-        EXPECT_EQ(files_here(), (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
-    }
-}
 
 TEST_F(FullDisk, AHistoryFileCutShortByTheDiskKeepsTheOldOne) {
     // Far more than the 512 bytes the limit lets through.

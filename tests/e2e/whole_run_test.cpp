@@ -255,17 +255,5 @@ TEST_F(WholeRun, HistoryNowhere) {
     EXPECT_FALSE(fs::exists(dir.path() / "wine"));
 }
 
-TEST_F(WholeRun, TemporaryHistoryFileCannotBeCreated) {
-    fs::create_directory(dir.path() / "history.$$$");
-    auto term = start();
-    ASSERT_TRUE(exits_with(*term, 1));
-    EXPECT_FALSE(term->alternate_screen());
-    EXPECT_TRUE(term->contains("Cannot open file: history.$$$")) << term->screen_text();
-    EXPECT_FALSE(term->contains("Press any key"));
-    EXPECT_TRUE(user_modes(term->terminal_modes()));
-    EXPECT_EQ(history(), dos_lines(old_history));
-    EXPECT_EQ(records(), CAD_FILE);
-}
-
 }  // namespace
 }  // namespace kobiran::e2e

@@ -1,8 +1,10 @@
 #include "dos/safe_replace.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
-#include "dos/native_path.h"
+#include <string>
 
 namespace kobiran {
 namespace {
@@ -22,26 +24,112 @@ std::string error_text(DWORD code) {
     return message;
 }
 
+/// Attributes a new file takes over from the one it replaces; read-only is
+/// never among them (such a file is not replaced).
+constexpr DWORD KEPT_ATTRIBUTES =
+    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+    FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+/// The file a symbolic link (a reparse point) leads to, as the system
+/// resolves it; false when it cannot be opened.
+bool final_path(const std::filesystem::path& link, std::filesystem::path& to) {
+    const HANDLE handle = ::CreateFileW(link.c_str(), 0,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    std::wstring text(MAX_PATH, L'\0');
+    DWORD n = ::GetFinalPathNameByHandleW(handle, text.data(), static_cast<DWORD>(text.size()),
+                                          FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n >= text.size()) {
+        text.resize(n + 1);
+        n = ::GetFinalPathNameByHandleW(handle, text.data(), static_cast<DWORD>(text.size()),
+                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    }
+    ::CloseHandle(handle);
+    if (n == 0 || n >= text.size()) return false;
+    text.resize(n);
+    to = text;
+    return true;
+}
+
 }  // namespace
+
+ReplaceTarget find_replace_target(const std::filesystem::path& native_path) {
+    ReplaceTarget target;
+    target.path = native_path;
+    DWORD attributes = ::GetFileAttributesW(target.path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // A link whose file is gone is still a link: it is not replaced.
+        return target;
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        std::filesystem::path to;
+        if (!final_path(target.path, to)) {
+            target.exists = true;
+            target.read_only = true;
+            return target;
+        }
+        target.path = to;
+        attributes = ::GetFileAttributesW(target.path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return target;
+    }
+    target.exists = true;
+    target.mode = attributes;
+    target.read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    return target;
+}
+
+namespace replace_detail {
+
+std::FILE* create_temp_file(const std::filesystem::path& temp, const ReplaceTarget& target,
+                            bool& name_taken, std::string& error) {
+    name_taken = false;
+    const DWORD attributes =
+        target.exists && (target.mode & KEPT_ATTRIBUTES) != 0 ? target.mode & KEPT_ATTRIBUTES
+                                                              : FILE_ATTRIBUTE_NORMAL;
+    // CREATE_NEW: a new file or nothing; a link of that name is an existing
+    // name too, and is never opened through.
+    const HANDLE handle = ::CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                        attributes | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        name_taken = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
+        error = error_text(code);
+        return nullptr;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        ::DeleteFileW(temp.c_str());
+        error = "cannot open the file";
+        return nullptr;
+    }
+    std::FILE* file = ::_wfdopen(fd, L"wb");
+    if (file == nullptr) {
+        ::_close(fd);
+        ::DeleteFileW(temp.c_str());
+        error = "cannot open the file";
+    }
+    return file;
+}
 
 // MoveFileEx with MOVEFILE_REPLACE_EXISTING puts the new file under the old
 // name in one step, so the name never goes missing; MOVEFILE_WRITE_THROUGH
 // returns only once the move is on the disk. The temporary file's bytes are
 // already there (DosTextWriter::commit flushes them with FlushFileBuffers).
-bool replace_file(std::string_view sjis_temp_path, std::string_view sjis_target_path,
-                  std::string* error) {
-    const std::filesystem::path temp = native_path(sjis_temp_path);
-    const std::filesystem::path target = native_path(sjis_target_path);
+bool rename_over(const std::filesystem::path& temp, const std::filesystem::path& target,
+                 std::string& error) {
     if (::MoveFileExW(temp.c_str(), target.c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-        if (error != nullptr) *error = error_text(::GetLastError());
+        error = error_text(::GetLastError());
         return false;
     }
     return true;
 }
 
-bool delete_file(std::string_view sjis_path) {
-    return ::DeleteFileW(native_path(sjis_path).c_str()) != 0;
-}
+bool remove_file(const std::filesystem::path& path) { return ::DeleteFileW(path.c_str()) != 0; }
+
+}  // namespace replace_detail
 
 }  // namespace kobiran

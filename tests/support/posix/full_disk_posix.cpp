@@ -1,15 +1,30 @@
-#include <unistd.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "full_disk.h"
 
 namespace kobiran {
 
-bool full_disk_device_available() {
-    return ::access("/dev/full", W_OK) == 0;
+FullDisk::FullDisk(std::size_t bytes) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return;
+    previous_soft_ = limit.rlim_cur;
+    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    set_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
-bool make_full_disk_file(const std::filesystem::path& path) {
-    return full_disk_device_available() && ::symlink("/dev/full", path.c_str()) == 0;
+FullDisk::~FullDisk() {
+    if (set_) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(previous_soft_);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::signal(SIGXFSZ, previous_handler_ == SIG_ERR ? SIG_DFL : previous_handler_);
 }
+
+bool FullDisk::available() { return true; }
 
 }  // namespace kobiran

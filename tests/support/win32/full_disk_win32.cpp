@@ -2,13 +2,9 @@
 
 namespace kobiran {
 
-// Windows has no device that is always full.
-bool full_disk_device_available() {
-    return false;
-}
-
-bool make_full_disk_file(const std::filesystem::path&) {
-    return false;
-}
+// Windows has no limit on the size of a process's files.
+FullDisk::FullDisk(std::size_t) {}
+FullDisk::~FullDisk() = default;
+bool FullDisk::available() { return false; }
 
 }  // namespace kobiran
