@@ -100,6 +100,12 @@ public:
     /// by the next flush, which comes before the program waits for input.
     /// By default nothing is shown early.
     virtual void show_progress() {}
+    /// Asked by long work before it draws a step for the user to watch: true
+    /// when show_progress would show a frame now, so that a step drawn now
+    /// reaches the screen; false when it would only wait for a later one (the
+    /// work may then pass over drawing the step). A console that shows every
+    /// step, without frame pacing, always answers true. By default true.
+    virtual bool frame_due() { return true; }
 };
 
 }  // namespace kobiran

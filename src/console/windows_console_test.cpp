@@ -42,9 +42,9 @@ struct FakeHost final : ConsoleHost {
         state.output += state.restore_bytes;
         state.in_program_modes = false;
     }
-    bool read_records(std::vector<ConsoleRecord>& out) override {
+    bool read_input(HostInput& in) override {
         if (state.gone) return false;
-        out.insert(out.end(), state.waiting.begin(), state.waiting.end());
+        in.records.insert(in.records.end(), state.waiting.begin(), state.waiting.end());
         state.waiting.clear();
         return true;
     }
@@ -58,7 +58,10 @@ struct FakeHost final : ConsoleHost {
         if (timeout_ms < 0) throw std::runtime_error("waited for ever with nothing scripted");
         state.now += timeout_ms;
     }
-    void write(std::string_view utf8) override { state.output += utf8; }
+    bool write(std::string_view utf8) override {
+        state.output += utf8;
+        return true;
+    }
     ConsoleWindowSize window_size() override { return state.size; }
     int cancel_signal() override { return state.cancel; }
     void request_cancel(int sig) override {

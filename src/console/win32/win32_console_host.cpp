@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "dos/win32/process_signals.h"
 #include "console/win32/console_input_records.h"
 #include "dos/unicode.h"
+#include "dos/win32/process_signals.h"
 
 namespace kobiran::win32 {
 namespace {
@@ -64,15 +64,16 @@ void install_restore_hooks() {
     std::signal(SIGABRT, restore_on_abort);
 }
 
-void write_units(HANDLE output, const wchar_t* units, std::size_t count) {
+bool write_units(HANDLE output, const wchar_t* units, std::size_t count) {
     while (count > 0) {
         const auto chunk = static_cast<DWORD>(std::min(count, UNITS_PER_WRITE));
         DWORD written = 0;
         if (::WriteConsoleW(output, units, chunk, &written, nullptr) == 0 || written == 0)
-            return;  // the console has gone: nothing to show it on
+            return false;  // the console has gone: nothing to show it on
         units += written;
         count -= written;
     }
+    return true;
 }
 
 }  // namespace
@@ -122,7 +123,7 @@ void Win32ConsoleHost::restore_modes() {
     restore_now();
 }
 
-bool Win32ConsoleHost::read_records(std::vector<ConsoleRecord>& out) {
+bool Win32ConsoleHost::read_input(HostInput& in) {
     INPUT_RECORD records[RECORDS_PER_READ];
     for (;;) {
         DWORD waiting = 0;
@@ -131,7 +132,7 @@ bool Win32ConsoleHost::read_records(std::vector<ConsoleRecord>& out) {
         DWORD got = 0;
         if (::ReadConsoleInputW(input_, records, std::min(waiting, RECORDS_PER_READ), &got) == 0)
             return false;
-        for (DWORD i = 0; i < got; ++i) out.push_back(to_console_record(records[i]));
+        for (DWORD i = 0; i < got; ++i) in.records.push_back(to_console_record(records[i]));
         if (got == 0) return true;
     }
 }
@@ -144,9 +145,9 @@ void Win32ConsoleHost::wait(int timeout_ms) {
         request_cancel(SIGTERM);  // the console has gone
 }
 
-void Win32ConsoleHost::write(std::string_view utf8) {
+bool Win32ConsoleHost::write(std::string_view utf8) {
     const std::u16string units = utf8_to_utf16(utf8);
-    write_units(output_, reinterpret_cast<const wchar_t*>(units.data()), units.size());
+    return write_units(output_, reinterpret_cast<const wchar_t*>(units.data()), units.size());
 }
 
 ConsoleWindowSize Win32ConsoleHost::window_size() {

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "console/windows_console.h"
+#include "console/console_host.h"
 
 namespace kobiran::win32 {
 
@@ -34,9 +34,9 @@ class Win32ConsoleHost final : public ConsoleHost {
 
     bool enter_program_modes(std::string_view restore_bytes) override;
     void restore_modes() override;
-    bool read_records(std::vector<ConsoleRecord>& out) override;
+    bool read_input(HostInput& in) override;
     void wait(int timeout_ms) override;
-    void write(std::string_view utf8) override;
+    bool write(std::string_view utf8) override;
     ConsoleWindowSize window_size() override;
     int cancel_signal() override;
     void request_cancel(int sig) override;
