@@ -6,8 +6,6 @@
 // every step the tables must stay in range and every row a short string; and
 // while the file is unchanged, paging back must show exactly the rows that
 // paging forward showed.
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -17,41 +15,16 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "compose/dictionary_pages.h"
+#include "fuzz_support.h"
 
 namespace {
 
 using kobiran::DictionaryPages;
 using kobiran::ListRow;
-
-// Made once per process, and removed with what is in it when the process ends.
-class WorkDirectory {
-  public:
-    WorkDirectory() {
-        std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/kobiran-fuzz-XXXXXX"
-                                                            : "/tmp/kobiran-fuzz-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern + "/";
-    }
-    ~WorkDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    WorkDirectory(const WorkDirectory&) = delete;
-    WorkDirectory& operator=(const WorkDirectory&) = delete;
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
-const std::string& work_directory() {
-    static const WorkDirectory directory;
-    return directory.path();
-}
+using kobiran::fuzz::work_directory;
 
 void check(bool condition) {
     if (!condition) std::abort();

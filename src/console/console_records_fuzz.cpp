@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/console_records.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -25,16 +26,6 @@ T take(const std::uint8_t* bytes) {
     T value;
     std::memcpy(&value, bytes, sizeof value);
     return value;
-}
-
-void check(const std::vector<InputEvent>& events) {
-    for (const InputEvent& e : events) {
-        if (e.kind != InputEvent::Kind::console_bytes) continue;
-        if (e.length < 1 || e.length > 2) __builtin_trap();
-        if (e.bytes[0] == 0) __builtin_trap();
-        if (e.length == 2 && e.bytes[1] == 0 && e.bytes[0] != 0xFF) __builtin_trap();
-        if (e.bytes[0] == 0xFF && e.length != 2) __builtin_trap();
-    }
 }
 
 void check(const std::vector<MouseReport>& reports, int x, int y) {
@@ -71,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 // Each repetition gives one key, one character or one beep;
                 // one more beep for the lost half of a surrogate pair.
                 if (events.size() > ConsoleRecordDecoder::MAX_REPEAT + 1u) __builtin_trap();
-                check(events);
+                kobiran::fuzz::check_console_bytes(events);
                 break;
             }
             case 3: {  // the mouse: a cell, buttons and the wheel's delta, control keys, flags

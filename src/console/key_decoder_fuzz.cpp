@@ -9,20 +9,11 @@
 #include <vector>
 
 #include "console/key_decoder.h"
+#include "fuzz_support.h"
 
 namespace {
 
 using kobiran::InputEvent;
-
-void check(const std::vector<InputEvent>& events) {
-    for (const InputEvent& e : events) {
-        if (e.kind != InputEvent::Kind::console_bytes) continue;
-        if (e.length < 1 || e.length > 2) __builtin_trap();
-        if (e.bytes[0] == 0) __builtin_trap();
-        if (e.length == 2 && e.bytes[1] == 0 && e.bytes[0] != 0xFF) __builtin_trap();
-        if (e.bytes[0] == 0xFF && e.length != 2) __builtin_trap();
-    }
-}
 
 std::vector<InputEvent> decode(kobiran::TerminalFlavour flavour, kobiran::TerminalEncoding encoding,
                                std::string_view input, std::size_t cut) {
@@ -46,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<InputEvent> whole = decode(flavour, encoding, input, input.size());
     const std::vector<InputEvent> split = decode(flavour, encoding, input, cut);
-    check(whole);
+    kobiran::fuzz::check_console_bytes(whole);
     if (whole != split) __builtin_trap();
 
     // Timed pieces: the input cut into pieces of data[1] % 7 + 1 bytes, the
@@ -61,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         decoder.expire(now, events);
     }
     decoder.expire(now + 1000, events);
-    check(events);
+    kobiran::fuzz::check_console_bytes(events);
     return 0;
 }

@@ -1,8 +1,6 @@
 // Fuzzing the output pass: the input bytes are a whole interchange file, run
 // through the pass in a temporary directory made once. The first bytes vary
 // the settings and carry the composed text (or a multi-line pick).
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,40 +9,15 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <system_error>
 
+#include "fuzz_support.h"
 #include "interchange/output_pass.h"
 
 namespace {
 
+using kobiran::fuzz::work_directory;
+
 constexpr std::size_t SETTINGS_BYTES = 6;
-
-// A tmpfs directory where one is mounted, so that flushing to disk costs nothing.
-// Made once per process, and removed with what is in it when the process ends.
-class WorkDirectory {
-  public:
-    WorkDirectory() {
-        std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/kobiran-fuzz-XXXXXX"
-                                                            : "/tmp/kobiran-fuzz-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern + "/";
-    }
-    ~WorkDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    WorkDirectory(const WorkDirectory&) = delete;
-    WorkDirectory& operator=(const WorkDirectory&) = delete;
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
-const std::string& work_directory() {
-    static const WorkDirectory directory;
-    return directory.path();
-}
 
 void write_file(const std::string& path, const std::uint8_t* data, std::size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
