@@ -112,6 +112,17 @@ protected:
     FakeConsole& console = s.console;
     // The built-in data directory as Wine maps it.
     fs::path data_dir() const { return data.path(); }
+    /// "history.txt" only in the built-in data directory, the CAD's file
+    /// here, and 扉 typed on the input line.
+    void start_with_history_in_data_dir(const std::string& history) {
+        fs::create_directories(data_dir());
+        std::FILE* f = std::fopen((data_dir() / "history.txt").string().c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(history.data(), 1, history.size(), f);
+        std::fclose(f);
+        dir.write("jwc_temp.txt", CAD_FILE);
+        console.type_utf8("扉");
+    }
     std::vector<std::string> files_here() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir.path()))
@@ -285,14 +296,8 @@ TEST_F(RunTest, ARunThatOpensNoDictionaryKeepsTheRememberedPosition) {
 
 TEST_F(RunTest, HistoryOnlyInTheDataDirectory) {
     if (!data.usable()) GTEST_SKIP() << "the built-in data directory is the user's own here";
-    fs::create_directories(data_dir());
     const std::string history = sjis(dos_file({DEFAULT_LINE, "窓"}));
-    std::FILE* f = std::fopen((data_dir() / "history.txt").string().c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(history.data(), 1, history.size(), f);
-    std::fclose(f);
-    dir.write("jwc_temp.txt", CAD_FILE);
-    console.type_utf8("扉");
+    ASSERT_NO_FATAL_FAILURE(start_with_history_in_data_dir(history));
     console.press(KEY_ENTER);
 
     EXPECT_EQ(s.run(), 0);
@@ -418,14 +423,8 @@ TEST_F(RunTest, ACancelLeavesTheHistoryAndGivesTheCadTheAnswerForAnEmptyText) {
 
 TEST_F(RunTest, ACancelRemovesTheTemporaryFileInTheDataDirectory) {
     if (!data.usable()) GTEST_SKIP() << "the built-in data directory is the user's own here";
-    fs::create_directories(data_dir());
     const std::string history = sjis(dos_file({DEFAULT_LINE, "窓"}));
-    std::FILE* f = std::fopen((data_dir() / "history.txt").string().c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(history.data(), 1, history.size(), f);
-    std::fclose(f);
-    dir.write("jwc_temp.txt", CAD_FILE);
-    console.type_utf8("扉");
+    ASSERT_NO_FATAL_FAILURE(start_with_history_in_data_dir(history));
     console.cancel_after_script(SIGINT);
 
     EXPECT_EQ(s.run(), 1);

@@ -93,6 +93,18 @@ class HostileFiles : public KobiranRun {
         ASSERT_TRUE(term.wait_for_text("文字入力：扉")) << term.screen_text();
         ASSERT_TRUE(term.press(TerminalKey::ENTER));
     }
+    /// Left to the index column, down to its 11th entry 室名 and Right: the
+    /// room-name dictionary is opened.
+    static void open_room_names(TerminalSession& term) {
+        auto background = [&](int col, int r) { return term.attributes(col, r).background.index; };
+        ASSERT_TRUE(term.press(TerminalKey::LEFT));
+        ASSERT_TRUE(term.wait_for([&] { return background(1, 4) == MAGENTA; }))
+            << term.screen_text();
+        for (int i = 0; i < 10; ++i) ASSERT_TRUE(term.press(TerminalKey::DOWN));
+        ASSERT_TRUE(term.wait_for([&] { return background(1, 14) == MAGENTA; }))
+            << term.screen_text();
+        ASSERT_TRUE(term.press(TerminalKey::RIGHT));
+    }
     /// The files of the run directory afterwards: no temporary file is left.
     void expect_no_temporary_files() const {
         for (const std::string& name : files_here())
@@ -129,38 +141,45 @@ TEST_F(HostileFiles, AHistoryFileIsListedAndRewrittenByItsPieces) {
     }
 }
 
-TEST_F(HostileFiles, AHistoryFileWithoutASettingsLineIsCopiedByItsPieces) {
-    // The hostile bytes are the whole file: the built-in settings are used,
-    // and the rewrite copies at most 610 pieces of 254 bytes, without a
-    // settings line and so without the new text.
-    for (const HostileBody& body : bodies()) {
-        SCOPED_TRACE(body.name);
-        write_defaults();
-        write_file(dir.path() / "history.txt", body.bytes);
-        auto term = start_ready();
-        if (HasFailure()) return;
-        place_text(*term);
-        ASSERT_TRUE(exits_with(*term, 0));
-        EXPECT_EQ(history(),
-                  body.bytes.substr(0, std::min<std::size_t>(body.bytes.size(), 610 * 254)));
-        EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "扉") + RESTORE_BLOCK);
-        expect_no_temporary_files();
-    }
-}
+/// A hostile file of a whole run: which file, what it holds around the
+/// hostile bytes, and what "history.txt" holds after the run.
+struct HostileFileCase {
+    const char* name;
+    const char* file;
+    std::string (*content)(const std::string& body);
+    std::string (*history_after)(const std::string& body);
+};
 
-TEST_F(HostileFiles, AnInterchangeFileIsReadByItsPiecesAndReplaced) {
-    for (const HostileBody& body : bodies()) {
-        SCOPED_TRACE(body.name);
-        write_defaults();
-        // The CAD's records first, the hostile lines after them.
-        write_file(dir.path() / "jwc_temp.txt", CAD_FILE + body.bytes);
-        auto term = start_ready();
-        if (HasFailure()) return;
-        place_text(*term);
-        ASSERT_TRUE(exits_with(*term, 0));
-        EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "扉") + RESTORE_BLOCK);
-        EXPECT_EQ(history(), dos_lines({DEFAULT_LINE, "扉", "床"}));
-        expect_no_temporary_files();
+TEST_F(HostileFiles, AHistoryOrInterchangeFileIsReadByItsPiecesAndTheTextPlaced) {
+    const HostileFileCase cases[] = {
+        // The hostile bytes are the whole history file: the built-in settings
+        // are used, and the rewrite copies at most 610 pieces of 254 bytes,
+        // without a settings line and so without the new text.
+        {"a history file without a settings line", "history.txt",
+         [](const std::string& body) { return body; },
+         [](const std::string& body) {
+             return body.substr(0, std::min<std::size_t>(body.size(), 610 * 254));
+         }},
+        // The CAD's records first, the hostile lines after them; the
+        // interchange file is read by its pieces and replaced.
+        {"an interchange file", "jwc_temp.txt",
+         [](const std::string& body) { return CAD_FILE + body; },
+         [](const std::string&) { return dos_lines({DEFAULT_LINE, "扉", "床"}); }},
+    };
+    for (const HostileFileCase& c : cases) {
+        for (const HostileBody& body : bodies()) {
+            SCOPED_TRACE(std::string(c.name) + ": " + body.name);
+            write_defaults();
+            write_file(dir.path() / c.file, c.content(body.bytes));
+            auto term = start_ready();
+            if (HasFailure()) return;
+            place_text(*term);
+            ASSERT_TRUE(exits_with(*term, 0));
+            EXPECT_EQ(history(), c.history_after(body.bytes));
+            EXPECT_EQ(records(),
+                      "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "扉") + RESTORE_BLOCK);
+            expect_no_temporary_files();
+        }
     }
 }
 
@@ -172,13 +191,8 @@ TEST_F(HostileFiles, ADictionaryIsIndexedShownAndPaged) {
         auto term = start_ready();
         if (HasFailure()) return;
         auto background = [&](int col, int r) { return term->attributes(col, r).background.index; };
-        ASSERT_TRUE(term->press(TerminalKey::LEFT));
-        ASSERT_TRUE(term->wait_for([&] { return background(1, 4) == MAGENTA; }))
-            << term->screen_text();
-        for (int i = 0; i < 10; ++i) ASSERT_TRUE(term->press(TerminalKey::DOWN));
-        ASSERT_TRUE(term->wait_for([&] { return background(1, 14) == MAGENTA; }))
-            << term->screen_text();
-        ASSERT_TRUE(term->press(TerminalKey::RIGHT));
+        open_room_names(*term);
+        if (HasFailure()) return;
         ASSERT_TRUE(term->wait_for([&] { return background(6, 4) == RED; })) << term->screen_text();
         ASSERT_TRUE(term->press(TerminalKey::RIGHT));
         ASSERT_TRUE(term->wait_for([&] { return background(11, 4) == GREEN; }))
@@ -207,14 +221,8 @@ TEST_F(HostileFiles, ADictionaryWithoutAHeaderSaysSo) {
         write_file(dir.path() / "室名.TWD", body.bytes);
         auto term = start_ready();
         if (HasFailure()) return;
-        auto background = [&](int col, int r) { return term->attributes(col, r).background.index; };
-        ASSERT_TRUE(term->press(TerminalKey::LEFT));
-        ASSERT_TRUE(term->wait_for([&] { return background(1, 4) == MAGENTA; }))
-            << term->screen_text();
-        for (int i = 0; i < 10; ++i) ASSERT_TRUE(term->press(TerminalKey::DOWN));
-        ASSERT_TRUE(term->wait_for([&] { return background(1, 14) == MAGENTA; }))
-            << term->screen_text();
-        ASSERT_TRUE(term->press(TerminalKey::RIGHT));
+        open_room_names(*term);
+        if (HasFailure()) return;
         ASSERT_TRUE(term->wait_for_text("辞書に「/」で始まる項目行がありません"))
             << term->screen_text();
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::PAGE_DOWN));
