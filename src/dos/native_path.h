@@ -13,8 +13,12 @@ namespace kobiran {
 /// The native form of a Shift-JIS DOS path. On POSIX: the text in UTF-8, "\\"
 /// turned into "/", and a drive prefix such as "c:\\" turned into the
 /// directory Wine uses for that drive ($WINEPREFIX/dosdevices/c:/, with the
-/// prefix ~/.wine when WINEPREFIX is not set). On Windows: the path as it
-/// stands, in UTF-16 for the wide-character file API.
+/// prefix ~/.wine when WINEPREFIX is not set); and each name of it after
+/// the drive's directory that is not there as written found in another case
+/// of its letters, as DOS finds it (dos/posix/name_case.h), while a path
+/// that begins with "/" is taken as written. On Windows: the path as it
+/// stands, in UTF-16 for the wide-character file API (whose names know no
+/// case anyway).
 std::filesystem::path native_path(std::string_view sjis_path);
 
 /// native_path as the command interpreter takes it in a command line: on

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "dos/cp932.h"
+#include "dos/posix/name_case.h"
 
 namespace kobiran {
 namespace {
@@ -35,11 +36,15 @@ std::filesystem::path native_path(std::string_view sjis_path) {
     }
     const bool has_drive = utf8.size() >= 2 && utf8[1] == ':' &&
                            std::isalpha(static_cast<unsigned char>(utf8[0])) != 0;
-    if (!has_drive) return utf8;
+    // The names of a DOS path are found as DOS finds them, whatever their
+    // case (name_case.h); a path of this system's own is taken as written.
+    if (!has_drive) return utf8.starts_with('/') ? utf8 : match_name_case(utf8);
     const char drive = static_cast<char>(std::tolower(static_cast<unsigned char>(utf8[0])));
     std::string rest = utf8.substr(2);
     if (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
-    return wine_dosdevices() + drive + ":/" + rest;
+    std::string native = wine_dosdevices() + drive + ":/";
+    const std::size_t drive_length = native.size();
+    return match_name_case(native + rest, drive_length);
 }
 
 std::string native_path_string(std::string_view sjis_path) {
