@@ -95,6 +95,16 @@ bool line_contains_text(std::string_view line, std::string_view text) {
     return false;
 }
 
+bool holds_unconverted(const Dictionary& d, std::int64_t position, std::size_t length) {
+    return d.dictionary_open() && d.stream.holds_unconverted(position, length);
+}
+
+const UnconvertedCharacter* first_unconverted_from(const Dictionary& d, int line) {
+    for (const UnconvertedCharacter& c : d.stream.unconverted())
+        if (c.line >= line) return &c;
+    return nullptr;
+}
+
 void close_dictionary(Dictionary& d) {
     if (d.dictionary_open()) d.stream.close();
 }

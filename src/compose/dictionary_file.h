@@ -1,16 +1,17 @@
 #pragma once
-// The dictionary files: twelve Shift-JIS text files, one per index entry,
-// divided into sections by header lines ("/" and the label). `Dictionary` is
-// the one file that is open, with its section tables; load_dictionary opens
-// and indexes it. Nothing here draws: the caller shows the labels and routes
-// the messages to the screen.
+// The dictionary files: twelve text files, one per index entry, divided into
+// sections by header lines ("/" and the label), in Shift-JIS or in UTF-8
+// (read as Shift-JIS, dictionary_reader.h). `Dictionary` is the one file that
+// is open, with its section tables; load_dictionary opens and indexes it.
+// Nothing here draws: the caller shows the labels and routes the messages to
+// the screen.
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
-#include "dos/text_stream.h"
+#include "compose/dictionary_reader.h"
 
 namespace kobiran {
 
@@ -28,7 +29,8 @@ struct Dictionary {
     /// any other value into that range first.
     std::int16_t index_entry = 0;
     /// The open stream; it is open exactly while `dictionary_open()` is true.
-    DosTextReader stream;
+    /// It gives Shift-JIS bytes whatever the file was saved in.
+    DictionaryReader stream;
     /// The Shift-JIS path built for the last opening (also the editor's file).
     std::string dictionary_path;
     /// The stream position right after opening; a remembered position p is
@@ -83,6 +85,16 @@ int load_dictionary_file(Dictionary& d, std::string_view sjis_path, bool count_m
 /// `close_dictionary`: closes the stream when a file is open; otherwise does
 /// nothing. The section tables stay (they are shown until the next loading).
 void close_dictionary(Dictionary& d);
+
+/// True when the `length` bytes read from `position` (a row, or the piece of
+/// a line) hold a character of the file that has no Shift-JIS form: it shows
+/// as NO_SJIS_PLACEHOLDER and such a text is never taken into the text to be
+/// placed. Always false for a Shift-JIS file.
+bool holds_unconverted(const Dictionary& d, std::int64_t position, std::size_t length);
+
+/// The first character of the file with no Shift-JIS form at or after the
+/// file's line `line` (from 1), or nullptr when there is none.
+const UnconvertedCharacter* first_unconverted_from(const Dictionary& d, int line);
 
 /// True for a section header line: first byte "/", second byte not "/".
 bool is_section_header(std::string_view line);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace kobiran {
 namespace {
@@ -102,6 +103,15 @@ int load_section_pages(Dictionary& d, DictionaryPages& pages, int section, int l
     }
     pages.dict_page = static_cast<std::int16_t>(q);
     return used;
+}
+
+bool row_holds_unconverted(const Dictionary& d, const DictionaryPages& pages, int row) {
+    if (row < 0 || row >= LIST_ROWS || pages.opening != d.opening) return false;
+    const auto r = static_cast<std::size_t>(row);
+    const std::int64_t position = pages.row_offset[r];
+    if (position < 0) return false;
+    const ListRow& text = pages.item_rows[r];
+    return holds_unconverted(d, position - d.base_offset, strnlen(text.data(), text.size()));
 }
 
 std::int32_t page_first_line(const Dictionary& d, const DictionaryPages& pages) {

@@ -78,6 +78,11 @@ int turn_to_page(Dictionary& d, DictionaryPages& pages, int page);
 /// section used (start_section).
 int load_section_pages(Dictionary& d, DictionaryPages& pages, int section, int last_page);
 
+/// True when row r of the page read last holds a character of the file that
+/// has no Shift-JIS form (shown as its placeholder): such a row is never
+/// taken into the text. False for a blank row.
+bool row_holds_unconverted(const Dictionary& d, const DictionaryPages& pages, int row);
+
 /// The line of the file (as the indexing reader counts, from 1) of the first
 /// row of page `dict_page`: the header's line plus the rows of the earlier
 /// pages. 0 without a section.

@@ -59,8 +59,10 @@ AtStop stop_at_row(Program& p, Search& search, int r, bool with_beep) {
     switch (p.con.current_key) {
         case KEY_SPACE:
         case KEY_ENTER:
-            // The main loop takes the found item in place of the text.
-            clear_composed_text(p.text);
+            // The main loop takes the found item in place of the text; an
+            // item it refuses (a character with no Shift-JIS form) leaves
+            // the text as it was typed.
+            if (!row_holds_unconverted(s.dictionary, s.pages, r)) clear_composed_text(p.text);
             return AtStop::END_SEARCH;
         case KEY_CTRL_DOWN:
             break;

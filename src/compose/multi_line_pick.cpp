@@ -9,6 +9,7 @@
 
 #include "compose/dictionary_panels.h"
 #include "compose/dictionary_search.h"
+#include "compose/unconverted_item.h"
 #include "compose/word_pick.h"
 #include "console/screen_output.h"
 
@@ -32,6 +33,20 @@ bool next_page_exists(const DictionaryPages& pages) {
     return pages.dict_page < pages.dict_last_page && pages.dict_page + 1 < pages.known_pages;
 }
 
+/// The first item of the next page was refused: the page the pick stands
+/// on shown again with its picked rows highlighted and the focus on its last
+/// row, where it was. One item is no pick.
+void turn_back_after_refusal(Program& p, std::int16_t& count) {
+    DictionaryPanelState& s = p.dictionary_panel;
+    show_dict_page_again(p.con, s, p.map.panel_mode, s.pages.dict_page - 1, TEXT_COLUMN,
+                         LIST_BOTTOM_ROW);
+    s.item_selected = static_cast<std::int16_t>(s.pages.dict_page * LIST_ROWS + LIST_ROWS - 1);
+    for (int k = 0; k < count && k < LIST_ROWS; ++k)
+        draw_item_row_at(p.con, s, s.item_selected - k, true);
+    if (count == 1) count = 0;
+    locate(p.con, TEXT_COLUMN, LIST_BOTTOM_ROW);
+}
+
 }  // namespace
 
 void on_ctrl_down(Program& p, int mode) {
@@ -44,6 +59,10 @@ void on_ctrl_down(Program& p, int mode) {
         count < TEXT_LINE_ROWS) {
         // 1. extend the pick by the item below the focus
         if (row >= LIST_BOTTOM_ROW && !next_page_exists(s.pages)) return;  // 1.1 the section's end
+        // An item that holds a character with no Shift-JIS form is never
+        // picked: the pick stays as it was.
+        if (count == 0 && refuse_unconverted_item(p.con, p.dictionary_panel, s.item_selected)) return;
+        if (row < LIST_BOTTOM_ROW && refuse_unconverted_item(p.con, p.dictionary_panel, s.item_selected + 1)) return;
         if (count == 0) {
             // 1.2 the pick starts with the item under the focus
             copy_item_to_text_line(p, s.item_selected, 0);
@@ -64,6 +83,10 @@ void on_ctrl_down(Program& p, int mode) {
             focus_col = TEXT_COLUMN;
             focus_row = LIST_TOP_ROW;
             s.item_selected = static_cast<std::int16_t>(s.pages.dict_page * LIST_ROWS);
+            if (refuse_unconverted_item(p.con, p.dictionary_panel, s.item_selected)) {
+                turn_back_after_refusal(p, count);
+                return;
+            }
         } else {
             ++s.item_selected;
         }

@@ -9,6 +9,7 @@
 #include "compose/history_list.h"
 #include "compose/input_line.h"
 #include "compose/item_macros.h"
+#include "compose/unconverted_item.h"
 #include "console/screen_output.h"
 #include "settings/half_width.h"
 #include "settings/status_line.h"
@@ -70,7 +71,9 @@ int on_enter(Program& p) {
             // applies it as Space does, and the run goes on.
             return 0;
         }
-        // 3.2 any other item: take it and end the run
+        // 3.2 any other item: take it and end the run; one that holds a
+        //     character with no Shift-JIS form is refused and the run goes on
+        if (refuse_unconverted_item(p.con, p.dictionary_panel, p.dictionary_panel.item_selected)) return 0;
         close_dictionary(p.dictionary_panel.dictionary);
         take_dictionary_item(p);
         return 1;
@@ -124,7 +127,9 @@ int on_space(Program& p) {
             return 0;
         }
         // 3.3 any other item: take it and go back to the input line; the
-        //     dictionary stays open and the panels on the screen
+        //     dictionary stays open and the panels on the screen; an item
+        //     that holds a character with no Shift-JIS form is refused
+        if (refuse_unconverted_item(p.con, p.dictionary_panel, p.dictionary_panel.item_selected)) return 0;
         locate(p.con, col, row);
         draw_item_row(p.con, p.dictionary_panel, p.dictionary_panel.item_selected, false);
         take_dictionary_item(p);

@@ -14,6 +14,7 @@
 #include "compose/dictionary_texts.h"
 #include "compose/history_list.h"
 #include "compose/input_line.h"
+#include "compose/unconverted_item.h"
 #include "console/keys.h"
 #include "console/mouse.h"
 #include "console/screen_output.h"
@@ -83,6 +84,13 @@ std::string taken_back_message(const TakenBack& back, const EditorCopy& copy) {
     }
 }
 
+/// What an edited dictionary in UTF-8 holds that has no Shift-JIS form: the
+/// first such character, or nothing.
+std::string unconverted_notice(const Dictionary& d) {
+    const UnconvertedCharacter* c = first_unconverted_from(d, 1);
+    return c != nullptr ? unconverted_message(*c) : std::string();
+}
+
 /// The lines of a launch on the open dictionary.
 struct EditorLines {
     std::uint32_t page_line = 0;
@@ -142,10 +150,11 @@ std::string run_editor(Program& p, int mode, const std::vector<std::string>& sji
         const std::string said = taken_back_message(take_back_editor_copy(copy), copy);
         if (message.empty()) message = said;
     }
-    // What the editor left: a file in UTF-8 (which is read as Shift-JIS),
-    // or an editor that crashed or was killed (its file is read as it is).
+    // What the editor left: a history file in UTF-8 (which is read as
+    // Shift-JIS; a dictionary in UTF-8 is read as UTF-8), or an editor that
+    // crashed or was killed (its file is read as it is).
     for (const std::string& file : sjis_files) {
-        if (message.empty() && file_is_utf8_text(file))
+        if (mode == EDITOR_EDIT_HISTORY && message.empty() && file_is_utf8_text(file))
             message = std::string(sjis_file_name(file)) + std::string(EDITED_FILE_UTF8);
     }
     if (message.empty() && result.started && result.status < 0)
@@ -182,6 +191,7 @@ void edit_item(Program& p) {
     open_dictionary_view(p.con, p.dictionary_panel, p.map, p.history.data_dir,
                          s.dictionary.index_entry, s.section_index, s.pages.dict_page);
     forget_input(p);
+    if (message.empty()) message = unconverted_notice(s.dictionary);
     show_launch_message(p, message);
 }
 
@@ -198,7 +208,7 @@ void edit_dictionary(Program& p) {
     std::vector<std::string> files = {dictionary};
     const std::string source = dictionary.substr(0, dictionary.size() - 1);  // ".TWD" -> ".TW"
     if (file_exists(source)) files.push_back(source);
-    const std::string message = run_editor(p, EDITOR_EDIT_DICTIONARY, files);
+    std::string message = run_editor(p, EDITOR_EDIT_DICTIONARY, files);
     hide_cursor(p.con);
     redraw_top_lines(p.con, p.settings, p.text);
     s.pages.dict_page = 0;
@@ -206,6 +216,7 @@ void edit_dictionary(Program& p) {
     open_dictionary_view(p.con, p.dictionary_panel, p.map, p.history.data_dir,
                          s.dictionary.index_entry, 0, 0);
     forget_input(p);
+    if (message.empty()) message = unconverted_notice(s.dictionary);
     show_launch_message(p, message);
 }
 

@@ -7,6 +7,7 @@
 #include "dos/native_path.h"
 #include "dos/safe_replace.h"
 #include "dos/text_stream.h"
+#include "dos/utf8_text.h"
 
 namespace kobiran {
 namespace {
@@ -118,6 +119,11 @@ MadeCopy make_editor_copy(std::string_view sjis_path) {
     made.copy.original = sjis_path;
     const std::optional<std::string> original = read_bytes(sjis_path);
     made.copy.original_existed = original.has_value();
+    // A file that is UTF-8 already is read as UTF-8: the editor gets it as it is.
+    if (original && is_utf8_text(*original)) {
+        made.status = MadeCopy::Status::as_it_is;
+        return made;
+    }
     const std::optional<std::string> utf8 = utf8_copy_text(original.value_or(""));
     if (!utf8) {
         made.status = MadeCopy::Status::as_it_is;
@@ -175,28 +181,7 @@ std::string_view sjis_file_name(std::string_view sjis_path) {
 }
 
 bool is_utf8_text(std::string_view bytes) {
-    if (bytes.starts_with(BYTE_ORDER_MARK)) bytes.remove_prefix(BYTE_ORDER_MARK.size());
-    bool multi_byte = false;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const std::size_t length = utf8_sequence_length(lead);
-        if (length == 0 || i + length > bytes.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-        }
-        if (length > 1) {
-            // Over-long forms, surrogates and values beyond U+10FFFF.
-            const auto second = static_cast<unsigned char>(bytes[i + 1]);
-            if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
-                (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
-                return false;
-            multi_byte = true;
-        }
-        i += length;
-    }
-    return multi_byte;
+    return is_utf8(detect_file_encoding(bytes));
 }
 
 bool file_is_utf8_text(std::string_view sjis_path) {

@@ -42,7 +42,8 @@ struct EditorCopy {
 struct MadeCopy {
     enum class Status {
         made,         ///< `copy` is ready for the editor
-        as_it_is,     ///< the file holds bytes UTF-8 cannot hold: hand it over unchanged
+        as_it_is,     ///< the file is UTF-8 already, or holds bytes UTF-8 cannot hold:
+                      ///< hand it over unchanged
         not_written,  ///< the copy could not be written (`copy.copy` names it)
     };
     Status status = Status::not_written;
@@ -50,7 +51,7 @@ struct MadeCopy {
 };
 
 /// Writes the UTF-8 copy of the file (of an empty text when the file does
-/// not exist) beside it, under the first free one of "<file>.utf8.txt",
+/// not exist; none of a file that is UTF-8 text already) beside it, under the first free one of "<file>.utf8.txt",
 /// "<file>.utf8-2.txt" and so on; a file of that name is never overwritten.
 MadeCopy make_editor_copy(std::string_view sjis_path);
 
@@ -77,10 +78,11 @@ TakenBack take_back_editor_copy(const EditorCopy& copy);
 /// "\\" or "/" that is not the second byte of a two-byte character).
 std::string_view sjis_file_name(std::string_view sjis_path);
 
-/// True when the bytes are UTF-8 text and not Shift-JIS: well-formed UTF-8
-/// throughout (a byte order mark allowed) with at least one character of
-/// two bytes or more. Shift-JIS text with any two-byte character is never
-/// well-formed UTF-8 in practice, and pure ASCII is both, so neither is.
+/// True when the bytes are UTF-8 text and not Shift-JIS (dos/utf8_text.h):
+/// well-formed UTF-8 throughout with at least one sequence of two bytes or
+/// more, a byte-order mark included. Shift-JIS text with any two-byte
+/// character is never well-formed UTF-8 in practice, and pure ASCII is both,
+/// so neither is.
 bool is_utf8_text(std::string_view bytes);
 
 /// is_utf8_text of the file's bytes; false when it cannot be read.

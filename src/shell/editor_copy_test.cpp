@@ -98,6 +98,7 @@ TEST(EditorCopyText, Utf8TextIsToldFromShiftJis) {
         {"a surrogate", "\xed\xa0\x80", false},
         {"beyond U+10FFFF", "\xf4\x90\x80\x80", false},
         {"UTF-8 with one Shift-JIS byte", "事務室\x8e", false},
+        {"a byte order mark before ASCII", "\xef\xbb\xbf/abc\r\n", true},
     };
     for (const Utf8Case& c : cases) EXPECT_EQ(is_utf8_text(c.bytes), c.utf8) << c.name;
 }
@@ -194,10 +195,14 @@ TEST_F(EditorCopyFiles, AFileThatDoesNotExistIsMadeOnlyWhenTheCopyHoldsSomething
     EXPECT_EQ(dir.read(native(original)), sjis("/新\r\n扉\r\n"));
 }
 
-TEST_F(EditorCopyFiles, AFileUtf8CannotHoldIsHandedOverAsItIs) {
-    dir.write(native(original), "\x85\x40\r\n");
-    EXPECT_EQ(make_editor_copy(original).status, MadeCopy::Status::as_it_is);
-    EXPECT_FALSE(dir.exists(native(copy_name)));
+TEST_F(EditorCopyFiles, AFileUtf8CannotHoldOrUtf8AlreadyIsHandedOverAsItIs) {
+    for (const std::string bytes : {"\x85\x40\r\n", "/事務\n事務室\n", "\xef\xbb\xbf/事務\r\n"}) {
+        SCOPED_TRACE(bytes);
+        dir.write(native(original), bytes);
+        EXPECT_EQ(make_editor_copy(original).status, MadeCopy::Status::as_it_is);
+        EXPECT_FALSE(dir.exists(native(copy_name)));
+        EXPECT_EQ(dir.read(native(original)), bytes);
+    }
 }
 
 }  // namespace

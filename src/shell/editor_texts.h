@@ -16,7 +16,8 @@ inline constexpr std::string_view EDITOR_NOT_STARTED = "Cannot start the editor:
 /// The editor was ended by a signal (it crashed or was killed): this, then
 /// the program.
 inline constexpr std::string_view EDITOR_ENDED_ABNORMALLY = "The editor did not end normally: ";
-/// The edited file is UTF-8 text, which is read as Shift-JIS: its name, then this.
+/// The edited history file is UTF-8 text, which is read as Shift-JIS: its
+/// name, then this.
 inline constexpr std::string_view EDITED_FILE_UTF8 = ": UTF-8 text, not Shift-JIS";
 /// A UTF-8 copy for the editor could not be written: this, then its name.
 inline constexpr std::string_view COPY_NOT_WRITTEN = "Cannot write file: ";

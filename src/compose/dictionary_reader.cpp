@@ -1,0 +1,112 @@
+#include "compose/dictionary_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kobiran {
+namespace {
+
+/// The pieces the text is read in while its encoding is found out.
+constexpr std::size_t DETECT_PIECE = 64 * 1024;
+
+}  // namespace
+
+bool DictionaryReader::open(std::string_view sjis_path) {
+    close();
+    if (!file_.open(sjis_path)) return false;
+    // The text as a DOS reader gives it (CR bytes dropped, up to a Ctrl-Z),
+    // until it can no longer be UTF-8: for a Shift-JIS file with Japanese in
+    // it that is within its first line.
+    Utf8Detector detector;
+    std::string text;
+    std::vector<char> piece(DETECT_PIECE + 1);
+    while (detector.still_possible() && text.size() <= UTF8_DICTIONARY_LIMIT &&
+           file_.read_line(piece.data(), piece.size())) {
+        const std::string_view bytes(piece.data(), file_.last_length());
+        detector.feed(bytes);
+        if (detector.still_possible()) text += bytes;
+    }
+    const FileEncoding found = detector.encoding();
+    if (!file_.at_end() || text.size() > UTF8_DICTIONARY_LIMIT || !is_utf8(found)) {
+        // Shift-JIS (or too large to convert): read from the disk as it stands.
+        if (file_.seek(0)) return true;
+        file_.close();
+        return false;
+    }
+    file_.close();
+    Utf8Conversion conversion = convert_utf8_to_sjis(text);
+    image_ = std::move(conversion.sjis);
+    unconverted_ = std::move(conversion.unconverted);
+    encoding_ = found;
+    in_memory_ = true;
+    return true;
+}
+
+void DictionaryReader::close() {
+    file_.close();
+    in_memory_ = false;
+    encoding_ = FileEncoding::SHIFT_JIS;
+    image_.clear();
+    image_.shrink_to_fit();
+    unconverted_.clear();
+    position_ = 0;
+    last_length_ = 0;
+    ended_ = false;
+}
+
+bool DictionaryReader::read_line(char* buffer, std::size_t size) {
+    if (!in_memory_) return file_.read_line(buffer, size);
+    last_length_ = 0;
+    if (buffer != nullptr && size > 0) buffer[0] = '\0';
+    if (buffer == nullptr || size < 2 || ended_) return false;
+    // The image holds no CR and no Ctrl-Z: a piece runs up to and including
+    // a line feed, or up to the limit, or to the end.
+    const std::size_t limit = size - 1;
+    const std::size_t left = image_.size() - position_;
+    const std::size_t take = std::min(left, limit);
+    const char* piece = image_.data() + position_;
+    const auto* line_feed = static_cast<const char*>(std::memchr(piece, '\n', take));
+    const std::size_t length =
+        line_feed != nullptr ? static_cast<std::size_t>(line_feed - piece) + 1 : take;
+    if (line_feed == nullptr && length < limit) ended_ = true;  // the text ended first
+    std::memcpy(buffer, piece, length);
+    buffer[length] = '\0';
+    position_ += length;
+    last_length_ = length;
+    return length > 0;
+}
+
+std::size_t DictionaryReader::last_length() const {
+    return in_memory_ ? last_length_ : file_.last_length();
+}
+
+std::int64_t DictionaryReader::tell() const {
+    if (!in_memory_) return file_.tell();
+    return static_cast<std::int64_t>(position_);
+}
+
+bool DictionaryReader::seek(std::int64_t position) {
+    if (!in_memory_) return file_.seek(position);
+    if (position < 0) return false;
+    position_ = std::min(static_cast<std::size_t>(position), image_.size());
+    ended_ = false;
+    return true;
+}
+
+bool DictionaryReader::at_end() const {
+    return in_memory_ ? ended_ : file_.at_end();
+}
+
+bool DictionaryReader::holds_unconverted(std::int64_t position, std::size_t length) const {
+    if (unconverted_.empty() || position < 0 || length == 0) return false;
+    const auto from = static_cast<std::size_t>(position);
+    // The first placeholder that ends after `from`.
+    const auto found = std::lower_bound(
+        unconverted_.begin(), unconverted_.end(), from,
+        [](const UnconvertedCharacter& c, std::size_t at) {
+            return c.offset + NO_SJIS_PLACEHOLDER.size() <= at;
+        });
+    return found != unconverted_.end() && found->offset < from + length;
+}
+
+}  // namespace kobiran

@@ -1,0 +1,70 @@
+#pragma once
+// The reading of a dictionary file, whatever it was saved in. A Shift-JIS
+// file is read from the disk as a DOS text (dos/text_stream.h). A file that
+// is UTF-8 (dos/utf8_text.h) is converted once, when it is opened, into a
+// Shift-JIS image in memory, line for line, and read from there: every
+// reader of the dictionary (the index, the pages, the search, the filter)
+// gets Shift-JIS bytes, and the lines, so their numbers, are those of the
+// file. A character with no Shift-JIS form stands in the image as
+// NO_SJIS_PLACEHOLDER; holds_unconverted() tells such a place from a real 〓.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/text_stream.h"
+#include "dos/utf8_text.h"
+
+namespace kobiran {
+
+/// A UTF-8 file larger than this is read as it stands (as Shift-JIS), so
+/// that no file can make the program hold more than this in memory.
+inline constexpr std::size_t UTF8_DICTIONARY_LIMIT = 64 * 1024 * 1024;
+
+/// A dictionary file open for reading, with the reading calls of a DOS text
+/// reader (DosTextReader): lines in pieces, positions that can be sought back.
+class DictionaryReader {
+  public:
+    /// Opens the file named by the Shift-JIS path and finds out what it
+    /// holds; false when it cannot be opened.
+    bool open(std::string_view sjis_path);
+    /// True while a file is open.
+    bool is_open() const { return file_.is_open() || in_memory_; }
+    /// Closes the file and lets go of its image.
+    void close();
+
+    /// As DosTextReader::read_line: at most size - 1 bytes, up to and
+    /// including a "\n", NUL-terminated; false at the end of the text.
+    bool read_line(char* buffer, std::size_t size);
+    /// The bytes the last read_line gave, NUL bytes of the text among them.
+    std::size_t last_length() const;
+    /// The position of the next byte: a byte offset into the file for a
+    /// Shift-JIS file, into the Shift-JIS image for a UTF-8 one.
+    std::int64_t tell() const;
+    /// Moves to a position got from tell() (or any offset from the start).
+    bool seek(std::int64_t position);
+    /// True once a read met the end of the text.
+    bool at_end() const;
+
+    /// What the file was saved in (SHIFT_JIS while none is open).
+    FileEncoding encoding() const { return encoding_; }
+    /// The characters of a UTF-8 file that have no Shift-JIS form, in the
+    /// order of the file (empty for a Shift-JIS file).
+    const std::vector<UnconvertedCharacter>& unconverted() const { return unconverted_; }
+    /// True when any of the `length` bytes from `position` is part of a
+    /// placeholder for a character with no Shift-JIS form.
+    bool holds_unconverted(std::int64_t position, std::size_t length) const;
+
+  private:
+    DosTextReader file_;
+    bool in_memory_ = false;
+    FileEncoding encoding_ = FileEncoding::SHIFT_JIS;
+    std::string image_;
+    std::size_t position_ = 0;
+    std::size_t last_length_ = 0;
+    bool ended_ = false;
+    std::vector<UnconvertedCharacter> unconverted_;
+};
+
+}  // namespace kobiran

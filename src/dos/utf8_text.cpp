@@ -1,0 +1,148 @@
+#include "dos/utf8_text.h"
+
+#include <unordered_map>
+
+#include "dos/cp932_char.h"
+#include "dos/unicode.h"
+
+namespace kobiran {
+namespace {
+
+constexpr char CTRL_Z = '\x1a';
+constexpr char32_t NO_CHARACTER = 0xFFFD;
+
+/// The range the second byte of a sequence must fall in, by its first byte:
+/// this keeps out over-long forms, surrogates and values beyond U+10FFFF.
+void second_byte_range(unsigned char lead, unsigned char& low, unsigned char& high) {
+    low = 0x80;
+    high = 0xBF;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+}
+
+std::size_t sequence_length(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+/// The Shift-JIS form of a code point, looked up once per character and then
+/// remembered: a text repeats the same few thousand characters.
+class SjisForms {
+  public:
+    /// Appends the form; false (nothing appended) when there is none.
+    bool append(char32_t code_point, std::string_view utf8, std::string& out) {
+        auto found = forms_.find(code_point);
+        if (found == forms_.end()) {
+            std::string form;
+            if (!utf8_char_to_cp932(utf8, form) || form.empty() || form.size() > 2) form.clear();
+            found = forms_.emplace(code_point, Form{form}).first;
+        }
+        if (found->second.bytes.empty()) return false;
+        out += found->second.bytes;
+        return true;
+    }
+
+  private:
+    struct Form {
+        std::string bytes;  // empty: no Shift-JIS form
+    };
+    std::unordered_map<char32_t, Form> forms_;
+};
+
+}  // namespace
+
+void Utf8Detector::feed(std::string_view bytes) {
+    for (const char c : bytes) {
+        if (broken_) return;
+        const auto b = static_cast<unsigned char>(c);
+        ++fed_;
+        if (pending_length_ == 0) {
+            const std::size_t n = sequence_length(b);
+            if (n == 0) {
+                broken_ = true;
+            } else if (n > 1) {
+                pending_[0] = b;
+                pending_length_ = 1;
+            } else {
+                at_start_ = false;
+            }
+            continue;
+        }
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (pending_length_ == 1) second_byte_range(pending_[0], low, high);
+        if (b < low || b > high) {
+            broken_ = true;
+            continue;
+        }
+        pending_[pending_length_++] = b;
+        if (pending_length_ < sequence_length(pending_[0])) continue;
+        multi_byte_ = true;
+        if (at_start_ && pending_length_ == 3 && pending_[0] == 0xEF && pending_[1] == 0xBB &&
+            pending_[2] == 0xBF)
+            byte_order_mark_ = true;
+        at_start_ = false;
+        pending_length_ = 0;
+    }
+}
+
+FileEncoding Utf8Detector::encoding() const {
+    if (broken_ || pending_length_ != 0 || !multi_byte_) return FileEncoding::SHIFT_JIS;
+    return byte_order_mark_ ? FileEncoding::UTF8_WITH_BYTE_ORDER_MARK : FileEncoding::UTF8;
+}
+
+FileEncoding detect_file_encoding(std::string_view bytes) {
+    Utf8Detector detector;
+    detector.feed(bytes);
+    return detector.encoding();
+}
+
+Utf8Conversion convert_utf8_to_sjis(std::string_view utf8) {
+    Utf8Conversion result;
+    utf8 = utf8.substr(0, utf8.find(CTRL_Z));
+    if (utf8.starts_with(UTF8_BYTE_ORDER_MARK)) utf8.remove_prefix(UTF8_BYTE_ORDER_MARK.size());
+    std::string& out = result.sjis;
+    out.reserve(utf8.size());
+    static thread_local SjisForms forms;
+    int line = 1;
+    int column = 1;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x80) {
+            if (byte == '\n') {
+                ++line;
+                column = 0;
+            }
+            if (byte != '\r') {
+                out.push_back(static_cast<char>(byte));
+                ++column;
+            }
+            ++i;
+            continue;
+        }
+        std::size_t length = 1;
+        const long code_point = decode_utf8(utf8.substr(i), &length);
+        const std::string_view character = utf8.substr(i, length);
+        if (code_point < 0 || !forms.append(static_cast<char32_t>(code_point), character, out)) {
+            UnconvertedCharacter missing;
+            missing.line = line;
+            missing.column = column;
+            missing.code_point = code_point < 0 ? NO_CHARACTER : static_cast<char32_t>(code_point);
+            missing.utf8 = std::string(character);
+            missing.offset = out.size();
+            result.unconverted.push_back(std::move(missing));
+            out += NO_SJIS_PLACEHOLDER;
+        }
+        ++column;
+        i += length;
+    }
+    return result;
+}
+
+}  // namespace kobiran
