@@ -13,6 +13,7 @@
 #include "dos/c_format.h"
 #include "dos/cp932.h"
 #include "dos/native_path.h"
+#include "dos/utf8_text.h"
 
 namespace kobiran {
 namespace {
@@ -42,26 +43,42 @@ class Checker {
         out_.findings.push_back(DictFinding{line, lost, std::move(text)});
     }
 
-    // Returns true when the file is saved as UTF-8.
-    bool check_encoding(std::string_view bytes, const std::string& path) {
-        if (looks_like_utf8(bytes.substr(0, static_cast<std::size_t>(lines_.read_end)))) {
-            const bool bom = bytes.substr(0, 3) == "\xEF\xBB\xBF";
-            std::string convert = bom ? "sed '1s/^\\xEF\\xBB\\xBF//' '" + path + "' | iconv"
-                                      : "iconv -f UTF-8 -t CP932 '" + path + "'";
-            if (bom) convert += " -f UTF-8 -t CP932";
-            add(0, true,
-                "the file is saved as UTF-8, but KOBIRAN reads Shift-JIS (CP932): every Japanese "
-                "character would show as other characters. Convert it with: " +
-                    convert + " > '" + path + ".sjis' && mv '" + path + ".sjis' '" + path + "'");
-            utf8_ = true;
+    // What the file was saved in; for UTF-8, each character that has no
+    // Shift-JIS form (`raw` are the file's lines as written, for the CR bytes).
+    void check_encoding(std::string_view bytes, const DictLines& raw, FileEncoding encoding,
+                        const std::vector<UnconvertedCharacter>& unconverted) {
+        if (is_utf8(encoding)) {
+            add(0, false,
+                std::string("the file is saved as UTF-8") +
+                    (encoding == FileEncoding::UTF8_WITH_BYTE_ORDER_MARK
+                         ? " with a byte-order mark"
+                         : "") +
+                    ": KOBIRAN converts it to Shift-JIS (CP932) line for line as it reads it; "
+                    "the byte counts below are those of Shift-JIS");
+        }
+        for (std::size_t k = 0; k < unconverted.size();) {
+            const UnconvertedCharacter& c = unconverted[k];
+            std::size_t more = 0;
+            while (k + 1 + more < unconverted.size() && unconverted[k + 1 + more].line == c.line)
+                ++more;
+            std::string text =
+                c.code_point == 0xFFFD && c.utf8 != "\xEF\xBF\xBD"
+                    ? c_format("character %d: bytes that are no UTF-8", c.column)
+                    : c_format("character %d \xE3\x80\x8C%s\xE3\x80\x8D (U+%04X)", c.column,
+                               c.utf8.c_str(), static_cast<unsigned>(c.code_point));
+            text += " has no Shift-JIS form: KOBIRAN shows \xE3\x80\x93 in its place and never "
+                    "places the item";
+            if (more > 0)
+                text += c_format(" (and %zu more such characters in the line)", more);
+            add(c.line, true, text);
+            k += 1 + more;
         }
         for (std::size_t i = 0; i < lines_.text.size(); ++i) {
             const int line = static_cast<int>(i) + 1;
-            if (lines_.lone_cr[i])
+            if (i < raw.lone_cr.size() && raw.lone_cr[i])
                 add(line, true,
                     "a CR byte without a line feed after it: KOBIRAN drops it and joins the text "
                     "on both sides into one line");
-            if (utf8_) continue;
             const SjisFault fault = first_sjis_fault(lines_.text[i]);
             if (fault.count == 0) continue;
             std::string text = c_format("byte %zu: ", fault.byte + 1) + fault.reason;
@@ -69,15 +86,13 @@ class Checker {
                 text += c_format(" (and %d more such places in the line)", fault.count - 1);
             add(line, true, text);
         }
-        if (lines_.after_end > 0) {
+        if (raw.after_end > 0) {
             const int line =
-                static_cast<int>(std::count(bytes.begin(), bytes.begin() + lines_.read_end, '\n')) +
-                1;
+                static_cast<int>(std::count(bytes.begin(), bytes.begin() + raw.read_end, '\n')) + 1;
             add(line, true,
                 c_format("a Ctrl-Z byte ends the file here: the %lld bytes after it are never read",
-                         static_cast<long long>(lines_.after_end)));
+                         static_cast<long long>(raw.after_end)));
         }
-        return utf8_;
     }
 
     void check_long_lines() {
@@ -299,10 +314,20 @@ class Checker {
 
     DictCheck& out_;
     const DictLines& lines_;
-    bool utf8_ = false;
 };
 
 }  // namespace
+
+const char* encoding_name(FileEncoding encoding) {
+    switch (encoding) {
+        case FileEncoding::UTF8:
+            return "UTF-8";
+        case FileEncoding::UTF8_WITH_BYTE_ORDER_MARK:
+            return "UTF-8 with a byte-order mark";
+        default:
+            return "Shift-JIS";
+    }
+}
 
 bool DictCheck::loses_something() const {
     return !readable || std::any_of(findings.begin(), findings.end(),
@@ -326,14 +351,16 @@ DictCheck check_dictionary(const std::string& path) {
         return out;
     }
     out.readable = true;
-    const DictLines lines = split_dict_lines(bytes);
+    out.encoding = d.stream.encoding();
+    // The lines as KOBIRAN reads them: the file's own, or for a UTF-8 file
+    // those of its Shift-JIS form (whose offsets the dictionary's are).
+    const DictLines raw = split_dict_lines(bytes);
+    const DictLines lines =
+        is_utf8(out.encoding) ? split_dict_lines(convert_utf8_to_sjis(bytes).sjis) : raw;
     Checker checker(out, lines);
-    // In a UTF-8 file every other finding would only repeat that the bytes are
-    // not Shift-JIS; the file is checked again once it is converted.
-    const bool utf8 = checker.check_encoding(bytes, path);
+    checker.check_encoding(bytes, raw, out.encoding, d.stream.unconverted());
     checker.check_long_lines();
     checker.check_sections(d);
-    if (utf8) out.findings.resize(1);  // the first finding says how to convert it
     std::stable_sort(out.findings.begin(), out.findings.end(),
                      [](const DictFinding& a, const DictFinding& b) { return a.line < b.line; });
     return out;
@@ -344,8 +371,9 @@ std::string format_dict_report(const std::string& name, const DictCheck& check) 
     int items = 0;
     for (const DictSectionSummary& s : check.sections) items += s.items;
     const std::size_t sections = check.sections.size();
-    std::string report = c_format("%s: %zu section%s, %d item%s\n", name.c_str(), sections,
-                                  sections == 1 ? "" : "s", items, items == 1 ? "" : "s");
+    std::string report =
+        c_format("%s: %s, %zu section%s, %d item%s\n", name.c_str(), encoding_name(check.encoding),
+                 sections, sections == 1 ? "" : "s", items, items == 1 ? "" : "s");
     for (std::size_t k = 0; k < check.sections.size(); ++k) {
         const DictSectionSummary& s = check.sections[k];
         report +=

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "dos/utf8_text.h"
+
 namespace kobiran {
 
 /// One thing the maintainer should know, in plain words (UTF-8).
@@ -24,6 +26,7 @@ struct DictSectionSummary {
 
 struct DictCheck {
     bool readable = false;
+    FileEncoding encoding = FileEncoding::SHIFT_JIS;  // what the file was saved in
     std::string error;  // why the file could not be read
     std::vector<DictSectionSummary> sections;
     std::vector<DictFinding> findings;  // in line order
@@ -36,7 +39,11 @@ struct DictCheck {
 /// as "c:\\jwc\\kbrdat\\室名.TWD" means the Wine drive as for KOBIRAN).
 DictCheck check_dictionary(const std::string& path);
 
-/// The report for one file: the sections, then the findings, then a verdict.
+/// "Shift-JIS", "UTF-8" or "UTF-8 with a byte-order mark".
+const char* encoding_name(FileEncoding encoding);
+
+/// The report for one file: the encoding and the sections, then the
+/// findings, then a verdict.
 std::string format_dict_report(const std::string& name, const DictCheck& check);
 
 }  // namespace kobiran

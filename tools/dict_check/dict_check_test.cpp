@@ -23,6 +23,12 @@ std::string sjis_file(const std::vector<std::string>& lines) {
     return bytes;
 }
 
+std::string repeated(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 std::vector<std::string> items(const std::string& stem, int count) {
     std::vector<std::string> lines;
     for (int k = 1; k <= count; ++k) lines.push_back(stem + std::to_string(k));
@@ -97,10 +103,22 @@ TEST(DictCheck, TellsWhatKobiranDropsOrChanges) {
         {"a NUL byte", std::string("/a\r\nab\0cd\r\n", 11), {{2, true, "byte 3: a NUL byte"}}},
         {"a file saved as UTF-8",
          "/和室\n会議室\n",
-         {{0, true, "the file is saved as UTF-8, but KOBIRAN reads Shift-JIS (CP932)"}}},
+         {{0, false, "the file is saved as UTF-8: KOBIRAN converts it to Shift-JIS (CP932)"}}},
         {"a UTF-8 file with a byte order mark",
-         "\xEF\xBB\xBF/和室\n会議室\n",
-         {{0, true, "sed '1s/^\\xEF\\xBB\\xBF//'"}}},
+         "\xEF\xBB\xBF/和室\r\n会議室\r\n",
+         {{0, false, "the file is saved as UTF-8 with a byte-order mark: KOBIRAN converts it"}}},
+        // Lines and lengths as KOBIRAN reads them: the file's lines, in
+        // Shift-JIS bytes (50 kanji are 150 bytes of UTF-8 but 100 of Shift-JIS).
+        {"a UTF-8 file with characters that have no Shift-JIS form",
+         "前書き\n/洋菓\nカフェ café crème\n" + repeated("漢", 50) + "\n🍣\n",
+         {{0, false, "saved as UTF-8"},
+          {1, true, "line 1 comes before the first section header"},
+          {3, true,
+           "character 8 \xE3\x80\x8C\xC3\xA9\xE3\x80\x8D (U+00E9) has no Shift-JIS form: KOBIRAN "
+           "shows \xE3\x80\x93 in its place and never places the item (and 1 more such "
+           "characters in the line)"},
+          {4, true, "the item is 100 bytes"},
+          {5, true, "character 1 \xE3\x80\x8C\xF0\x9F\x8D\xA3\xE3\x80\x8D (U+1F363) has no"}}},
         {"an Edit item", sjis_file({"/a", "Edit this dictionary"}), {{2, false, "an Edit item"}}},
         {"item macros",
          sjis_file(
@@ -173,12 +191,33 @@ TEST(DictCheck, SummarisesTheSectionsAsKobiranShowsThem) {
     EXPECT_EQ(check.sections[2].label, "abc ");
     EXPECT_EQ(check.sections[2].items, 0);
     const std::string report = format_dict_report("dict.TWD", check);
-    EXPECT_NE(report.find("dict.TWD: 3 sections, 47 items\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("dict.TWD: Shift-JIS, 3 sections, 47 items\n"), std::string::npos) << report;
     EXPECT_NE(report.find("   1 住宅  line 1: 45 items on 3 pages\n"), std::string::npos) << report;
     EXPECT_NE(report.find("dict.TWD:51: warning: the section label"), std::string::npos) << report;
     EXPECT_NE(report.find("dict.TWD: 1 warning: KOBIRAN drops or changes what it names\n"),
               std::string::npos)
         << report;
+}
+
+TEST(DictCheck, NamesTheEncodingItFound) {
+    TempDir dir;
+    struct EncodingCase {
+        std::string bytes;
+        const char* head;
+    } const cases[] = {
+        {sjis_file({"/和室", "六畳", "八畳"}), "dict.TWD: Shift-JIS, 1 section, 2 items\n"},
+        {"/和室\n六畳\n八畳\n", "dict.TWD: UTF-8, 1 section, 2 items\n"},
+        {"\xEF\xBB\xBF/和室\r\n六畳\r\n八畳\r\n",
+         "dict.TWD: UTF-8 with a byte-order mark, 1 section, 2 items\n"},
+    };
+    for (const EncodingCase& c : cases) {
+        dir.write("dict.TWD", c.bytes);
+        const DictCheck check = check_dictionary(dir.file("dict.TWD"));
+        const std::string report = format_dict_report("dict.TWD", check);
+        EXPECT_EQ(report.substr(0, report.find('\n') + 1), c.head) << report;
+        EXPECT_FALSE(check.loses_something()) << report;
+        EXPECT_EQ(check.sections.at(0).label, "和室");
+    }
 }
 
 // Runs the built tool through the shell; returns its exit status.
@@ -194,7 +233,7 @@ TEST(DictCheckTool, ExitStatusSaysWhetherAnythingIsLost) {
     dir.write("bad.TWD", sjis_file({"前", "/和室", "六畳"}));
     EXPECT_EQ(run_tool(shell_quote(dir.file("good.TWD")), dir), 0);
     EXPECT_EQ(dir.read("stdout"), dir.file("good.TWD") +
-                                      ": 1 section, 1 item\n"
+                                      ": Shift-JIS, 1 section, 1 item\n"
                                       "   1 和室  line 1: 1 item on 1 page\n" +
                                       dir.file("good.TWD") + ": nothing is lost or changed\n");
     EXPECT_EQ(dir.read("stderr"), "");
@@ -223,6 +262,24 @@ TEST(DictCheckTool, ExitStatusSaysWhetherAnythingIsLost) {
                                shell_quote(KOBIRAN_TOOL_kobiran_dict_check) + " -- -x.TWD >" +
                                null_device();
     EXPECT_EQ(run_shell_command(in_dir), 0);
+}
+
+TEST(DictCheckTool, TheReportOfAUtf8FileNamesWhatHasNoShiftJisForm) {
+    TempDir dir;
+    dir.write("cafe.TWD", "\xEF\xBB\xBF/洋菓\r\nケーキ\r\nカフェ café\r\n");
+    EXPECT_EQ(run_tool(shell_quote(dir.file("cafe.TWD")), dir), 1);
+    const std::string name = dir.file("cafe.TWD");
+    EXPECT_EQ(dir.read("stdout"),
+              name + ": UTF-8 with a byte-order mark, 1 section, 2 items\n"
+                     "   1 洋菓  line 1: 2 items on 1 page\n" +
+                  name +
+                  ": note: the file is saved as UTF-8 with a byte-order mark: KOBIRAN converts "
+                  "it to Shift-JIS (CP932) line for line as it reads it; the byte counts below "
+                  "are those of Shift-JIS\n" +
+                  name +
+                  ":3: warning: character 8 「é」 (U+00E9) has no Shift-JIS form: KOBIRAN shows "
+                  "〓 in its place and never places the item\n" +
+                  name + ": 1 warning: KOBIRAN drops or changes what it names\n");
 }
 
 TEST(DictCheckTool, TheSampleDictionariesLoseNothing) {

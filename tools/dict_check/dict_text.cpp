@@ -48,35 +48,6 @@ DictLines split_dict_lines(std::string_view bytes) {
     return lines;
 }
 
-bool looks_like_utf8(std::string_view bytes) {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return true;
-    bool beyond_ascii = false;
-    for (std::size_t k = 0; k < bytes.size();) {
-        const auto b = static_cast<unsigned char>(bytes[k]);
-        std::size_t n = 0;
-        if (b < 0x80) {
-            ++k;
-            continue;
-        }
-        if (b >= 0xC2 && b <= 0xDF) {
-            n = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            n = 2;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            n = 3;
-        } else {
-            return false;
-        }
-        for (std::size_t j = 1; j <= n; ++j) {
-            if (k + j >= bytes.size()) return false;
-            if ((static_cast<unsigned char>(bytes[k + j]) & 0xC0) != 0x80) return false;
-        }
-        beyond_ascii = true;
-        k += n + 1;
-    }
-    return beyond_ascii;
-}
-
 SjisFault first_sjis_fault(std::string_view line) {
     SjisFault fault;
     auto note = [&](std::size_t at, std::string reason) {

@@ -1,6 +1,6 @@
 #pragma once
-// The bytes of a dictionary file as lines, and the Shift-JIS and UTF-8 tests
-// the checker makes on them.
+// The bytes of a dictionary file as lines, and the Shift-JIS tests the
+// checker makes on them.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,10 +22,6 @@ struct DictLines {
 };
 
 DictLines split_dict_lines(std::string_view bytes);
-
-/// True when the bytes are valid UTF-8 with at least one character beyond
-/// ASCII (or begin with the UTF-8 byte order mark).
-bool looks_like_utf8(std::string_view bytes);
 
 /// The first byte of the line that is not Shift-JIS text (CP932), with the
 /// reason, or npos; `count` gets the number of such places in the line.
