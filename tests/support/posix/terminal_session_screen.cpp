@@ -3,30 +3,13 @@
 
 #include "terminal_session.h"
 #include "terminal_session_state.h"
+#include "vterm_text.h"
 
 namespace kobiran {
 namespace {
 
 // libvterm marks the right half of a wide character with this code.
 constexpr std::uint32_t WIDE_TAIL = 0xFFFFFFFFu;
-
-void append_utf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 TerminalColor color_of(const VTermColor& c, bool foreground) {
     TerminalColor result;
@@ -56,20 +39,7 @@ int TerminalSession::rows() const {
 }
 
 std::string TerminalSession::text(int column, int row, int width) const {
-    std::string out;
-    for (int c = column; c < column + width; ++c) {
-        VTermScreenCell cell;
-        if (!state_->cell(c, row, cell)) continue;
-        if (cell.chars[0] == WIDE_TAIL) continue;  // the right half of a wide character
-        if (cell.chars[0] == 0) {
-            out += ' ';
-            continue;
-        }
-        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-            append_utf8(out, cell.chars[i]);
-        }
-    }
-    return out;
+    return vterm_text(state_->screen, state_->columns, state_->rows, column, row, width);
 }
 
 std::string TerminalSession::row_text(int row) const {
