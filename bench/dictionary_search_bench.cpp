@@ -44,6 +44,7 @@
 #include "console/posix/posix_terminal.h"
 #include "dos/c_format.h"
 #include "dos/cp932.h"
+#include "program.h"
 
 extern char** environ;
 

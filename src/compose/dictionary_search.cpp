@@ -11,6 +11,7 @@
 #include "compose/input_line.h"
 #include "console/keys.h"
 #include "console/screen_output.h"
+#include "program.h"
 
 namespace kobiran {
 namespace {

@@ -5,7 +5,6 @@
 // by page, showing every page it checks, and stops on each row that contains
 // the text.
 #include "compose/word_pick.h"
-#include "program.h"
 
 namespace kobiran {
 

@@ -12,6 +12,7 @@
 #include "compose/unconverted_item.h"
 #include "compose/word_pick.h"
 #include "console/screen_output.h"
+#include "program.h"
 
 namespace kobiran {
 namespace {

@@ -11,6 +11,7 @@
 #include "compose/item_macros.h"
 #include "compose/unconverted_item.h"
 #include "console/screen_output.h"
+#include "program.h"
 #include "settings/half_width.h"
 #include "settings/status_line.h"
 

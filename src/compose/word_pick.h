@@ -1,9 +1,10 @@
 #pragma once
 // Space and Enter: taking history lines and dictionary items into the text;
 // CTRL with the cursor keys for multi-line picks and the search.
-#include "program.h"
-
 namespace kobiran {
+
+/// The state of the run (program.h); the handlers are rules over all of it.
+struct Program;
 
 inline constexpr int SEARCH_ALL = 0;
 inline constexpr int SEARCH_COUNTED = 1;

@@ -12,6 +12,7 @@
 #include "navigation/arrow_keys.h"
 #include "navigation/dictionary_moves.h"
 #include "navigation/line_editing.h"
+#include "program.h"
 #include "settings/settings_row.h"
 #include "settings/text_settings.h"
 
@@ -95,18 +96,18 @@ void on_right(Program& p) {
             draw_settings_field(p.con, p.settings, m.settings_field);
         } else {
             m.settings_field = 0;
-            leave_settings_row(p);
+            leave_settings_row(p.con, p.settings, p.text);
         }
     } else if (p.text.caret_index >= 0 && col >= TEXT_COLUMN && row == INPUT_ROW && keyboard) {
         // 3. caret one character right
-        caret_right(p);
+        caret_right(p.con, p.text);
         locate(p.con, p.con.cursor.col, INPUT_ROW);
     } else if (col > TEXT_COLUMN && row == INPUT_ROW && keyboard) {
         // 4. at the end of the text: the third press in a row unfolds a group
         m.right_repeat = static_cast<std::int16_t>(m.right_repeat + 1);
         if (m.right_repeat == 3) {
             m.right_repeat = 0;
-            unfold_group(p, 0);
+            unfold_group(p.con, p.text, 0);
         }
     } else if (row > INPUT_ROW && col == INDEX_COLUMN) {
         // 5. open the dictionary of the index entry; the focus to its section column
@@ -125,7 +126,7 @@ void on_right(Program& p) {
     } else if (row >= LIST_TOP_ROW && row <= LIST_BOTTOM_ROW && col >= TEXT_COLUMN && d.dict_page < d.dict_last_page &&
                m.panel_mode == PANEL_DICTIONARY) {
         // 7. next dictionary page, same row
-        turn_item_page(p, d.dict_page + 1, col, row);
+        turn_item_page(p.con, p.dictionary_panel, p.map.panel_mode, d.dict_page + 1, col, row);
     } else if (row != INPUT_ROW) {
         // 8. nothing to the right
         beep(p.con);
@@ -155,25 +156,26 @@ void on_left(Program& p) {
         if (m.settings_field >= 0)
             draw_settings_field(p.con, p.settings, m.settings_field);
         else
-            leave_settings_row(p);
+            leave_settings_row(p.con, p.settings, p.text);
     } else if (row == INPUT_ROW && col == TEXT_COLUMN) {
         // 3. to the dictionary index, entry 0
         close_dictionary(s.dictionary);
         hide_cursor(p.con);
         blank_banner_message(p.con);
-        enter_index_column(p, 0);
+        enter_index_column(p.con, p.dictionary_panel, p.map, 0);
     } else if (col > TEXT_COLUMN && row == INPUT_ROW && keyboard) {
         // 4. caret one character left
-        caret_left(p);
+        caret_left(p.con, p.text);
         locate(p.con, p.con.cursor.col, INPUT_ROW);
     } else if (col == SECTION_COLUMN) {
         // 5. back to the index column, on the section's row; the dictionary closed
         blank_section_column(p.con, 0);
         close_dictionary(s.dictionary);
-        move_index_focus(p, std::min(static_cast<int>(s.section_index), INDEX_ENTRY_COUNT - 1));
+        move_index_focus(p.con, p.dictionary_panel.dictionary,
+                         std::min(static_cast<int>(s.section_index), INDEX_ENTRY_COUNT - 1));
     } else if (on_list_rows(col, row) && d.dict_page > 0 && m.panel_mode == PANEL_DICTIONARY) {
         // 6. previous dictionary page, same row
-        turn_item_page(p, d.dict_page - 1, col, row);
+        turn_item_page(p.con, p.dictionary_panel, p.map.panel_mode, d.dict_page - 1, col, row);
     } else if (m.panel_mode == PANEL_DICTIONARY && d.dict_page == 0 && col == TEXT_COLUMN && row > INPUT_ROW) {
         // 7. from the first item page to the section of the item's row (the
         //    last section at most); without sections to the index entry
@@ -194,8 +196,9 @@ void on_left(Program& p) {
         if (!(m.left_repeat < 3 && !keyboard)) {
             draw_history_row_at(p.con, p.history_list, h.history_selected, false);
             m.left_repeat = 0;
-            enter_index_column(p, std::min(static_cast<int>(h.history_selected),
-                                           INDEX_ENTRY_COUNT - 1));
+            enter_index_column(
+                p.con, p.dictionary_panel, p.map,
+                std::min(static_cast<int>(h.history_selected), INDEX_ENTRY_COUNT - 1));
         }
     } else if (col == INDEX_COLUMN && keyboard) {
         // 9. the third press in a row on the index column switches the start-up view

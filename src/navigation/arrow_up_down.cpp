@@ -12,6 +12,7 @@
 #include "navigation/arrow_keys.h"
 #include "navigation/dictionary_moves.h"
 #include "navigation/line_editing.h"
+#include "program.h"
 #include "settings/settings_row.h"
 #include "settings/status_line.h"
 
@@ -23,10 +24,10 @@ constexpr int DOWN_REPEAT_LIMIT = 50;
 
 }  // namespace
 
-void leave_settings_row(Program& p) {
-    draw_status_line(p.con, p.settings);
-    draw_input_line(p.con, p.text);
-    show_cursor(p.con);
+void leave_settings_row(Console& con, const TextSettings& settings, ComposedText& t) {
+    draw_status_line(con, settings);
+    draw_input_line(con, t);
+    show_cursor(con);
 }
 
 void on_down(Program& p) {
@@ -43,7 +44,7 @@ void on_down(Program& p) {
         draw_settings_field(p.con, p.settings, m.settings_field);
     } else if (row == SETTINGS_ROW && col == TEXT_COLUMN) {
         // 2. the exit mark: back to the input line
-        leave_settings_row(p);
+        leave_settings_row(p.con, p.settings, p.text);
     } else if (row == INPUT_ROW && col >= TEXT_COLUMN && m.panel_mode == PANEL_HISTORY) {
         // 3. from the input line into the history list, first row of the page
         hide_cursor(p.con);
@@ -57,10 +58,10 @@ void on_down(Program& p) {
         draw_history_row_at(p.con, p.history_list, h.history_selected, true);  // one row down
     } else if (col == INDEX_COLUMN && row < LIST_TOP_ROW + INDEX_ENTRY_COUNT - 1) {
         // 5. next index entry
-        move_index_focus(p, d.dictionary.index_entry + 1);
+        move_index_focus(p.con, p.dictionary_panel.dictionary, d.dictionary.index_entry + 1);
     } else if (col == SECTION_COLUMN && row < 3 + d.dictionary.section_count) {
         // 6. next section entry, its first page in the list panel
-        move_section_focus(p, d.section_index + 1);
+        move_section_focus(p.con, p.dictionary_panel, p.map.panel_mode, d.section_index + 1);
     } else if (row == INPUT_ROW && col >= TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
         // 7. from the input line into the item list, first row of the page
         hide_cursor(p.con);
@@ -68,10 +69,10 @@ void on_down(Program& p) {
         draw_item_row_at(p.con, p.dictionary_panel, d.item_selected, true);  // row 4
     } else if (row >= LIST_TOP_ROW && row < LIST_BOTTOM_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
         // 8. next item row
-        step_item_row(p, +1);
+        step_item_row(p.con, p.dictionary_panel, p.map, +1);
     } else if (row == LIST_BOTTOM_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY && m.text_line_count > 0) {
         // 9. last item row after a multi-line pick: the page again, the row highlighted
-        step_item_row(p, 0);
+        step_item_row(p.con, p.dictionary_panel, p.map, 0);
     } else if (m.panel_mode == PANEL_EDITOR_CHOICE) {
         // 10. next editor of the editor choice, after the last the first
         draw_focus_editor_name(p.con, false);
@@ -147,10 +148,10 @@ void on_up(Program& p) {
         draw_history_row_at(p.con, p.history_list, h.history_selected, true);  // one row up
     } else if (col == INDEX_COLUMN && row > LIST_TOP_ROW) {
         // 6. previous index entry
-        move_index_focus(p, d.dictionary.index_entry - 1);
+        move_index_focus(p.con, p.dictionary_panel.dictionary, d.dictionary.index_entry - 1);
     } else if (col == SECTION_COLUMN && row > LIST_TOP_ROW) {
         // 7. previous section entry, its first page in the list panel
-        move_section_focus(p, d.section_index - 1);
+        move_section_focus(p.con, p.dictionary_panel, p.map.panel_mode, d.section_index - 1);
     } else if (row == LIST_TOP_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
         // 8. first item row: back to the input line
         draw_item_row_at(p.con, p.dictionary_panel, d.item_selected, false);
@@ -158,13 +159,13 @@ void on_up(Program& p) {
         draw_input_line(p.con, p.text);
     } else if (row > LIST_TOP_ROW && row <= NOTICE_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
         // 9. previous item row
-        step_item_row(p, -1);
+        step_item_row(p.con, p.dictionary_panel, p.map, -1);
     } else if (row == INPUT_ROW && col > TEXT_COLUMN && keyboard) {
         // 10. caret further right: the third press in a row unfolds a group
         m.up_repeat = static_cast<std::int16_t>(m.up_repeat + 1);
         if (m.up_repeat == 3) {
             m.up_repeat = 0;
-            unfold_group(p, 1);
+            unfold_group(p.con, p.text, 1);
         }
     }
 

@@ -19,48 +19,43 @@ std::int16_t section_in_range(const Dictionary& d, int section) {
 
 }  // namespace
 
-void enter_index_column(Program& p, int entry) {
-    p.map.panel_mode = PANEL_DICTIONARY;
-    p.dictionary_panel.dictionary.index_entry = index_in_range(entry);
-    draw_index_column(p.con);
-    mark_index_entry(p.con, p.dictionary_panel.dictionary.index_entry, MARK_FOCUS);
+void enter_index_column(Console& con, DictionaryPanelState& s, ScreenMap& map, int entry) {
+    map.panel_mode = PANEL_DICTIONARY;
+    s.dictionary.index_entry = index_in_range(entry);
+    draw_index_column(con);
+    mark_index_entry(con, s.dictionary.index_entry, MARK_FOCUS);
 }
 
-void move_index_focus(Program& p, int entry) {
-    Dictionary& d = p.dictionary_panel.dictionary;
-    mark_index_entry(p.con, d.index_entry, MARK_NORMAL);
+void move_index_focus(Console& con, Dictionary& d, int entry) {
+    mark_index_entry(con, d.index_entry, MARK_NORMAL);
     d.index_entry = index_in_range(entry);
-    mark_index_entry(p.con, d.index_entry, MARK_FOCUS);
+    mark_index_entry(con, d.index_entry, MARK_FOCUS);
 }
 
-void move_section_focus(Program& p, int section) {
-    DictionaryPanelState& s = p.dictionary_panel;
-    mark_section_entry(p.con, p.dictionary_panel.dictionary, s.section_index, MARK_NORMAL);
+void move_section_focus(Console& con, DictionaryPanelState& s, std::int16_t panel_mode,
+                        int section) {
+    mark_section_entry(con, s.dictionary, s.section_index, MARK_NORMAL);
     s.section_index = section_in_range(s.dictionary, section);
-    load_section_pages(p.con, p.dictionary_panel, p.map.panel_mode, 0);
-    mark_section_entry(p.con, p.dictionary_panel.dictionary, s.section_index, MARK_FOCUS);
+    load_section_pages(con, s, panel_mode, 0);
+    mark_section_entry(con, s.dictionary, s.section_index, MARK_FOCUS);
 }
 
-void step_item_row(Program& p, int delta) {
-    DictionaryPanelState& s = p.dictionary_panel;
-    const CursorPos focus = p.con.cursor;
-    if (p.map.text_line_count == 0)
-        draw_item_row_at(p.con, p.dictionary_panel, s.item_selected, false);
+void step_item_row(Console& con, DictionaryPanelState& s, const ScreenMap& map, int delta) {
+    const CursorPos focus = con.cursor;
+    if (map.text_line_count == 0)
+        draw_item_row_at(con, s, s.item_selected, false);
     else
-        show_dict_page_again(p.con, p.dictionary_panel, p.map.panel_mode, s.pages.dict_page,
-                             focus.col, focus.row);
+        show_dict_page_again(con, s, map.panel_mode, s.pages.dict_page, focus.col, focus.row);
     s.item_selected = static_cast<std::int16_t>(s.item_selected + delta);
-    draw_item_row_at(p.con, p.dictionary_panel, s.item_selected, true);
+    draw_item_row_at(con, s, s.item_selected, true);
 }
 
-void turn_item_page(Program& p, int page, int col, int row) {
-    DictionaryPanelState& s = p.dictionary_panel;
-    if (show_dict_page_again(p.con, p.dictionary_panel, p.map.panel_mode, page, col, row) ==
-        PAGE_NOT_SHOWN)
-        return;
+void turn_item_page(Console& con, DictionaryPanelState& s, std::int16_t panel_mode, int page,
+                    int col, int row) {
+    if (show_dict_page_again(con, s, panel_mode, page, col, row) == PAGE_NOT_SHOWN) return;
     s.item_selected =
         static_cast<std::int16_t>(s.pages.dict_page * LIST_ROWS + (row - LIST_TOP_ROW));
-    draw_item_row_at(p.con, p.dictionary_panel, s.item_selected, true);
+    draw_item_row_at(con, s, s.item_selected, true);
 }
 
 }  // namespace kobiran

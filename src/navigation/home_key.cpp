@@ -8,6 +8,7 @@
 #include "console/screen_output.h"
 #include "navigation/arrow_keys.h"
 #include "navigation/dictionary_moves.h"
+#include "program.h"
 
 namespace kobiran {
 
@@ -45,7 +46,8 @@ void on_home(Program& p) {
             draw_history_row_at(p.con, p.history_list, p.history_list.history_selected, false);
         else
             draw_item_row_at(p.con, p.dictionary_panel, d.item_selected, false);
-        enter_index_column(p, std::max(static_cast<int>(r.home_index), 0));
+        enter_index_column(p.con, p.dictionary_panel, p.map,
+                           std::max(static_cast<int>(r.home_index), 0));
     } else {
         // 6. the bookmarked section: the dictionary view there
         close_dictionary(d.dictionary);

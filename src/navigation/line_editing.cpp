@@ -14,6 +14,7 @@
 #include "compose/input_line.h"
 #include "console/screen_output.h"
 #include "dos/cp932.h"
+#include "program.h"
 
 namespace kobiran {
 namespace {
@@ -34,30 +35,28 @@ bool focus_on_input_line(const Program& p) {
     return p.con.cursor.col >= TEXT_COLUMN && p.con.cursor.row == INPUT_ROW;
 }
 
-void move_caret(Program& p, int bytes) {
-    p.text.caret_index = static_cast<std::int16_t>(p.text.caret_index + bytes);
-    p.con.cursor.col = static_cast<std::int16_t>(p.con.cursor.col + bytes);
+void move_caret(Console& con, ComposedText& t, int bytes) {
+    t.caret_index = static_cast<std::int16_t>(t.caret_index + bytes);
+    con.cursor.col = static_cast<std::int16_t>(con.cursor.col + bytes);
 }
 
 }  // namespace
 
-void caret_right(Program& p) {
-    ComposedText& t = p.text;
+void caret_right(Console& con, ComposedText& t) {
     if (t.caret_index == -1) return;
-    move_caret(p, lead_at(t, t.caret_index) ? 2 : 1);
+    move_caret(con, t, lead_at(t, t.caret_index) ? 2 : 1);
     if (t.caret_index >= t.compose_length) t.caret_index = -1;
 }
 
-void caret_left(Program& p) {
-    ComposedText& t = p.text;
+void caret_left(Console& con, ComposedText& t) {
     if (t.caret_index == -1) t.caret_index = t.compose_length;
     if (t.caret_index == 0) return;
     if (t.caret_index == 1) {
-        move_caret(p, -1);
+        move_caret(con, t, -1);
         return;
     }
     const bool two_bytes = walk_forward(t, t.caret_index - 1) == t.caret_index;
-    move_caret(p, two_bytes ? -2 : -1);
+    move_caret(con, t, two_bytes ? -2 : -1);
 }
 
 void delete_at_caret(Program& p) {
@@ -174,12 +173,12 @@ int caret_after_unfold(int caret, int open_at, int close_at, int mode) {
 
 }  // namespace
 
-void unfold_group(Program& p, int mode) {
-    beep(p.con);
-    const GroupScan scan = scan_for_group(p.text);
+void unfold_group(Console& con, ComposedText& t, int mode) {
+    beep(con);
+    const GroupScan scan = scan_for_group(t);
     if (scan.state == GroupState::None) return;
     if (scan.state == GroupState::Complete) {
-        char* text = p.text.compose_buffer.data();
+        char* text = t.compose_buffer.data();
         const int open_at = scan.open_at;
         const int close_at = scan.close_at;
         const auto inner = static_cast<std::size_t>(close_at - open_at - 1);
@@ -194,10 +193,10 @@ void unfold_group(Program& p, int mode) {
             text[open_at] = '/';
             text[open_at + 1] = '/';
         }
-        p.text.caret_index = static_cast<std::int16_t>(
-            caret_after_unfold(p.text.caret_index, open_at, close_at, mode));
+        t.caret_index =
+            static_cast<std::int16_t>(caret_after_unfold(t.caret_index, open_at, close_at, mode));
     }
-    draw_input_line(p.con, p.text);
+    draw_input_line(con, t);
 }
 
 int on_edit_key(Program& p) {

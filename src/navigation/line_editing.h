@@ -1,19 +1,24 @@
 #pragma once
 // Editing the composed text on the input line.
-#include "program.h"
+#include "compose/composed_text.h"
+#include "console/console.h"
 
 namespace kobiran {
 
+/// The state of the run (program.h); the key handlers are rules over all of it.
+struct Program;
+
 /// Caret one character right; the focus column moves with it.
-void caret_right(Program& p);
+void caret_right(Console& con, ComposedText& t);
 /// Caret one character left (found by walking forward from the start).
-void caret_left(Program& p);
+void caret_left(Console& con, ComposedText& t);
 /// Del: removes the character at the caret.
 void delete_at_caret(Program& p);
 /// BS: removes the character before the caret.
 void backspace_at_caret(Program& p);
-/// Turns the first hidden group "<...>" into its own line (mode 0 or 1).
-void unfold_group(Program& p, int mode);
+/// Turns the first hidden group "<...>" into its own line (mode 0 or 1),
+/// with a beep, and redraws the input line.
+void unfold_group(Console& con, ComposedText& t, int mode);
 /// e and E: 1 when the key is to be typed into the text.
 int on_edit_key(Program& p);
 

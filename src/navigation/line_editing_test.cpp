@@ -52,9 +52,9 @@ TEST_F(LineEditingTest, CaretMovesStepOverWholeCharacters) {
         SCOPED_TRACE(c.name);
         set_text(c.text, c.caret);
         if (c.right)
-            caret_right(p);
+            caret_right(p.con, p.text);
         else
-            caret_left(p);
+            caret_left(p.con, p.text);
         EXPECT_EQ(p.text.caret_index, c.want_caret);
         EXPECT_EQ(col(), c.want_col);
         EXPECT_EQ(text(), c.text);
@@ -108,7 +108,7 @@ TEST_F(LineEditingTest, DeleteAtTheEndDoesNothingAndDoesNotRedraw) {
 TEST_F(LineEditingTest, DeleteOfTheLastCharacterThenRightStaysAtTheEnd) {
     set_text("ab", 1);
     delete_at_caret(p);
-    caret_right(p);
+    caret_right(p.con, p.text);
     EXPECT_EQ(p.text.caret_index, -1);
     EXPECT_EQ(col(), 12);
 }
@@ -173,7 +173,7 @@ TEST_F(LineEditingTest, UnfoldGroupTurnsTheFirstGroupIntoALine) {
         set_text(c.text);
         const int beeps_before = beeps();
         console.take_output();
-        unfold_group(p, c.mode);
+        unfold_group(p.con, p.text, c.mode);
         EXPECT_EQ(text(), c.want_text);
         EXPECT_EQ(p.text.compose_length, static_cast<int>(c.want_text.size()));
         EXPECT_EQ(beeps(), beeps_before + 1);
@@ -214,7 +214,7 @@ TEST_F(LineEditingTest, UnfoldGroupKeepsTheCaretBeforeItsCharacter) {
     for (const UnfoldCaretCase& c : cases) {
         SCOPED_TRACE(c.name);
         set_text(before, c.caret);
-        unfold_group(p, c.mode);
+        unfold_group(p.con, p.text, c.mode);
         EXPECT_EQ(p.text.caret_index, c.want_caret);
         // The focus follows the caret.
         EXPECT_EQ(col(), TEXT_COLUMN + (c.want_caret < 0 ? 8 : c.want_caret));
