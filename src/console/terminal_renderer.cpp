@@ -1,9 +1,11 @@
 #include "console/terminal_renderer.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "dos/c_format.h"
 #include "dos/cp932.h"
+#include "dos/unicode.h"
 
 namespace kobiran {
 
@@ -13,31 +15,69 @@ CellAttributes shown_attributes(CellAttributes attributes) {
     return attributes;
 }
 
+bool certainly_two_columns(char32_t c) {
+    // The katakana middle dot is Wide, yet fonts and terminals of the
+    // Japanese PC tradition give it one column as they do its half-width
+    // twin; it keeps the guard with the ambiguous ones.
+    if (c == 0x30FB) return false;
+    struct Range {
+        char32_t first, last;
+    };
+    // East Asian Wide and Fullwidth blocks that have been so since Unicode 3
+    // (the widths of every terminal's tables): Hangul Jamo, the CJK
+    // punctuation, kana, the enclosed and compatibility CJK, the ideographs,
+    // Yi, Hangul, the compatibility ideographs and forms, and the full-width
+    // forms. (CP932 reaches only some of them; the others cost nothing.)
+    static constexpr Range WIDE[] = {
+        {0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF},
+        {0x4E00, 0x9FFF}, {0xA000, 0xA4CF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF},
+        {0xFE30, 0xFE4F}, {0xFF01, 0xFF60}, {0xFFE0, 0xFFE6},
+    };
+    return std::any_of(std::begin(WIDE), std::end(WIDE),
+                       [c](const Range& r) { return c >= r.first && c <= r.last; });
+}
+
 namespace {
 
-bool is_ascii_text(const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](char c) {
-        return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
-    });
+constexpr std::string_view HIDE_CURSOR = "\x1b[?25l";
+constexpr std::string_view SHOW_CURSOR = "\x1b[?25h";
+
+bool is_printable_ascii(unsigned char byte) {
+    return byte >= 0x20 && byte < 0x7F;
 }
 
 bool is_half_width_katakana(unsigned char byte) {
     return byte >= 0xA1 && byte <= 0xDF;
 }
 
+// "CSI n X", the number left out where it is 1 (the default of every
+// sequence used here).
+std::string csi(int n, char final_byte) {
+    return n == 1 ? c_format("\x1b[%c", final_byte) : c_format("\x1b[%d%c", n, final_byte);
+}
+
+// Cursor position: "ESC[H" for the home cell, the column left out when it is 1.
+std::string cursor_position(int column, int row) {
+    if (column == 1) return csi(row, 'H');
+    return row == 1 ? c_format("\x1b[;%dH", column) : c_format("\x1b[%d;%dH", row, column);
+}
+
 }  // namespace
 
-TerminalRenderer::TerminalRenderer(TerminalEncoding encoding) : encoding_(encoding) {}
+TerminalRenderer::TerminalRenderer(TerminalEncoding encoding, WideGlyphs wide_glyphs)
+    : encoding_(encoding), wide_glyphs_(wide_glyphs) {}
 
 void TerminalRenderer::render(const ScreenModel& model, int visible_rows, std::string& out) {
     const int rows = std::clamp(visible_rows, 1, ScreenModel::ROWS);
-    const bool full = !valid_;
-    if (full) {
-        out += "\x1b[?25l\x1b[0m\x1b[2J";
-        terminal_column_ = 0;
-        attributes_known_ = false;
+    std::string body;
+    moved_ = false;
+    if (!valid_) {
+        // The terminal's contents, cursor and attributes are not known:
+        // the cursor is hidden and the screen cleared.
         cursor_visible_ = false;
+        clear(body);
     }
+    bool drawn_after_move = false;
     for (int row = 1; row <= rows; ++row) {
         auto& shown_row = shown_[row - 1];
         for (int column = 1; column <= ScreenModel::COLUMNS; ++column) {
@@ -46,25 +86,33 @@ void TerminalRenderer::render(const ScreenModel& model, int visible_rows, std::s
             if (cell.wide_tail && column > 1 && model.cell(column - 1, row).length == 2) continue;
             const bool changed = cell != shown_row[column - 1] ||
                                  (lead && model.cell(column + 1, row) != shown_row[column]);
-            if (!full && !changed) continue;
-            if (cursor_visible_) {  // no cursor flickering over the cells being drawn
-                out += "\x1b[?25l";
-                cursor_visible_ = false;
-            }
-            draw_cell(cell, column, row, out);
+            if (!changed) continue;
+            draw_cell(cell, column, row, body);
+            drawn_after_move = drawn_after_move || moved_;
             shown_row[column - 1] = cell;
             if (lead) shown_row[column] = model.cell(column + 1, row);
         }
     }
+    // The cursor stays on while a frame only writes on from where it stands
+    // (a typed character); a frame drawn elsewhere is drawn with it off, so
+    // that it never flickers over the cells being drawn.
+    if (cursor_visible_ && (drawn_after_move || !model.cursor_visible())) {
+        out += HIDE_CURSOR;
+        cursor_visible_ = false;
+    }
+    out += body;
+
     const int bells = std::min(model.bell_count() - bells_rung_, MAX_BELLS_PER_FRAME);
     for (int i = 0; i < bells; ++i) out.push_back('\x07');
     bells_rung_ = model.bell_count();
 
     if (model.cursor_visible()) {
-        move_to(model.cursor_column(), std::min(model.cursor_row(), rows), out);
-        if (!cursor_visible_) out += "\x1b[?25h";
-    } else if (cursor_visible_ || full) {
-        out += "\x1b[?25l";
+        const int row = std::min(model.cursor_row(), rows);
+        move_to(model.cursor_column(), row, out);
+        // What is typed next takes the attributes of the cell at the cursor:
+        // they are in force already.
+        set_attributes(model.cell(model.cursor_column(), row).attributes, out);
+        if (!cursor_visible_) out += SHOW_CURSOR;
     }
     cursor_visible_ = model.cursor_visible();
     valid_ = true;
@@ -80,62 +128,152 @@ void TerminalRenderer::render_size_notice(int columns, int rows, std::string& ou
     invalidate();
 }
 
+std::string TerminalRenderer::wide_glyph_probe() const {
+    ScreenCell a;
+    a.bytes = {'\x82', '\xa0'};  // あ
+    a.length = 2;
+    return cursor_position(1, PROBE_ROW) + glyph(a).bytes + "\x1b[6n";
+}
+
+bool TerminalRenderer::take_cursor_report(int row, int column) {
+    if (row != PROBE_ROW || (column != 2 && column != 3)) return false;
+    const WideGlyphs learnt = column == 3 ? WideGlyphs::two_columns : WideGlyphs::not_known;
+    if (learnt == wide_glyphs_) return false;
+    wide_glyphs_ = learnt;
+    invalidate();
+    return true;
+}
+
+void TerminalRenderer::clear(std::string& out) {
+    // Cleared in the normal look: the terminal fills the screen with the
+    // background in force, so its cells are then blanks in normal
+    // attributes, as the model's blank cells are.
+    out += HIDE_CURSOR;
+    attributes_known_ = false;
+    set_attributes(CellAttributes{}, out);
+    out += "\x1b[2J";
+    for (auto& row : shown_) row.fill(ScreenCell{});
+    terminal_column_ = 0;
+    terminal_row_ = 0;
+}
+
 void TerminalRenderer::draw_cell(const ScreenCell& cell, int column, int row, std::string& out) {
-    const std::string text = glyph(cell);
-    if (is_ascii_text(text)) {
-        move_to(column, row, out);
-        set_attributes(cell.attributes, out);
-        out += text;
-        terminal_column_ = column + static_cast<int>(text.size());
-        if (terminal_column_ > ScreenModel::COLUMNS) terminal_column_ = 0;  // wrap pending
-        return;
-    }
-    if (cell.length == 2 && column < ScreenModel::COLUMNS) {
+    const Glyph g = glyph(cell);
+    if (g.guard && cell.length == 2 && column < ScreenModel::COLUMNS) {
         // Blank the right-hand cell first: a terminal that draws the
         // character one column wide then leaves it blank; one that draws it
         // two wide covers it again.
         move_to(column + 1, row, out);
         set_attributes(cell.attributes, out);
         out.push_back(' ');
-        terminal_column_ = 0;
+        terminal_column_ = column + 2 > ScreenModel::COLUMNS ? 0 : column + 2;
     }
     move_to(column, row, out);
     set_attributes(cell.attributes, out);
-    out += text;
-    terminal_column_ = 0;  // the width the terminal gave it is not known
+    out += g.bytes;
+    // After the last column the terminal waits to wrap: the column is not
+    // known until the cursor is placed again.
+    const int next = column + g.width;
+    terminal_column_ = g.guard || next > ScreenModel::COLUMNS ? 0 : next;
 }
 
 void TerminalRenderer::move_to(int column, int row, std::string& out) {
     if (terminal_column_ == column && terminal_row_ == row) return;
-    out += c_format("\x1b[%d;%dH", row, column);
+    std::string best = cursor_position(column, row);
+    auto consider = [&best](std::string candidate) {
+        if (candidate.size() < best.size()) best = std::move(candidate);
+    };
+    if (terminal_row_ == row) {
+        // Column moves; CR and the absolute column need no known column.
+        if (column == 1) consider("\r");
+        consider(csi(column, 'G'));
+        if (terminal_column_ != 0 && column > terminal_column_)
+            consider(csi(column - terminal_column_, 'C'));
+        if (terminal_column_ != 0 && column < terminal_column_)
+            consider(csi(terminal_column_ - column, 'D'));
+    } else if (terminal_row_ != 0) {
+        if (column == 1 && row == terminal_row_ + 1) consider("\r\n");
+        if (terminal_column_ == column) {
+            consider(csi(row, 'd'));
+            consider(row > terminal_row_ ? csi(row - terminal_row_, 'B')
+                                         : csi(terminal_row_ - row, 'A'));
+        }
+    }
+    if (!rewrite_is_shorter(column, row, best.size(), out)) {
+        out += best;
+        moved_ = true;
+    }
     terminal_column_ = column;
     terminal_row_ = row;
+}
+
+bool TerminalRenderer::rewrite_is_shorter(int column, int row, std::size_t move_bytes,
+                                          std::string& out) {
+    // Writing the unchanged cells between the cursor and the target again
+    // is a move too, when they are ASCII in the attributes in force.
+    if (terminal_row_ != row || terminal_column_ == 0 || column <= terminal_column_ ||
+        !attributes_known_)
+        return false;
+    const std::size_t gap = static_cast<std::size_t>(column - terminal_column_);
+    if (gap >= move_bytes) return false;
+    const auto& shown_row = shown_[row - 1];
+    for (int c = terminal_column_; c < column; ++c) {
+        const ScreenCell& cell = shown_row[c - 1];
+        if (cell.length != 1 || cell.wide_tail ||
+            !is_printable_ascii(static_cast<unsigned char>(cell.bytes[0])) ||
+            shown_attributes(cell.attributes) != terminal_attributes_)
+            return false;
+    }
+    for (int c = terminal_column_; c < column; ++c) out.push_back(shown_row[c - 1].bytes[0]);
+    return true;
 }
 
 void TerminalRenderer::set_attributes(const CellAttributes& cell_attributes, std::string& out) {
     const CellAttributes a = shown_attributes(cell_attributes);
     if (attributes_known_ && a == terminal_attributes_) return;
-    out += c_format("\x1b[0;%d;%d", 30 + (a.foreground & 7), 40 + (a.background & 7));
-    if (a.blink) out += ";5";
-    if (a.reverse) out += ";7";
-    out.push_back('m');
+    std::string sequence = c_format("\x1b[0;%d;%d", 30 + (a.foreground & 7), 40 + (a.background & 7));
+    if (a.blink) sequence += ";5";
+    if (a.reverse) sequence += ";7";
+    sequence.push_back('m');
+    if (attributes_known_) {
+        // Only what differs, when that is shorter.
+        const CellAttributes& t = terminal_attributes_;
+        std::string change;
+        auto add = [&change](std::string parameter) {
+            change += change.empty() ? "\x1b[" : ";";
+            change += parameter;
+        };
+        if (a.foreground != t.foreground) add(c_format("%d", 30 + (a.foreground & 7)));
+        if (a.background != t.background) add(c_format("%d", 40 + (a.background & 7)));
+        if (a.blink != t.blink) add(a.blink ? "5" : "25");
+        if (a.reverse != t.reverse) add(a.reverse ? "7" : "27");
+        change.push_back('m');
+        if (change.size() < sequence.size()) sequence = std::move(change);
+    }
+    out += sequence;
     terminal_attributes_ = a;
     attributes_known_ = true;
 }
 
-std::string TerminalRenderer::glyph(const ScreenCell& cell) const {
-    if (cell.wide_tail) return " ";  // a right half without its left half
+TerminalRenderer::Glyph TerminalRenderer::glyph(const ScreenCell& cell) const {
+    if (cell.wide_tail) return {" ", 1, false};  // a right half without its left half
     const auto first = static_cast<unsigned char>(cell.bytes[0]);
     if (cell.length == 1) {
-        if (first >= 0x20 && first < 0x7F) return std::string(1, static_cast<char>(first));
-        if (!is_half_width_katakana(first)) return "?";  // control, lone first byte
-        if (encoding_ == TerminalEncoding::cp932) return std::string(1, static_cast<char>(first));
-        return cp932_to_utf8(std::string_view(cell.bytes.data(), 1), "?");
+        if (is_printable_ascii(first)) return {std::string(1, static_cast<char>(first)), 1, false};
+        if (!is_half_width_katakana(first)) return {"?", 1, false};  // control, lone first byte
+        // Half-width katakana are one column on every terminal.
+        if (encoding_ == TerminalEncoding::cp932) return {std::string(1, static_cast<char>(first)), 1, false};
+        return {cp932_to_utf8(std::string_view(cell.bytes.data(), 1), "?"), 1, false};
     }
     const std::string_view pair(cell.bytes.data(), 2);
-    const std::string utf8 = cp932_to_utf8(pair, "?");
-    if (encoding_ == TerminalEncoding::cp932 && utf8 != "??") return std::string(pair);
-    return utf8;
+    std::string utf8 = cp932_to_utf8(pair, "?");
+    if (utf8 == "??") return {utf8, 2, false};
+    std::size_t length = 0;
+    const long code_point = decode_utf8(utf8, &length);
+    const bool wide = wide_glyphs_ == WideGlyphs::two_columns && code_point >= 0 &&
+                      certainly_two_columns(static_cast<char32_t>(code_point));
+    if (encoding_ == TerminalEncoding::cp932) utf8 = std::string(pair);
+    return {std::move(utf8), wide ? 2 : 0, !wide};
 }
 
 }  // namespace kobiran

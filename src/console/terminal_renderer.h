@@ -16,20 +16,45 @@ namespace kobiran {
 /// console shows text on a bar of colour; everything else as it stands.
 CellAttributes shown_attributes(CellAttributes attributes);
 
+/// How the terminal draws a character that Unicode gives two columns (kana,
+/// kanji, the full-width forms).
+enum class WideGlyphs : std::uint8_t {
+    two_columns,  ///< two columns, as every terminal for CJK text does
+    not_known,    ///< not known: every such character is placed by the guard
+};
+
+/// True when a character (its Unicode code point) is two columns wide on
+/// every terminal that draws wide characters at all: the East Asian Wide and
+/// Fullwidth characters, less those whose width terminals disagree on.
+/// Everything else that is not ASCII or a half-width katakana (the
+/// ambiguous-width ◆ ▲ ・ ° ← ※ ○ ① φ ±, Greek, Cyrillic, the box drawing)
+/// may be drawn one column wide or two.
+bool certainly_two_columns(char32_t code_point);
+
 /// Turns the screen model into terminal output, frame by frame.
 ///
-/// Every cell is placed by its column: after any character that is not ASCII
-/// the next cell is positioned explicitly, and a two-column character first
-/// blanks its right-hand cell and is then written at its left-hand cell, so
-/// a terminal that draws an East-Asian ambiguous-width character (◆ ○ ① ※ ±)
-/// one column wide still shows the layout unchanged. Text is converted from
-/// CP932 to UTF-8, or sent unchanged to a Shift-JIS terminal; a character
-/// with no mapping shows as "?" per column. Colours, blink and reverse are
-/// sent as SGR with explicit colours (white on black is the normal look), as
-/// shown_attributes gives them;
-/// the cursor is shown ("ESC[?25h") or hidden ("ESC[?25l") and put at the
-/// model's cursor. Bells written to the model ring the terminal's bell (at
-/// most MAX_BELLS_PER_FRAME per frame).
+/// Only the cells that changed are drawn, each at its column: the cursor is
+/// moved by the shortest sequence that puts it there (or by writing again
+/// the unchanged cells in between, when that is shorter), and an attribute
+/// change sends only what differs. ASCII and half-width katakana take one
+/// column, a character certainly_two_columns takes two; any other two-column
+/// character is drawn with the guard: its right-hand cell blanked first,
+/// then the glyph written at its left-hand cell and the cursor placed
+/// explicitly after it, so that a terminal that draws it one column wide
+/// still shows the layout unchanged. A terminal that has shown that it draws
+/// wide characters otherwise (take_cursor_report) gets the guard for every
+/// two-column character.
+///
+/// Text is converted from CP932 to UTF-8, or sent unchanged to a Shift-JIS
+/// terminal; a character with no mapping shows as "?" per column. Colours,
+/// blink and reverse are sent as SGR with explicit colours (white on black
+/// is the normal look), as shown_attributes gives them; a full repaint
+/// clears the screen in the normal look, so blank cells in it need no
+/// drawing (the terminal fills what it clears with the background in force).
+/// The cursor is shown ("ESC[?25h") or hidden ("ESC[?25l") and put at the
+/// model's cursor; it is hidden while a frame is drawn away from it. Bells
+/// written to the model ring the terminal's bell (at most
+/// MAX_BELLS_PER_FRAME per frame).
 class TerminalRenderer {
   public:
     /// Terminal bells sent for one frame at most.
@@ -38,10 +63,13 @@ class TerminalRenderer {
     /// per display refresh: once in 17 ms, just over a refresh of a 60 Hz
     /// display.
     static constexpr int FRAME_INTERVAL_MS = 17;
+    /// The row on which the wide-glyph probe draws its character.
+    static constexpr int PROBE_ROW = 2;
 
     /// A renderer for a terminal of the given encoding; its first frame is a
     /// full repaint.
-    explicit TerminalRenderer(TerminalEncoding encoding);
+    explicit TerminalRenderer(TerminalEncoding encoding,
+                              WideGlyphs wide_glyphs = WideGlyphs::two_columns);
 
     /// Appends to `out` the bytes that bring the terminal from the last frame
     /// to `model`. Rows below `visible_rows` (a 24-row terminal) are not drawn.
@@ -55,13 +83,35 @@ class TerminalRenderer {
     /// Ctrl+C cancels, and makes the next render() a full repaint.
     void render_size_notice(int columns, int rows, std::string& out);
 
+    /// Bytes that ask the terminal how wide it draws a wide character: "あ"
+    /// written at the start of PROBE_ROW, then a cursor position report
+    /// requested. Sent before a full repaint (which clears it away); the
+    /// answer goes to take_cursor_report.
+    std::string wide_glyph_probe() const;
+    /// A cursor position report from the terminal. The answer to the probe
+    /// (PROBE_ROW, column 3 after a glyph drawn two columns wide, 2 after one
+    /// drawn one column wide) sets what the renderer assumes of wide
+    /// characters; any other report is not the probe's and changes nothing.
+    /// Returns true when the assumption changed: the next render() is then
+    /// a full repaint.
+    bool take_cursor_report(int row, int column);
+    WideGlyphs wide_glyphs() const { return wide_glyphs_; }
+
   private:
+    struct Glyph {
+        std::string bytes;
+        int width = 1;       // columns the terminal advances (0: not known)
+        bool guard = false;  // drawn with the guard
+    };
     void draw_cell(const ScreenCell& cell, int column, int row, std::string& out);
     void move_to(int column, int row, std::string& out);
+    bool rewrite_is_shorter(int column, int row, std::size_t move_bytes, std::string& out);
     void set_attributes(const CellAttributes& attributes, std::string& out);
-    std::string glyph(const ScreenCell& cell) const;
+    Glyph glyph(const ScreenCell& cell) const;
+    void clear(std::string& out);
 
     TerminalEncoding encoding_;
+    WideGlyphs wide_glyphs_;
     std::array<std::array<ScreenCell, ScreenModel::COLUMNS>, ScreenModel::ROWS> shown_{};
     bool valid_ = false;
     bool cursor_visible_ = false;
@@ -71,6 +121,8 @@ class TerminalRenderer {
     int terminal_row_ = 0;
     CellAttributes terminal_attributes_{};
     bool attributes_known_ = false;
+    // A cursor move was sent in the frame being built.
+    bool moved_ = false;
 };
 
 }  // namespace kobiran

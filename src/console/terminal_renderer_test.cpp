@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -15,94 +16,184 @@ std::string sjis(std::string_view utf8) {
     return utf8_to_cp932(utf8);
 }
 
-// A small UTF-8 terminal that draws every character that is neither ASCII nor
-// half-width katakana `wide_width` columns wide: 2 like a CJK terminal, or 1
-// like a terminal that takes the ambiguous-width characters (and, harsher
-// than any real one, every other character too) as narrow. Writing over half
-// of a wide character blanks its other half, as xterm does.
+// A small UTF-8 terminal. It draws ASCII and half-width katakana one column
+// wide, kana, kanji and the full-width forms `wide_width` columns wide, and
+// every other character (the ambiguous-width ones, the katakana middle dot)
+// `ambiguous_width` wide: 2 and 1 like a CJK-aware terminal in a western
+// setting, 2 and 2 like one in an East Asian setting, 1 and 1 like a
+// terminal that knows no wide characters. Writing over half of a wide
+// character blanks its other half, as xterm does; a clear fills the screen
+// with the background in force. It keeps each cell's colours, blink and
+// reverse, and answers a cursor position request.
 class MiniTerminal {
   public:
-    explicit MiniTerminal(int wide_width) : wide_width_(wide_width) {}
+    struct Pen {
+        int foreground = -1;  // -1: the terminal's default colour
+        int background = -1;
+        bool blink = false;
+        bool reverse = false;
+        bool operator==(const Pen&) const = default;
+    };
+    struct Cell {
+        std::string glyph = " ";  // "" for the right half of a wide glyph
+        Pen pen;
+    };
+
+    MiniTerminal(int wide_width, int ambiguous_width)
+        : wide_width_(wide_width), ambiguous_width_(ambiguous_width) {}
 
     void feed(std::string_view bytes) {
         std::size_t i = 0;
         while (i < bytes.size()) {
             const auto c = static_cast<unsigned char>(bytes[i]);
             if (c == 0x1b) {
+                ASSERT_LT(i + 1, bytes.size());
+                ASSERT_EQ(bytes[i + 1], '[') << "only CSI sequences are sent";
                 std::size_t j = i + 2;  // ESC '[' ... final
                 while (j < bytes.size() && !(bytes[j] >= 0x40 && bytes[j] <= 0x7E)) ++j;
+                ASSERT_LT(j, bytes.size());
                 control(bytes.substr(i + 2, j - i - 2), bytes[j]);
                 i = j + 1;
             } else if (c == 0x07) {
                 ++bells;
                 ++i;
+            } else if (c == '\r') {
+                column = 1;
+                ++i;
+            } else if (c == '\n') {
+                ASSERT_LT(row, 25) << "a line feed would scroll";
+                ++row;
+                ++i;
             } else {
+                ASSERT_GE(c, 0x20) << "a control byte in the text";
                 std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
                 const std::string glyph(bytes.substr(i, n));
-                const bool narrow = n == 1 || (glyph >= "\uff61" && glyph <= "\uff9f");
-                put(glyph, narrow ? 1 : wide_width_);
+                put(glyph, width_of(glyph));
                 i += n;
             }
         }
     }
 
-    // What the screen shows in a column: a glyph, "" for the right half of a
-    // wide glyph.
-    const std::string& at(int c, int r) const { return cells_[r - 1][c - 1]; }
+    const std::string& at(int c, int r) const { return cells_[r - 1][c - 1].glyph; }
+    const Pen& pen_at(int c, int r) const { return cells_[r - 1][c - 1].pen; }
 
-    int column = 1;  // the cursor
+    int column = 1;  // the cursor (81: after the last column, waiting to wrap)
     int row = 1;
     bool cursor_visible = true;
     int bells = 0;
+    int report_row = 0;  // the last cursor position report sent
+    int report_column = 0;
 
   private:
+    int width_of(const std::string& glyph) const {
+        if (glyph.size() == 1 || (glyph >= "\uff61" && glyph <= "\uff9f")) return 1;
+        const bool kana_kanji = glyph >= "\u3000" && glyph <= "\u9fff" && glyph != "\u30fb";
+        const bool full_width = (glyph >= "\uff01" && glyph <= "\uff60") ||
+                                (glyph >= "\uffe0" && glyph <= "\uffe6");
+        return kana_kanji || full_width ? wide_width_ : ambiguous_width_;
+    }
+
     void control(std::string_view params, char final_byte) {
-        if (final_byte == 'H') {
-            row = 1;
-            column = 1;
-            if (!params.empty()) std::sscanf(std::string(params).c_str(), "%d;%d", &row, &column);
-        } else if (final_byte == 'J') {
-            for (auto& line : cells_) line.fill(" ");
-        } else if (params == "?25" && (final_byte == 'h' || final_byte == 'l')) {
-            cursor_visible = final_byte == 'h';
+        int values[8] = {};
+        int count = 0;
+        bool empty_first = params.empty() || params[0] == ';';
+        {
+            std::string p(params);
+            std::size_t at = 0;
+            while (count < 8) {
+                values[count++] = std::atoi(p.c_str() + at);
+                const std::size_t next = p.find(';', at);
+                if (next == std::string::npos) break;
+                at = next + 1;
+            }
         }
+        auto n = [&](int k) { return values[k] == 0 ? 1 : values[k]; };
+        if (params == "?25" && (final_byte == 'h' || final_byte == 'l')) {
+            cursor_visible = final_byte == 'h';
+            return;
+        }
+        ASSERT_TRUE(params.empty() || params[0] != '?') << "unknown mode " << params;
+        const int pending = column > 80 ? 80 : column;  // moves count from the last column
+        switch (final_byte) {
+            case 'H':
+                row = empty_first ? 1 : n(0);
+                column = count > 1 ? n(1) : 1;
+                break;
+            case 'G': column = n(0); break;
+            case 'C': column = pending + n(0); break;
+            case 'D': column = pending - n(0); break;
+            case 'd': row = n(0); column = pending; break;
+            case 'A': row -= n(0); column = pending; break;
+            case 'B': row += n(0); column = pending; break;
+            case 'J':
+                for (auto& line : cells_) line.fill(Cell{" ", Pen{-1, pen_.background}});
+                for (auto& line : cells_)
+                    for (auto& cell : line) cell.pen.foreground = pen_.foreground;
+                break;
+            case 'n':
+                ASSERT_EQ(params, "6");
+                report_row = row;
+                report_column = pending;
+                break;
+            case 'm':
+                for (int k = 0; k < count; ++k) sgr(values[k]);
+                break;
+            default:
+                FAIL() << "unknown sequence " << params << final_byte;
+        }
+        ASSERT_TRUE(column >= 1 && column <= 80 && row >= 1 && row <= 25)
+            << "the cursor left the screen: " << column << ", " << row;
+    }
+
+    void sgr(int p) {
+        if (p == 0) pen_ = Pen{};
+        else if (p >= 30 && p <= 37) pen_.foreground = p - 30;
+        else if (p >= 40 && p <= 47) pen_.background = p - 40;
+        else if (p == 5 || p == 25) pen_.blink = p == 5;
+        else if (p == 7 || p == 27) pen_.reverse = p == 7;
+        else FAIL() << "unknown SGR " << p;
     }
 
     void put(const std::string& glyph, int width) {
+        if (column > 80) FAIL() << "a character would wrap";
         ASSERT_LE(column + width - 1, 80) << "a character would wrap";
         auto& line = cells_[row - 1];
         for (int c = column; c < column + width; ++c) {
-            if (line[c - 1].empty()) line[c - 2] = " ";                            // a right half
-            if (c < 80 && line[c].empty() && !line[c - 1].empty()) line[c] = " ";  // a left half
+            if (line[c - 1].glyph.empty()) line[c - 2].glyph = " ";  // a right half
+            if (c < 80 && line[c].glyph.empty() && !line[c - 1].glyph.empty())
+                line[c].glyph = " ";  // a left half
         }
-        line[column - 1] = glyph;
-        if (width == 2) line[column] = "";
+        line[column - 1] = Cell{glyph, pen_};
+        if (width == 2) line[column] = Cell{"", pen_};
         column += width;
     }
 
     int wide_width_;
-    std::array<std::array<std::string, 80>, 25> cells_ = [] {
-        std::array<std::array<std::string, 80>, 25> cells;
-        for (auto& line : cells) line.fill(" ");
-        return cells;
-    }();
+    int ambiguous_width_;
+    Pen pen_;
+    std::array<std::array<Cell, 80>, 25> cells_{};
 };
 
 // The model's screen as the terminal should show it: each character at the
-// column where the model has it; the right half of a two-column character is
-// the glyph's own right half ("") on a terminal that draws it two wide, else a blank.
-void expect_terminal_shows(const MiniTerminal& term, const ScreenModel& model, int wide_width,
-                           int rows = 25) {
+// column where the model has it, in the model's colours (as
+// shown_attributes gives them); the right half of a two-column character is
+// the glyph's own right half ("") where the terminal drew it two wide, else
+// a blank.
+void expect_terminal_shows(const MiniTerminal& term, const ScreenModel& model, int rows = 25) {
     for (int row = 1; row <= rows; ++row) {
         for (int column = 1; column <= 80; ++column) {
             const ScreenCell& cell = model.cell(column, row);
-            std::string expected;
+            const std::string& shown = term.at(column, row);
             if (cell.wide_tail) {
-                expected = wide_width == 2 ? "" : " ";
+                ASSERT_TRUE(shown.empty() || shown == " ") << "column " << column << ", row " << row;
+                if (shown.empty()) continue;
             } else {
-                expected = cp932_to_utf8(std::string_view(cell.bytes.data(), cell.length), "?");
+                ASSERT_EQ(shown, cp932_to_utf8(std::string_view(cell.bytes.data(), cell.length), "?"))
+                    << "column " << column << ", row " << row;
             }
-            ASSERT_EQ(term.at(column, row), expected) << "column " << column << ", row " << row;
+            const CellAttributes a = shown_attributes(cell.attributes);
+            const MiniTerminal::Pen expected{a.foreground, a.background, a.blink, a.reverse};
+            ASSERT_EQ(term.pen_at(column, row), expected) << "column " << column << ", row " << row;
         }
     }
     if (model.cursor_visible()) {
@@ -115,51 +206,134 @@ void expect_terminal_shows(const MiniTerminal& term, const ScreenModel& model, i
 const std::string BANNER = "\x1b[1;11H\x1b[0m" + sjis("◆") + "\x1b[31m" + sjis("◆") + "\x1b[0m" +
                            sjis("◆") + "   KOBIRAN (v2.0)";
 const std::string SYMBOLS = "\x1b[3;1H\x1b[0m" + sjis("文字入力：") + "\x1b[30;47m" +
-                            sjis("▲°←※○①φ±") + "x=1" + "\xb1\xb2" + "|end";
+                            sjis("▲°←※○①φ±・") + "x=1" + "\xb1\xb2" + "|end";
 
-TEST(TerminalRenderer, LayoutHoldsHoweverWideTheTerminalDrawsAmbiguousCharacters) {
-    for (const int width : {1, 2}) {
+// Frames that change what the frame before drew, in many ways: wide and
+// ambiguous characters over each other, colours, blink and reverse, the
+// last column, a clear, the cursor on and off.
+const std::string FRAMES[] = {
+    BANNER + SYMBOLS,
+    "\x1b[3;12Hab" + sjis("漢") + "\x1b[1;12H" + sjis("○"),
+    "\x1b[3;20H" + sjis("字字") + "\x1b[>5h",
+    "\x1b[4;1H\x1b[0;30;42m" + sjis("会議室") + " 12 \x1b[47;30;5m" + sjis("床") + "\x1b[7mrv\x1b[0m" +
+        "\x1b[5;1H" + sjis("会議室") + " 13 ",
+    "\x1b[4;3H\x1b[0;30;42mX\x1b[5;9H" + sjis("◆") + "\x1b[>5l\x1b[3;40H",
+    "\x1b[0m\x1b[2J\x1b[5;79H" + sjis("◆") + "z\x1b[6;79H" + sjis("漢") + "\x1b[>5l",
+    "\x1b[6;1H\x1b[0;46m" + std::string(80, ' ') + "\x1b[0m\x1b[7;3H" + sjis("ＡＢ") + "\x1b[3;1H",
+};
+
+TEST(TerminalRenderer, LayoutHoldsHoweverWideTheTerminalDrawsItsCharacters) {
+    struct Case {
+        int wide_width, ambiguous_width;
+    };
+    for (const Case c : {Case{2, 1}, Case{2, 2}, Case{1, 1}}) {
         ScreenModel model;
-        MiniTerminal term(width);
+        MiniTerminal term(c.wide_width, c.ambiguous_width);
         TerminalRenderer renderer(TerminalEncoding::utf8);
-        // Several frames, each changing what the last one drew.
-        const std::string frames[] = {
-            BANNER + SYMBOLS,
-            "\x1b[3;12Hab" + sjis("漢") + "\x1b[1;12H" + sjis("○"),
-            "\x1b[3;20H" + sjis("字字") + "\x1b[>5h",
-            "\x1b[0m\x1b[2J\x1b[5;79H" + sjis("◆") + "z\x1b[>5l",
-        };
-        for (const std::string& frame : frames) {
+        // The terminal answers the probe; the answer reaches the renderer
+        // only after its first frame, as answers come late.
+        term.feed(renderer.wide_glyph_probe());
+        bool answered = false;
+        for (const std::string& frame : FRAMES) {
             model.feed(frame);
             std::string out;
             renderer.render(model, 25, out);
             term.feed(out);
-            SCOPED_TRACE("wide width " + std::to_string(width) + ", frame " +
-                         testing::PrintToString(frame));
-            expect_terminal_shows(term, model, width);
+            SCOPED_TRACE("widths " + std::to_string(c.wide_width) + "/" +
+                         std::to_string(c.ambiguous_width) + ", frame " + testing::PrintToString(frame));
+            if (!answered) {
+                answered = true;
+                const bool changed = renderer.take_cursor_report(term.report_row, term.report_column);
+                EXPECT_EQ(changed, c.wide_width == 1);
+                if (changed) {
+                    out.clear();
+                    renderer.render(model, 25, out);
+                    term.feed(out);
+                }
+            }
+            expect_terminal_shows(term, model);
         }
     }
+}
+
+TEST(TerminalRenderer, TheProbeAnswerSetsWhatIsAssumedOfWideCharacters) {
+    TerminalRenderer renderer(TerminalEncoding::utf8);
+    EXPECT_EQ(renderer.wide_glyph_probe(), "\x1b[2H\xe3\x81\x82\x1b[6n");
+    EXPECT_EQ(TerminalRenderer(TerminalEncoding::cp932).wide_glyph_probe(), "\x1b[2H\x82\xa0\x1b[6n");
+    ScreenModel model;
+    model.feed("\x1b[3;1H" + sjis("漢字"));
+    std::string out;
+    renderer.render(model, 25, out);
+    struct Step {
+        int row, column;
+        bool changed;
+        WideGlyphs now;
+    };
+    const Step steps[] = {
+        {2, 3, false, WideGlyphs::two_columns},  // what is assumed already
+        {5, 2, false, WideGlyphs::two_columns},  // not the probe's answer
+        {2, 7, false, WideGlyphs::two_columns},
+        {2, 2, true, WideGlyphs::not_known},     // drawn one column wide
+        {2, 2, false, WideGlyphs::not_known},
+        {2, 3, true, WideGlyphs::two_columns},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(renderer.take_cursor_report(s.row, s.column), s.changed) << s.row << ";" << s.column;
+        EXPECT_EQ(renderer.wide_glyphs(), s.now);
+        out.clear();
+        renderer.render(model, 25, out);
+        // A change repaints the whole screen; anything else sends nothing.
+        EXPECT_EQ(out.find("\x1b[2J") != std::string::npos, s.changed);
+        if (!s.changed) {
+            EXPECT_EQ(out, "");
+        }
+    }
+}
+
+TEST(TerminalRenderer, WidthsOfTheCharactersTerminalsAgreeOn) {
+    for (const char32_t c : {U'あ', U'漢', U'ア', U'　', U'、', U'（', U'Ａ', U'～', U'￥', U'㈱', U'㍉'})
+        EXPECT_TRUE(certainly_two_columns(c)) << static_cast<unsigned>(c);
+    for (const char32_t c : {U'◆', U'▲', U'・', U'°', U'←', U'※', U'○', U'①', U'φ', U'±', U'─',
+                             U'Я', U'§', U'×', U'ｱ', U'a'})
+        EXPECT_FALSE(certainly_two_columns(c)) << static_cast<unsigned>(c);
 }
 
 TEST(TerminalRenderer, SendsOnlyWhatChanged) {
     ScreenModel model;
     TerminalRenderer renderer(TerminalEncoding::utf8);
-    model.feed(BANNER + SYMBOLS + "\x1b[10;1H");
+    // An input line whose text area (black on white) starts after "|end" at
+    // column 38, the cursor there.
+    model.feed(BANNER + SYMBOLS + "          \x1b[0m\x1b[10;1HAB  CD" + "\x1b[3;38H");
     std::string out;
     renderer.render(model, 25, out);
 
     struct Step {
-        const char* change;
-        const char* expected;
+        std::string change;
+        std::string expected;
     };
     const Step steps[] = {
         {"", ""},
-        {"\x1b[0m\x1b[5;5Hx", "\x1b[?25l\x1b[5;5Hx\x1b[?25h"},
-        {"\x1b[10;3H", "\x1b[10;3H"},
-        {"\x1b[10;3H\x1b[0;30;42mAB", "\x1b[?25l\x1b[0;30;42mAB\x1b[?25h"},
+        // Typed at the cursor, in the attributes in force there: the glyph alone.
+        {"\x1b[30;47mq", "q"},
+        {"\x1b[30;47m" + sjis("漢"), "漢"},
+        // An ambiguous character keeps the guard: its right half blanked
+        // (reached by writing the blank before it again), the glyph, the
+        // cursor placed after it; drawn with the cursor off.
+        {"\x1b[30;47m" + sjis("※"), "\x1b[?25l  \x1b[2D※\x1b[43G\x1b[?25h"},
+        // The shortest moves, and the attributes of the cell at the cursor.
+        {"\x1b[3;1H", "\r\x1b[37;40m"},
+        {"\x1b[4;1H", "\r\n"},
+        {"\x1b[10;1H", "\x1b[6B"},
+        // Drawn elsewhere: the cursor off meanwhile.
+        {"\x1b[0m\x1b[5;5Hx\x1b[10;1H", "\x1b[?25l\x1b[5;5Hx\x1b[10H\x1b[?25h"},
+        // Two cells apart on a row: the unchanged cells between written again.
+        {"\x1b[10;1Hab\x1b[10;5Hcd", "ab  cd"},
+        // Only the colour that differs.
+        {"\x1b[10;1H\x1b[0;30;42mAB", "\x1b[?25l\r\x1b[30;42mAB\x1b[37;40m\x1b[?25h"},
         {"\x1b[>5h", "\x1b[?25l"},
-        {"\x1b[0m\x1b[7;2Hq", "\x1b[7;2H\x1b[0;37;40mq"},
-        {"\x1b[7;1H\x1b[>5l", "\x1b[7;1H\x1b[?25h"},
+        {"\x1b[0m\x1b[7;2Hq", "\x1b[7;2Hq"},
+        {"\x1b[7;4H\x1b[7mr", " \x1b[7mr"},
+        {"\x1b[7;1H\x1b[>5l", "\r\x1b[27m\x1b[?25h"},
         {"\x07", "\x07"},
     };
     for (const Step& step : steps) {
@@ -170,6 +344,20 @@ TEST(TerminalRenderer, SendsOnlyWhatChanged) {
     }
 }
 
+TEST(TerminalRenderer, AFullRepaintClearsInTheNormalLookAndDrawsNoBlankOfIt) {
+    ScreenModel model;
+    model.feed("\x1b[2;1Hab\x1b[0;47m  \x1b[0m  \x1b[0;31m  z\x1b[>5h");
+    TerminalRenderer renderer(TerminalEncoding::utf8);
+    std::string out;
+    renderer.render(model, 25, out);
+    // Blanks in normal attributes are left to the clear; the white bar and
+    // the red-on-black blanks (another colour) are drawn.
+    EXPECT_EQ(out, "\x1b[?25l\x1b[0;37;40m\x1b[2J\x1b[2Hab\x1b[30;47m  \x1b[7G\x1b[31;40m  z");
+    MiniTerminal term(2, 1);
+    term.feed(out);
+    expect_terminal_shows(term, model);
+}
+
 TEST(TerminalRenderer, FullRepaintOnDemandAndOnlyTheVisibleRows) {
     ScreenModel model;
     TerminalRenderer renderer(TerminalEncoding::utf8);
@@ -177,9 +365,9 @@ TEST(TerminalRenderer, FullRepaintOnDemandAndOnlyTheVisibleRows) {
     std::string out;
     renderer.render(model, 24, out);
     EXPECT_EQ(out.find("bottom"), std::string::npos);
-    MiniTerminal term(2);
+    MiniTerminal term(2, 1);
     term.feed(out);
-    expect_terminal_shows(term, model, 2, 24);
+    expect_terminal_shows(term, model, 24);
 
     out.clear();
     renderer.render(model, 24, out);
@@ -194,13 +382,16 @@ TEST(TerminalRenderer, FullRepaintOnDemandAndOnlyTheVisibleRows) {
 TEST(TerminalRenderer, AttributesBecomeSgrWithExplicitColours) {
     ScreenModel model;
     TerminalRenderer renderer(TerminalEncoding::utf8);
-    model.feed("\x1b[0;30;42mA\x1b[47;30;5mB\x1b[7mC\x1b[0;41mD");
+    model.feed("\x1b[0;30;42mA\x1b[47;30;5mB\x1b[7mC\x1b[0;41mD\x1b[0mE\x1b[0;30;42;7mF\x1b[0;30;42mG");
     std::string out;
     renderer.render(model, 25, out);
-    for (const char* expected :
-         {"\x1b[0;30;42mA", "\x1b[0;30;47;5mB", "\x1b[0;30;47;5;7mC", "\x1b[0;37;41mD"}) {
-        EXPECT_NE(out.find(expected), std::string::npos) << testing::PrintToString(expected);
-    }
+    MiniTerminal term(2, 1);
+    term.feed(out);
+    expect_terminal_shows(term, model);
+    // From the normal look of the clear on, only what differs, or the whole
+    // set again where that is shorter.
+    EXPECT_NE(out.find("\x1b[30;42mA\x1b[47;5mB\x1b[7mC\x1b[0;37;41mD\x1b[40mE\x1b[30;42;7mF\x1b[27mG"),
+              std::string::npos);
 }
 
 TEST(TerminalRenderer, TextOnABarOfItsOwnColourIsShownInBlack) {
@@ -210,11 +401,11 @@ TEST(TerminalRenderer, TextOnABarOfItsOwnColourIsShownInBlack) {
     model.feed("\x1b[0;47m a \x1b[0;41mb\x1b[0;30;47mc\x1b[0;32;42md");
     std::string out;
     renderer.render(model, 25, out);
-    for (const char* expected :
-         {"\x1b[0;30;47m a ", "\x1b[0;37;41mb", "\x1b[0;30;47mc", "\x1b[0;30;42md"}) {
-        EXPECT_NE(out.find(expected), std::string::npos) << testing::PrintToString(expected);
-    }
-    EXPECT_EQ(out.find("\x1b[0;37;47m"), std::string::npos);
+    MiniTerminal term(2, 1);
+    term.feed(out);
+    const MiniTerminal::Pen expected[] = {{0, 7}, {0, 7}, {0, 7}, {7, 1}, {0, 7}, {0, 2}};
+    for (int column = 1; column <= 6; ++column)
+        EXPECT_EQ(term.pen_at(column, 1), expected[column - 1]) << column;
 }
 
 TEST(TerminalRenderer, ShiftJisTerminalsGetTheBytesUnchanged) {
@@ -239,7 +430,7 @@ TEST(TerminalRenderer, CharactersWithoutAMappingKeepTheirWidth) {
     std::string out;
     TerminalRenderer renderer(TerminalEncoding::utf8);
     renderer.render(model, 25, out);
-    MiniTerminal term(2);
+    MiniTerminal term(2, 1);
     term.feed(out);
     const char* expected[] = {"c", "?", "?", "b", "?", " "};
     for (int column = 1; column <= 6; ++column) {
@@ -261,7 +452,7 @@ TEST(TerminalRenderer, ControlBytesInCellsAreDrawnAsOnePlaceholderColumn) {
     model.feed("a" + controls + "b");
     std::string out;
     TerminalRenderer(TerminalEncoding::utf8).render(model, 25, out);
-    MiniTerminal term(2);
+    MiniTerminal term(2, 1);
     term.feed(out);
     const int count = static_cast<int>(controls.size());
     EXPECT_EQ(term.at(1, 1), "a");

@@ -65,6 +65,10 @@ TerminalAttributes TerminalSession::attributes(int column, int row) const {
     TerminalAttributes result;
     VTermScreenCell cell;
     if (!state_->cell(column, row, cell)) return result;
+    // The right half of a wide character shows in the character's own
+    // attributes, as a terminal draws it; libvterm leaves in that cell the
+    // attributes of whatever was written there before.
+    if (cell.chars[0] == WIDE_TAIL && !state_->cell(column - 1, row, cell)) return result;
     result.foreground = color_of(cell.fg, true);
     result.background = color_of(cell.bg, false);
     result.bold = cell.attrs.bold != 0;
