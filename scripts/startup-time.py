@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Time to the first screen of KOBIRAN, beside `vim --clean`, in a pseudo-terminal.
+"""Time to the first screen of KOBIRAN, beside `less` of a file and `vim --clean`, in a pseudo-terminal.
 
 The script plays the terminal, once as one that answers the usual queries at
 once (as xterm does) and once as one that answers nothing (a serial line, a
@@ -11,7 +11,11 @@ quiet for a while, its screen's marker text having come).
 
 KOBIRAN_BINARY defaults to build/release/kobiran (cmake --preset release &&
 cmake --build --preset release); RUNS to 15. Prints the median, the fastest
-and the slowest run of each, in milliseconds.
+and the slowest run of each, in milliseconds, and each program's median as a
+multiple of KOBIRAN's (also of the fastest runs, and of the processor time each
+program used, which a busy machine changes least). The runs of the programs take turns, so that a machine
+busy for a while slows them all alike. `less` shows a file of 200 numbered
+lines, without the input preprocessor of the user's environment (LESSOPEN).
 """
 import fcntl
 import os
@@ -32,8 +36,10 @@ ANSWERS = [
     (b"\x1b[16t", b"\x1b[6;16;8t"),
     (b"\x1b[>c", b"\x1b[>41;380;0c"),
     (b"\x1b[c", b"\x1b[?62;22c"),
-    (b"\x1b[6n", b"\x1b[1;1R"),
+    # The cursor after the wide character KOBIRAN writes at the start of row 2.
+    (b"\x1b[6n", b"\x1b[2;3R"),
 ]
+LESS_FILE = b"".join(b"line %03d of a plain text file for less to show\n" % n for n in range(1, 201))
 HISTORY = b"#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 0 0\r\nabc\r\n"
 CAD_FILE = (b"hs 100 100 50 50 20 20 10 10 1 1 1 1 1 1 1 1\r\nhcw 2 2.5 3 3.5 4 5 6 7 8 10\r\n"
             b"hch 2 2.5 3 3.5 4 5 6 7 8 10\r\nhcd 0 0.2 0.3 0.3 0.4 0.5 0.6 0.7 0.8 1\r\n"
@@ -78,9 +84,12 @@ def one_run(argv, cwd, env, marker, answers):
         if answers:
             scanned = answer(out, scanned, fd)
     os.kill(pid, 9)
-    os.waitpid(pid, 0)
+    _, _, usage = os.wait4(pid, 0)
     os.close(fd)
-    return (last - start) * 1000.0
+    # The processor time of the whole run: after its first screen a program
+    # waits for a key and uses none, so this is what the first screen cost,
+    # whatever else the machine was doing meanwhile.
+    return (last - start) * 1000.0, (usage.ru_utime + usage.ru_stime) * 1000.0
 
 
 def main():
@@ -94,19 +103,37 @@ def main():
                    WINEPREFIX=os.path.join(work, "wine"))
         for name in ("LC_ALL", "LC_CTYPE", "COLUMNS", "LINES"):
             env.pop(name, None)
+        for name in ("LESS", "LESSOPEN", "LESSCLOSE", "PAGER"):
+            env.pop(name, None)
+        with open(os.path.join(work, "plain.txt"), "wb") as f:
+            f.write(LESS_FILE)
         programs = [("kobiran", [binary], b" 1/30")]
+        if shutil.which("less"):
+            programs.append(("less", ["less", "plain.txt"], b"line 023 of a plain"))
         if shutil.which("vim"):
             programs.append(("vim --clean", ["vim", "--clean"], b"VIM - Vi IMproved"))
         for answers in (True, False):
             print("a terminal that " + ("answers" if answers else "answers nothing"))
-            for name, argv, marker in programs:
-                times = []
-                for _ in range(runs):
+            times = {name: [] for name, _, _ in programs}
+            cpu = {name: [] for name, _, _ in programs}
+            for _ in range(runs):
+                for name, argv, marker in programs:
                     with open(os.path.join(work, "jwc_temp.txt"), "wb") as f:
                         f.write(CAD_FILE)
-                    times.append(one_run(argv, work, env, marker, answers))
-                print("  %-12s median %6.1f ms   fastest %6.1f   slowest %6.1f"
-                      % (name, statistics.median(times), min(times), max(times)))
+                    wall, used = one_run(argv, work, env, marker, answers)
+                    times[name].append(wall)
+                    cpu[name].append(used)
+            ours = statistics.median(times["kobiran"])
+            ours_cpu = statistics.median(cpu["kobiran"])
+            for name, _, _ in programs:
+                t = times[name]
+                line = ("  %-12s median %6.1f ms   fastest %6.1f   slowest %6.1f   processor %5.1f ms"
+                        % (name, statistics.median(t), min(t), max(t), statistics.median(cpu[name])))
+                if name != "kobiran":
+                    line += ("   kobiran / %s = %.2f (fastest %.2f, processor %.2f)"
+                             % (name, ours / statistics.median(t), min(times["kobiran"]) / min(t),
+                                ours_cpu / statistics.median(cpu[name])))
+                print(line)
     finally:
         shutil.rmtree(work)
 
