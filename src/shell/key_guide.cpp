@@ -3,7 +3,7 @@
 #include "console/keys.h"
 #include "console/screen_model.h"
 #include "console/screen_output.h"
-#include "dos/c_format.h"
+#include "console/screen_put_back.h"
 #include "screen/screen_map.h"
 
 namespace kobiran {
@@ -36,40 +36,14 @@ namespace {
 constexpr std::string_view TITLE_COLOUR = "\x1b[0;30;43m";
 constexpr std::string_view BODY_COLOUR = "\x1b[0;30;47m";
 
-/// The terminal cursor to a cell without moving the focus.
-void move_to(Console& con, int column, int row) {
-    put_text(con, c_format("\x1b[%d;%dH", row, column));
-}
-
-/// The SGR sequence that makes `a` the attributes in force.
-std::string sgr(const CellAttributes& a) {
-    std::string s = c_format("\x1b[0;%d;%d", 30 + a.foreground, 40 + a.background);
-    if (a.blink) s += ";5";
-    if (a.reverse) s += ";7";
-    return s + "m";
-}
-
 void draw_guide(Console& con) {
     hide_cursor(con);
     for (int r = 0; r < KEY_GUIDE_ROWS; ++r) {
         const std::string_view line = KEY_GUIDE_LINES[static_cast<std::size_t>(r)];
-        move_to(con, TEXT_COLUMN, LIST_TOP_ROW + r);
+        move_terminal_cursor(con, TEXT_COLUMN, LIST_TOP_ROW + r);
         put_text(con, r == 0 ? TITLE_COLOUR : BODY_COLOUR);
         put_text(con, line);
         put_text(con, std::string(KEY_GUIDE_COLUMNS - line.size(), ' '));
-    }
-}
-
-/// Writes the saved cells of one row from `first` to `last` back, each
-/// placed by its column (a lone first byte of a pair then never takes the
-/// next cell's byte as its partner).
-void restore_row(Console& con, const ScreenModel& saved, int row, int first, int last) {
-    for (int column = first; column <= last; ++column) {
-        const ScreenCell& cell = saved.cell(column, row);
-        if (cell.wide_tail) continue;  // written with its first half
-        move_to(con, column, row);
-        put_text(con, sgr(cell.attributes));
-        put_text(con, std::string_view(cell.bytes.data(), cell.length));
     }
 }
 
@@ -79,14 +53,11 @@ void restore_row(Console& con, const ScreenModel& saved, int row, int first, int
 void restore_screen(Console& con, const ScreenModel& saved) {
     const int last_column = TEXT_COLUMN + KEY_GUIDE_COLUMNS - 1;
     for (int r = 0; r < KEY_GUIDE_ROWS; ++r) {
-        const int row = LIST_TOP_ROW + r;
-        const int first = saved.cell(TEXT_COLUMN, row).wide_tail ? TEXT_COLUMN - 1 : TEXT_COLUMN;
-        const int last = saved.cell(last_column, row).length == 2 ? last_column + 1 : last_column;
-        restore_row(con, saved, row, first, last);
+        put_back_cells(con, saved, LIST_TOP_ROW + r, TEXT_COLUMN, last_column);
     }
-    move_to(con, saved.cursor_column(), saved.cursor_row());
+    move_terminal_cursor(con, saved.cursor_column(), saved.cursor_row());
     if (saved.cursor_visible()) show_cursor(con);
-    put_text(con, sgr(saved.current_attributes()));
+    put_text(con, sgr_of(saved.current_attributes()));
 }
 
 }  // namespace

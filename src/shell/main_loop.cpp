@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "compose/filter_panel.h"
 #include "compose/input_line.h"
 #include "compose/word_pick.h"
 #include "console/keys.h"
@@ -77,9 +78,16 @@ Typed dispatch_key(Program& p, Typed typed) {
 }  // namespace
 
 void run_main_loop(Program& p) {
+    // The filter panel lives as long as the run: its files are read once.
+    FilterPanel filter;
     for (;;) {
         Typed typed = 1;
         read_key(p.con);
+        // Tab and f.2 turn the filter on and off; while it is on it sees
+        // every key first.
+        const FilterStep step = filter_before_key(p, filter);
+        if (step == FilterStep::ENDS_RUN) return;
+        if (step == FilterStep::TOOK_KEY) continue;
         // A search may end with another key, left in current_key for the
         // steps below to dispatch as if it had just been read.
         if (p.con.current_key == KEY_CTRL_DOWN) {
@@ -105,6 +113,7 @@ void run_main_loop(Program& p) {
             insert_char_at_caret(p.text, p.con.current_key);
             draw_input_line(p.con, p.text);
         }
+        filter_after_key(p, filter);
     }
 }
 

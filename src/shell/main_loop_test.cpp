@@ -58,10 +58,10 @@ TEST_F(MainLoop, WhichCodesAreTypedOnTheInputLine) {
         {KEY_CTRL_UP, ""},
         {KEY_CTRL_DOWN, ""},
         {KEY_CTRL_PGDN, ""},
-        {KEY_TAB, ""},
+        {KEY_TAB, ""},  // Tab and f.2 open the filter; the first ESC leaves it
         {0x0A, ""},
         {0x1F, ""},
-        {KEY_F1 + 1, ""},  // f.2; f.1 shows the key guide (below)
+        {KEY_F1 + 1, ""},  // f.2 (the filter); f.1 shows the key guide (below)
         {KEY_F10, ""},
         {KEY_SHIFT_F1, ""},
         {KEY_PGUP, ""},       // ROLL UP
@@ -78,6 +78,7 @@ TEST_F(MainLoop, WhichCodesAreTypedOnTheInputLine) {
         Program fresh{fresh_console, interpreter};
         draw_input_line(fresh.con, fresh.text);
         fresh_console.press(c.key);
+        fresh_console.press(KEY_ESC);
         fresh_console.press(KEY_ESC);
         run_main_loop(fresh);
         EXPECT_EQ(std::string(fresh.text.compose_buffer.data()), c.typed) << std::hex << c.key;

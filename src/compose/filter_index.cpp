@@ -1,0 +1,216 @@
+#include "compose/filter_index.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include "compose/dictionary_pages.h"
+#include "compose/filter_match.h"
+#include "compose/list_row.h"
+#include "compose/panel_state.h"
+#include "dos/text_stream.h"
+
+namespace kobiran {
+namespace {
+
+/// The row as an item's text: up to its first NUL, CR or LF (a long row
+/// keeps its line feed once drawn; an item never holds it).
+std::string_view row_text(const ListRow& row) {
+    std::size_t n = 0;
+    while (n < ROW_READ_LIMIT && row[n] != '\0' && row[n] != '\r' && row[n] != '\n') ++n;
+    return {row.data(), n};
+}
+
+void clear_items(FilterSource& source) {
+    source.items.clear();
+    source.text.clear();
+    source.folded.clear();
+    for (SectionLabel& label : source.labels) label.fill('\0');
+}
+
+void add_item(FilterSource& source, std::string_view text, int section, int page, int row) {
+    FilterItem item;
+    item.text_start = static_cast<std::uint32_t>(source.text.size());
+    item.folded_start = static_cast<std::uint32_t>(source.folded.size());
+    item.text_length = static_cast<std::uint8_t>(text.size());
+    item.section = static_cast<std::int8_t>(section);
+    item.page = static_cast<std::int8_t>(page);
+    item.row = static_cast<std::int8_t>(row);
+    source.items.push_back(item);
+    source.text.append(text);
+    append_folded(source.folded, text);
+    source.folded.push_back('\n');
+}
+
+/// The folded item i, without its line feed.
+std::string_view folded_item(const FilterSource& source, std::size_t i) {
+    const std::size_t start = source.items[i].folded_start;
+    const std::size_t end =
+        i + 1 < source.items.size() ? source.items[i + 1].folded_start : source.folded.size();
+    return std::string_view(source.folded).substr(start, end - start - 1);
+}
+
+/// Finds `pattern` in the folded text of a source from `from` on.
+class PatternScan {
+  public:
+    explicit PatternScan(std::string_view pattern)
+        : pattern_(pattern), searcher_(pattern_.begin(), pattern_.end()) {}
+
+    /// The position of the next occurrence at or after `from`, or npos.
+    std::size_t next(std::string_view text, std::size_t from) const {
+        if (from >= text.size()) return std::string_view::npos;
+        if (pattern_.size() == 1) {
+            const void* hit = std::memchr(text.data() + from, pattern_[0], text.size() - from);
+            return hit == nullptr ? std::string_view::npos
+                                  : static_cast<const char*>(hit) - text.data();
+        }
+        const auto [first, last] =
+            searcher_(text.begin() + static_cast<std::ptrdiff_t>(from), text.end());
+        (void)last;
+        return first == text.end() ? std::string_view::npos
+                                   : static_cast<std::size_t>(first - text.begin());
+    }
+
+  private:
+    std::string_view pattern_;
+    std::boyer_moore_horspool_searcher<std::string_view::const_iterator> searcher_;
+};
+
+/// Every item of the source that holds the pattern, by one scan over its
+/// folded items.
+void scan_source(const FilterSource& source, std::uint32_t s, const PatternScan& scan,
+                 std::vector<FilterHit>& hits) {
+    const std::string_view folded(source.folded);
+    const std::vector<FilterItem>& items = source.items;
+    std::size_t from = 0;
+    auto first_item = items.begin();
+    for (;;) {
+        const std::size_t at = scan.next(folded, from);
+        if (at == std::string_view::npos) return;
+        // The item the hit lies in: the last that starts at or before it.
+        const auto next_item = std::upper_bound(
+            first_item, items.end(), at,
+            [](std::size_t pos, const FilterItem& item) { return pos < item.folded_start; });
+        const auto i = static_cast<std::uint32_t>(next_item - items.begin() - 1);
+        hits.push_back({s, i});
+        if (next_item == items.end()) return;
+        from = next_item->folded_start;
+        first_item = next_item;
+    }
+}
+
+}  // namespace
+
+void read_history_source(FilterSource& source, std::int64_t history_start) {
+    clear_items(source);
+    DosTextReader in;
+    source.opened = in.open(source.path);
+    if (!source.opened) return;
+    in.seek(std::max<std::int64_t>(history_start, 0));
+    ListRow row{};
+    int r = 0;
+    while (source.items.size() < FILTER_HISTORY_ROW_LIMIT &&
+           in.read_line(row.data(), ROW_READ_LIMIT)) {
+        // As the history list has it once drawn.
+        cut_shown_line_end(row);
+        add_item(source, row_text(row), 0, 0, r);
+        r = (r + 1) % LIST_ROWS;
+        row.fill('\0');
+    }
+}
+
+void read_dictionary_source(FilterSource& source) {
+    clear_items(source);
+    Dictionary d;
+    DictionaryPages pages;
+    source.opened = load_dictionary_file(d, source.path, false, {}, {}) != DICTIONARY_NOT_OPENED;
+    if (!source.opened) return;
+    source.labels = d.section_label;
+    for (int section = 0; section < d.section_count; ++section) {
+        if (start_section(d, pages, section) < 0) continue;
+        for (int page = 0;; ++page) {
+            const int end = read_dict_page(d, pages, page);
+            if (end == PAGE_NOT_SHOWN) break;
+            for (int r = 0; r < LIST_ROWS; ++r) {
+                if (page == 0 && r == 0) continue;  // the section's header
+                const std::string_view text =
+                    row_text(pages.item_rows[static_cast<std::size_t>(r)]);
+                if (!text.empty()) add_item(source, text, section, page, r);
+            }
+            if (end == PAGE_END_OF_FILE || page >= pages.dict_last_page) break;
+        }
+    }
+    close_dictionary(d);
+}
+
+void FilterIndex::refresh(std::string_view history_path, std::int64_t history_start,
+                          std::string_view data_dir) {
+    for (int s = 0; s < FILTER_SOURCE_COUNT; ++s) {
+        FilterSource& source = sources_[static_cast<std::size_t>(s)];
+        const std::string path = s == FILTER_HISTORY_SOURCE ? std::string(history_path)
+                                                            : dictionary_file_path(data_dir, s - 1);
+        const FileStamp stamp = file_stamp(path);
+        if (source.loaded && source.path == path && source.stamp == stamp) continue;
+        source.path = path;
+        source.stamp = stamp;
+        source.loaded = true;
+        if (s == FILTER_HISTORY_SOURCE)
+            read_history_source(source, history_start);
+        else
+            read_dictionary_source(source);
+        ++reading_;
+    }
+}
+
+int FilterIndex::dictionaries_opened() const {
+    int n = 0;
+    for (int s = 1; s < FILTER_SOURCE_COUNT; ++s) n += source(s).opened ? 1 : 0;
+    return n;
+}
+
+std::size_t FilterIndex::bytes_held() const {
+    std::size_t n = sizeof(*this);
+    for (const FilterSource& source : sources_)
+        n += source.items.capacity() * sizeof(FilterItem) + source.text.capacity() +
+             source.folded.capacity() + source.path.capacity();
+    return n;
+}
+
+void FilterIndex::find(std::string_view text, FilterHits& hits) const {
+    std::string folded = fold_for_filter(text);
+    const bool narrowing = hits.reading == reading_ && !hits.folded_text.empty() &&
+                           folded.find(hits.folded_text) != std::string::npos;
+    hits.reading = reading_;
+    if (folded.empty()) {
+        hits.folded_text.clear();
+        hits.hits.clear();
+        const FilterSource& history = source(FILTER_HISTORY_SOURCE);
+        for (std::uint32_t i = 0; i < history.items.size(); ++i)
+            hits.hits.push_back({FILTER_HISTORY_SOURCE, i});
+        return;
+    }
+    // A line feed ends every folded item: a text holding one is in none.
+    if (folded.find('\n') != std::string::npos) {
+        hits.folded_text = std::move(folded);
+        hits.hits.clear();
+        return;
+    }
+    if (narrowing) {
+        // Each earlier hit again, on its own: the new hits are among them.
+        std::size_t kept = 0;
+        for (const FilterHit& hit : hits.hits) {
+            if (folded_item(source(static_cast<int>(hit.source)), hit.item).find(folded) !=
+                std::string_view::npos)
+                hits.hits[kept++] = hit;
+        }
+        hits.hits.resize(kept);
+    } else {
+        hits.hits.clear();
+        const PatternScan scan(folded);
+        for (int s = 0; s < FILTER_SOURCE_COUNT; ++s)
+            scan_source(source(s), static_cast<std::uint32_t>(s), scan, hits.hits);
+    }
+    hits.folded_text = std::move(folded);
+}
+
+}  // namespace kobiran

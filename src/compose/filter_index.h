@@ -1,0 +1,117 @@
+#pragma once
+// The texts the filter panel looks through: every history line (the rows of
+// the history list, newest first) and every item of the twelve dictionaries
+// (in index order, section by section and page by page, as the panels show
+// them). Each file is read once, through the same readers as the lists, and
+// again only when it has changed (its size, time or identity); each item is
+// kept as it stands and in the filter's folded form (filter_match.h), the
+// folded items of a file back to back, so that one scan over them finds
+// every hit.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compose/dictionary_file.h"
+#include "dos/file_stamp.h"
+#include "screen/screen_map.h"
+
+namespace kobiran {
+
+/// Sources of the items: 0 the history, 1 + i the dictionary of index entry i.
+inline constexpr int FILTER_HISTORY_SOURCE = 0;
+inline constexpr int FILTER_SOURCE_COUNT = 1 + INDEX_ENTRY_COUNT;
+/// The most history rows the filter keeps (a hand-made history file may be
+/// longer than any run writes; its further rows are not looked through).
+inline constexpr std::size_t FILTER_HISTORY_ROW_LIMIT = 1 << 16;
+
+/// One item: a history row or a dictionary item, and where it stands.
+struct FilterItem {
+    std::uint32_t text_start = 0;    // in FilterSource::text
+    std::uint32_t folded_start = 0;  // in FilterSource::folded
+    std::uint8_t text_length = 0;    // at most 127 bytes
+    std::int8_t section = 0;         // the dictionary's section, page and row
+    std::int8_t page = 0;
+    std::int8_t row = 0;
+};
+
+/// The items of one file.
+struct FilterSource {
+    /// The Shift-JIS path the items were read from.
+    std::string path;
+    /// The file as it was when it was read.
+    FileStamp stamp;
+    /// True once the file has been read (or tried).
+    bool loaded = false;
+    /// True when it could be opened then.
+    bool opened = false;
+    std::vector<FilterItem> items;
+    /// The items as they stand, back to back.
+    std::string text;
+    /// The items folded, each followed by a line feed (which no folded item
+    /// holds, so no hit runs from one item into the next).
+    std::string folded;
+    /// A dictionary's section labels, as the section column shows them.
+    std::array<SectionLabel, MAX_SECTIONS> labels{};
+
+    /// Item i as it stands (without its line end).
+    std::string_view item_text(std::size_t i) const {
+        const FilterItem& it = items[i];
+        return std::string_view(text).substr(it.text_start, it.text_length);
+    }
+};
+
+/// A hit: a source and the number of its item.
+struct FilterHit {
+    std::uint32_t source = 0;
+    std::uint32_t item = 0;
+};
+
+/// The hits of a text, and what they were found for, so that the hits of a
+/// text typed on from it are looked for among them alone.
+struct FilterHits {
+    /// The folded text the hits were found for.
+    std::string folded_text;
+    /// The index's reading (FilterIndex::reading) they were found in; 0 for none.
+    std::uint64_t reading = 0;
+    std::vector<FilterHit> hits;
+};
+
+class FilterIndex {
+  public:
+    /// Looks at the history file and the twelve dictionaries under
+    /// `data_dir` and reads those that have changed since they were read, or
+    /// never were. The history rows start at byte `history_start` of its file
+    /// (the first line after the settings line).
+    void refresh(std::string_view history_path, std::int64_t history_start,
+                 std::string_view data_dir);
+
+    /// The items of source s (0..12).
+    const FilterSource& source(int s) const { return sources_[static_cast<std::size_t>(s)]; }
+    /// The dictionaries that could be opened when they were read.
+    int dictionaries_opened() const;
+    /// Bumped whenever a file is read again: hits found before are stale.
+    std::uint64_t reading() const { return reading_; }
+    /// The bytes the index holds (items, texts, folded texts).
+    std::size_t bytes_held() const;
+
+    /// The hits of the Shift-JIS `text`, in order: the history first, then
+    /// the dictionaries in index order. An empty text is held by every
+    /// history row and by no dictionary item. When `hits` holds the hits of
+    /// a text that the folded new text contains, found in this reading, only
+    /// those are looked at again.
+    void find(std::string_view text, FilterHits& hits) const;
+
+  private:
+    std::array<FilterSource, FILTER_SOURCE_COUNT> sources_{};
+    std::uint64_t reading_ = 0;
+};
+
+/// Reads the history rows of a file into `source` (its path set).
+void read_history_source(FilterSource& source, std::int64_t history_start);
+/// Reads the items of a dictionary file into `source` (its path set).
+void read_dictionary_source(FilterSource& source);
+
+}  // namespace kobiran

@@ -1,0 +1,175 @@
+#include "compose/filter_index.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "compose/dictionary_fixture.h"
+#include "compose/filter_match.h"
+#include "temp_dir.h"
+
+namespace kobiran {
+namespace {
+
+class FilterIndexTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir.write("history.txt", sjis_dos_file({"#history v200", "EVﾎｰﾙ", "会議室A", "窓"}));
+        dir.write("か.TWD", sjis_dos_file({"前書き", "/会議", "カイギシツ", "", "大会議室", "//",
+                                           "小会議室", "/扉", "木製扉"}));
+        dir.write("室名.TWD", sjis_dos_file({"/住宅", "玄関ホール", "EVホール"}));
+    }
+    void refresh() {
+        index.refresh(dir.file("history.txt"), history_start(), dir.path().string() + "/");
+    }
+    /// Where the first history line starts: after the settings line.
+    static std::int64_t history_start() { return 15; }  // "#history v200" CR LF
+    /// The hits of a UTF-8 text as "source:text" in order.
+    std::vector<std::string> hits_of(const std::string& utf8) {
+        FilterHits hits;
+        index.find(utf8_to_cp932(utf8), hits);
+        return listed(hits);
+    }
+    std::vector<std::string> listed(const FilterHits& hits) const {
+        std::vector<std::string> out;
+        for (const FilterHit& h : hits.hits)
+            out.push_back(
+                std::to_string(h.source) + ":" +
+                cp932_to_utf8(index.source(static_cast<int>(h.source)).item_text(h.item)));
+        return out;
+    }
+
+    TempDir dir;
+    FilterIndex index;
+};
+
+TEST_F(FilterIndexTest, HitsComeFromTheHistoryFirstThenTheDictionariesInIndexOrder) {
+    refresh();
+    // か is source 2, 室名 source 11; headers, page breaks, blank lines and
+    // the lines before the first header are no items.
+    EXPECT_EQ(hits_of("かいぎ"), (std::vector<std::string>{"2:カイギシツ"}));
+    EXPECT_EQ(hits_of("会議"), (std::vector<std::string>{"0:会議室A", "2:大会議室", "2:小会議室"}));
+    EXPECT_EQ(hits_of("ＥＶホール"), (std::vector<std::string>{"0:EVﾎｰﾙ", "11:EVホール"}));
+    EXPECT_EQ(hits_of("前書き"), std::vector<std::string>{});
+    EXPECT_EQ(hits_of("/"), std::vector<std::string>{});
+    // An empty text: every history row, newest first.
+    EXPECT_EQ(hits_of(""), (std::vector<std::string>{"0:EVﾎｰﾙ", "0:会議室A", "0:窓"}));
+    EXPECT_EQ(index.dictionaries_opened(), 2);
+}
+
+TEST_F(FilterIndexTest, EachItemKnowsItsSectionPageAndRowAsThePanelsShowIt) {
+    refresh();
+    FilterHits hits;
+    index.find(utf8_to_cp932("会議室"), hits);
+    ASSERT_EQ(hits.hits.size(), 3u);
+    const FilterSource& ka = index.source(2);
+    // 大会議室: section 0, page 0, row 3 (the header is row 0, then カイギシツ
+    // and a blank row); 小会議室 after the page break: page 1, row 0.
+    const FilterItem& big = ka.items[hits.hits[1].item];
+    EXPECT_EQ(big.section, 0);
+    EXPECT_EQ(big.page, 0);
+    EXPECT_EQ(big.row, 3);
+    const FilterItem& small = ka.items[hits.hits[2].item];
+    EXPECT_EQ(small.page, 1);
+    EXPECT_EQ(small.row, 0);
+    EXPECT_EQ(utf8_of(ka.labels[1].data()), "扉  ");
+}
+
+TEST_F(FilterIndexTest, AFileIsReadAgainOnlyWhenItHasChanged) {
+    refresh();
+    const std::uint64_t first = index.reading();
+    refresh();
+    EXPECT_EQ(index.reading(), first);  // nothing changed: nothing read
+    EXPECT_EQ(hits_of("扉"), (std::vector<std::string>{"2:木製扉"}));
+
+    // The editor rewrote か.TWD: it alone is read again.
+    dir.write("か.TWD", sjis_dos_file({"/扉", "鋼製扉", "木製扉"}));
+    refresh();
+    EXPECT_EQ(index.reading(), first + 1);
+    EXPECT_EQ(hits_of("扉"), (std::vector<std::string>{"2:鋼製扉", "2:木製扉"}));
+
+    // A file removed: its items are gone; a new one is read.
+    std::filesystem::remove(dir.path() / "室名.TWD");
+    dir.write("図名.TWD", sjis_dos_file({"/平面", "EVホール平面図"}));
+    refresh();
+    EXPECT_EQ(hits_of("evホール"), (std::vector<std::string>{"0:EVﾎｰﾙ", "12:EVホール平面図"}));
+    EXPECT_EQ(index.dictionaries_opened(), 2);
+}
+
+TEST_F(FilterIndexTest, NoDictionaryLeavesTheHistory) {
+    std::filesystem::remove(dir.path() / "か.TWD");
+    std::filesystem::remove(dir.path() / "室名.TWD");
+    refresh();
+    EXPECT_EQ(index.dictionaries_opened(), 0);
+    EXPECT_EQ(hits_of("ホール"), (std::vector<std::string>{"0:EVﾎｰﾙ"}));
+}
+
+TEST(FilterIndexRandom, HitsAreThoseOfAPlainScanWhetherFoundAfreshOrNarrowed) {
+    // Random dictionaries of a small alphabet that mixes widths, kana forms,
+    // case and two-byte characters whose second byte is an ASCII letter or
+    // sign; every hit list is compared with filter_matches item by item.
+    TempDir dir;
+    const std::vector<std::string> alphabet = {"a",  "A",  "ａ", "\\", "ｶ", "ﾞ", "カ", "ガ", "か",
+                                               "ソ", "表", "ー", "ｰ",  "ﾎ", "1", "１", " "};
+    std::mt19937 random(20261221);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    const auto random_text = [&](int max_length) {
+        std::string s;
+        const int n = 1 + static_cast<int>(random() % static_cast<unsigned>(max_length));
+        for (int k = 0; k < n; ++k) s += alphabet[pick(random)];
+        return s;
+    };
+    std::vector<std::string> history = {"#history v200"};
+    for (int k = 0; k < 40; ++k) history.push_back(random_text(12));
+    dir.write("history.txt", sjis_dos_file(history));
+    for (const char* name : {"あ", "な", "図名"}) {
+        std::vector<std::string> lines;
+        for (int s = 0; s < 3; ++s) {
+            lines.push_back("/s" + std::to_string(s));
+            for (int k = 0; k < 70; ++k) lines.push_back(random_text(20));
+        }
+        dir.write(std::string(name) + ".TWD", sjis_dos_file(lines));
+    }
+    FilterIndex index;
+    index.refresh(dir.file("history.txt"), 15, dir.path().string() + "/");
+    const auto plain_scan = [&](const std::string& text) {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> expected;
+        for (int s = 0; s < FILTER_SOURCE_COUNT; ++s) {
+            const FilterSource& source = index.source(s);
+            for (std::uint32_t i = 0; i < source.items.size(); ++i)
+                if (filter_matches(source.item_text(i), text)) expected.emplace_back(s, i);
+        }
+        return expected;
+    };
+    const auto found = [](const FilterHits& hits) {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
+        for (const FilterHit& h : hits.hits) out.emplace_back(h.source, h.item);
+        return out;
+    };
+    int nonempty = 0;
+    for (int round = 0; round < 200; ++round) {
+        // A text typed on character by character: each step narrowed from
+        // the one before, and found afresh.
+        const std::string typed = utf8_to_cp932(random_text(4));
+        FilterHits narrowed;
+        std::string text;
+        for (std::size_t k = 0; k < typed.size();) {
+            const bool two = is_sjis_lead(static_cast<unsigned char>(typed[k]));
+            text += typed.substr(k, two ? 2 : 1);
+            k += two ? 2 : 1;
+            index.find(text, narrowed);
+            FilterHits fresh;
+            index.find(text, fresh);
+            const auto expected = plain_scan(text);
+            ASSERT_EQ(found(narrowed), expected) << cp932_to_utf8(text);
+            ASSERT_EQ(found(fresh), expected) << cp932_to_utf8(text);
+            nonempty += expected.empty() ? 0 : 1;
+        }
+    }
+    EXPECT_GT(nonempty, 100);  // the texts were found often enough to mean something
+}
+
+}  // namespace
+}  // namespace kobiran

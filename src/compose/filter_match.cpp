@@ -1,0 +1,175 @@
+#include "compose/filter_match.h"
+
+#include <array>
+#include <cstddef>
+
+#include "dos/cp932.h"
+
+namespace kobiran {
+namespace {
+
+/// Half-width katakana 0xA1..0xDF as the full-width characters they stand
+/// for: 。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテト
+/// ナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜.
+constexpr std::array<std::uint16_t, 0xDF - 0xA1 + 1> HALF_WIDTH_KANA = {
+    0x8142, 0x8175, 0x8176, 0x8141, 0x8145, 0x8392, 0x8340, 0x8342, 0x8344, 0x8346, 0x8348,
+    0x8383, 0x8385, 0x8387, 0x8362, 0x815B, 0x8341, 0x8343, 0x8345, 0x8347, 0x8349, 0x834A,
+    0x834C, 0x834E, 0x8350, 0x8352, 0x8354, 0x8356, 0x8358, 0x835A, 0x835C, 0x835E, 0x8360,
+    0x8363, 0x8365, 0x8367, 0x8369, 0x836A, 0x836B, 0x836C, 0x836D, 0x836E, 0x8371, 0x8374,
+    0x8377, 0x837A, 0x837D, 0x837E, 0x8380, 0x8381, 0x8382, 0x8384, 0x8386, 0x8388, 0x8389,
+    0x838A, 0x838B, 0x838C, 0x838D, 0x838F, 0x8393, 0x814A, 0x814B,
+};
+
+constexpr unsigned char HALF_VOICED_MARK = 0xDE;       // ﾞ
+constexpr unsigned char HALF_SEMI_VOICED_MARK = 0xDF;  // ﾟ
+
+/// The full-width forms of the printable ASCII characters 0x21..0x7E, in
+/// that order (！＂＃＄％＆＇（）＊＋，－．／０..９：；＜＝＞？＠Ａ..Ｚ［＼］＾＿｀ａ..ｚ｛｜｝～).
+constexpr std::array<std::uint16_t, 0x7E - 0x21 + 1> FULL_WIDTH_ASCII = {
+    0x8149, 0xEEFC, 0x8194, 0x8190, 0x8193, 0x8195, 0xEEFB, 0x8169, 0x816A, 0x8196, 0x817B, 0x8143,
+    0x817C, 0x8144, 0x815E, 0x824F, 0x8250, 0x8251, 0x8252, 0x8253, 0x8254, 0x8255, 0x8256, 0x8257,
+    0x8258, 0x8146, 0x8147, 0x8183, 0x8181, 0x8184, 0x8148, 0x8197, 0x8260, 0x8261, 0x8262, 0x8263,
+    0x8264, 0x8265, 0x8266, 0x8267, 0x8268, 0x8269, 0x826A, 0x826B, 0x826C, 0x826D, 0x826E, 0x826F,
+    0x8270, 0x8271, 0x8272, 0x8273, 0x8274, 0x8275, 0x8276, 0x8277, 0x8278, 0x8279, 0x816D, 0x815F,
+    0x816E, 0x814F, 0x8151, 0x814D, 0x8281, 0x8282, 0x8283, 0x8284, 0x8285, 0x8286, 0x8287, 0x8288,
+    0x8289, 0x828A, 0x828B, 0x828C, 0x828D, 0x828E, 0x828F, 0x8290, 0x8291, 0x8292, 0x8293, 0x8294,
+    0x8295, 0x8296, 0x8297, 0x8298, 0x8299, 0x829A, 0x816F, 0x8162, 0x8170, 0x8160,
+};
+
+constexpr std::uint16_t FULL_WIDTH_SPACE = 0x8140;
+constexpr std::uint16_t FULL_WIDTH_YEN = 0x818F;  // ￥: the 0x5C of Shift-JIS shows as a yen sign
+constexpr std::uint16_t FULL_WIDTH_QUOTE_IBM = 0xFA57;       // ＂ in the IBM rows
+constexpr std::uint16_t FULL_WIDTH_APOSTROPHE_IBM = 0xFA56;  // ＇ in the IBM rows
+
+constexpr std::uint16_t KATAKANA_U = 0x8345;   // ウ
+constexpr std::uint16_t KATAKANA_VU = 0x8394;  // ヴ
+
+/// The folding of a two-byte code, worked out: hiragana, the full-width
+/// forms of ASCII and the iteration marks; other codes stand for themselves.
+std::uint16_t work_out_two_byte(std::uint16_t code) {
+    // Hiragana ぁ..み and む..ん: their katakana (ミ and ム are not adjacent).
+    if (code >= 0x829F && code <= 0x82DD) return static_cast<std::uint16_t>(code - 0x829F + 0x8340);
+    if (code >= 0x82DE && code <= 0x82F1) return static_cast<std::uint16_t>(code - 0x82DE + 0x8380);
+    if (code == 0x8154 || code == 0x8155)
+        return static_cast<std::uint16_t>(code - 2);  // ゝゞ: ヽヾ
+    if (code == FULL_WIDTH_SPACE) return ' ';
+    if (code == FULL_WIDTH_YEN) return '\\';
+    if (code == FULL_WIDTH_QUOTE_IBM) return '"';
+    if (code == FULL_WIDTH_APOSTROPHE_IBM) return '\'';
+    if (code >= 0x8140 && code <= 0x82A0) {
+        for (std::size_t k = 0; k < FULL_WIDTH_ASCII.size(); ++k) {
+            if (FULL_WIDTH_ASCII[k] != code) continue;
+            const auto ascii = static_cast<std::uint16_t>(0x21 + k);
+            return ascii >= 'A' && ascii <= 'Z' ? static_cast<std::uint16_t>(ascii + 0x20) : ascii;
+        }
+    }
+    if (code == 0xEEFC) return '"';
+    if (code == 0xEEFB) return '\'';
+    return code;
+}
+
+/// Every two-byte code folded, worked out once (128 KiB).
+struct TwoByteTable {
+    std::array<std::uint16_t, 0x10000> folded{};
+    TwoByteTable() {
+        for (std::size_t code = 0; code < folded.size(); ++code)
+            folded[code] = work_out_two_byte(static_cast<std::uint16_t>(code));
+    }
+};
+
+std::uint16_t fold_two_byte(std::uint16_t code) {
+    static const TwoByteTable table;
+    return table.folded[code];
+}
+
+/// Writes one folded code as its unit.
+void put_unit(std::string& out, std::uint16_t code) {
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+/// A half-width katakana and the mark after it (0 when none) as one
+/// full-width character; `used_mark` tells whether the mark was taken in.
+std::uint16_t fold_half_width_kana(unsigned char kana, unsigned char mark, bool& used_mark) {
+    const std::uint16_t full = HALF_WIDTH_KANA[static_cast<std::size_t>(kana - 0xA1)];
+    used_mark = false;
+    const bool ka_to_to = kana >= 0xB6 && kana <= 0xC4;  // ｶ..ﾄ
+    const bool ha_to_ho = kana >= 0xCA && kana <= 0xCE;  // ﾊ..ﾎ
+    if (mark == HALF_VOICED_MARK) {
+        if (kana == 0xB3) {  // ｳﾞ
+            used_mark = true;
+            return KATAKANA_VU;
+        }
+        if (ka_to_to || ha_to_ho) {
+            used_mark = true;
+            return static_cast<std::uint16_t>(full + 1);
+        }
+    }
+    if (mark == HALF_SEMI_VOICED_MARK && ha_to_ho) {
+        used_mark = true;
+        return static_cast<std::uint16_t>(full + 2);
+    }
+    return full;
+}
+
+}  // namespace
+
+std::uint16_t fold_character(std::uint16_t code) {
+    if (code < 0x80) {
+        return code >= 'A' && code <= 'Z' ? static_cast<std::uint16_t>(code + 0x20) : code;
+    }
+    if (code >= 0xA1 && code <= 0xDF) {
+        bool used = false;
+        return fold_half_width_kana(static_cast<unsigned char>(code), 0, used);
+    }
+    if (code <= 0xFF) return code;
+    return fold_two_byte(code);
+}
+
+void append_folded(std::string& out, std::string_view sjis) {
+    const std::size_t n = sjis.size();
+    for (std::size_t k = 0; k < n;) {
+        const auto b = static_cast<unsigned char>(sjis[k]);
+        if (b == 0) break;
+        if (b < 0x80) {
+            out.push_back(static_cast<char>(b >= 'A' && b <= 'Z' ? b + 0x20 : b));
+            ++k;
+            continue;
+        }
+        const unsigned char next = k + 1 < n ? static_cast<unsigned char>(sjis[k + 1]) : 0;
+        if (b >= 0xA1 && b <= 0xDF) {
+            bool used_mark = false;
+            put_unit(out, fold_half_width_kana(b, next, used_mark));
+            k += used_mark ? 2 : 1;
+            continue;
+        }
+        if (is_sjis_lead(b) && next != 0) {
+            put_unit(out, fold_two_byte(static_cast<std::uint16_t>(b << 8 | next)));
+            k += 2;
+            continue;
+        }
+        put_unit(out, b);  // a first byte without its second, or a byte of no character
+        ++k;
+    }
+}
+
+std::string fold_for_filter(std::string_view sjis) {
+    std::string out;
+    out.reserve(sjis.size() * 3 / 2);
+    append_folded(out, sjis);
+    return out;
+}
+
+bool filter_matches(std::string_view line, std::string_view text) {
+    return fold_for_filter(line).find(fold_for_filter(text)) != std::string::npos;
+}
+
+}  // namespace kobiran

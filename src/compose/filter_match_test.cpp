@@ -1,0 +1,120 @@
+#include "compose/filter_match.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dos/cp932.h"
+#include "settings/half_width.h"
+
+namespace kobiran {
+namespace {
+
+TEST(FilterMatch, WidthKanaCaseAndCharacterBoundaries) {
+    struct Case {
+        const char* line;  // UTF-8
+        const char* text;  // UTF-8
+        bool holds;
+    };
+    const Case cases[] = {
+        // Width: full-width and half-width letters, digits, signs, katakana.
+        {"EVﾎｰﾙ", "EVホール", true},
+        {"ＥＶホール", "EVﾎｰﾙ", true},
+        {"会議室１２", "室12", true},
+        {"S=1/50", "Ｓ＝１／５０", true},
+        {"W900xH2000", "ｗ９００", true},
+        {"｢玄関｣､ﾛﾋﾞｰ｡", "「玄関」、ロビー。", true},
+        {"ｱｲ･ｳｴ", "アイ・ウエ", true},
+        {"１ ２", "1　2", true},  // a full-width blank is a blank
+        {"価格￥100", "\\100", true},
+        // Kana: hiragana are katakana; voiced and semi-voiced marks.
+        {"カイギ", "ｶｲｷﾞ", true},
+        {"カイギ", "かいぎ", true},
+        {"ｶｲｷﾞ", "かいぎ", true},
+        {"パネル", "ﾊﾟﾈﾙ", true},
+        {"ヴィラ", "ｳﾞｨﾗ", true},
+        {"ぱ", "バ", false},        // semi-voiced is not voiced
+        {"カイギ", "ｶｲｷ", false},   // ｷ alone is キ, not ギ
+        {"ｶｲｷﾞ", "カイキ", false},  // ｷﾞ is one character, ギ
+        {"ガ", "ﾞ", false},         // a mark alone is ゛, which ガ does not hold
+        {"ﾞ", "゛", true},
+        {"ゞ", "ヾ", true},
+        {"ヮ", "ゎ", true},
+        {"ミム", "みむ", true},  // across the gap of the katakana codes
+        // Case: ASCII letters and full-width letters.
+        {"Edit Memo", "edit", true},
+        {"ｅｄｉｔ", "EDIT", true},
+        {"Ｅｄｉｔ", "eDiT", true},
+        // Nothing else is folded: kanji, other full-width signs, Greek.
+        {"会議室", "会議", true},
+        {"会議室", "議会", false},
+        {"αβ", "ΑΒ", false},
+        {"※注", "*注", false},
+        // A two-byte character is never matched from its second byte: ソ
+        // is 0x83 0x5C, 表 0x95 0x5C, ー 0x81 0x5B.
+        {"ソ", "\\", false},
+        {"表", "\\", false},
+        {"ソ\\", "\\", true},
+        {"ー", "[", false},
+        // Empty text: held by every line.
+        {"何でも", "", true},
+        {"", "", true},
+        {"", "a", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(filter_matches(utf8_to_cp932(c.line), utf8_to_cp932(c.text)), c.holds)
+            << c.line << " / " << c.text;
+    }
+    // A first byte alone is a character of its own: ア (0x83 0x41) does not
+    // hold it, a line that ends in it does.
+    EXPECT_FALSE(filter_matches(utf8_to_cp932("アイ"), "\x83"));
+    EXPECT_TRUE(filter_matches("ab\x83", "b\x83"));
+    EXPECT_FALSE(filter_matches("ab\x83",
+                                "\x83"
+                                "A"));
+}
+
+TEST(FilterMatch, ALineHoldsWhatTheHalfWidthConversionMadeOfIt) {
+    // Whatever the width modes made of a line, the typed form finds it.
+    const char* texts[] = {"ＥＶホール３Ｆ", "会議室Ａ－１", "パネルヒーター１２．５％",
+                           "ヴィラ・ガーデン"};
+    for (int modes = 0; modes < 8; ++modes) {
+        TextSettings settings;
+        settings.kana_mode = static_cast<std::int16_t>(modes & 1);
+        settings.alpha_mode = static_cast<std::int16_t>((modes >> 1) & 1);
+        settings.digit_mode = static_cast<std::int16_t>((modes >> 2) & 1);
+        for (const char* utf8 : texts) {
+            const std::string wide = utf8_to_cp932(utf8);
+            ComposedText converted;
+            std::copy(wide.begin(), wide.end(), converted.compose_buffer.begin());
+            converted.compose_length = static_cast<std::int16_t>(wide.size());
+            convert_to_half_width(converted, settings);
+            EXPECT_TRUE(filter_matches(converted.compose_buffer.data(), wide))
+                << utf8 << " " << modes;
+            EXPECT_TRUE(filter_matches(wide, converted.compose_buffer.data()))
+                << utf8 << " " << modes;
+        }
+    }
+}
+
+TEST(FilterMatch, FoldedUnitsNeverBeginInsideAnother) {
+    // Every two-byte code folded: a unit begins with a byte below 0x80 or
+    // 0xC0..0xEF, and goes on with bytes 0x80..0xBF only.
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead > 0x9F && lead < 0xE0) continue;
+        for (int second = 0x40; second <= 0xFC; ++second) {
+            const char bytes[] = {static_cast<char>(lead), static_cast<char>(second)};
+            const std::string folded = fold_for_filter(std::string_view(bytes, 2));
+            ASSERT_FALSE(folded.empty());
+            const auto first = static_cast<unsigned char>(folded[0]);
+            EXPECT_TRUE(first < 0x80 || (first >= 0xC0 && first <= 0xEF)) << lead << " " << second;
+            for (std::size_t k = 1; k < folded.size(); ++k) {
+                const auto b = static_cast<unsigned char>(folded[k]);
+                EXPECT_TRUE(b >= 0x80 && b <= 0xBF) << lead << " " << second;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kobiran

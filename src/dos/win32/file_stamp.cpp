@@ -1,0 +1,25 @@
+#include "dos/file_stamp.h"
+
+#include <windows.h>
+
+#include "dos/native_path.h"
+
+namespace kobiran {
+
+FileStamp file_stamp(std::string_view sjis_path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    FileStamp stamp;
+    if (GetFileAttributesExW(native_path(sjis_path).c_str(), GetFileExInfoStandard, &data) == 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+                                           data.nFileSizeLow);
+    // 100-nanosecond intervals since 1601.
+    const std::uint64_t ticks =
+        (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+        data.ftLastWriteTime.dwLowDateTime;
+    stamp.modified = static_cast<std::int64_t>(ticks);
+    return stamp;
+}
+
+}  // namespace kobiran

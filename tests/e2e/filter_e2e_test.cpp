@@ -1,0 +1,172 @@
+// The filter in whole runs of the real program: Tab turns the list panel
+// into the hits of the text typed on the input line, from the history and
+// the dictionaries, each with its source at the right end; Down goes into
+// them, Space takes one in place of the text and Enter places it; a hit
+// that differs only in width or kana form is found; Tab, f.2 or ESC leaves
+// the filter with the panels as they were, and ESC there places nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e_fixture.h"
+
+namespace kobiran::e2e {
+namespace {
+
+constexpr int GREEN = 2;   // a history hit
+constexpr int YELLOW = 3;  // the hit under the focus
+constexpr int CYAN = 6;    // a dictionary hit
+
+class FilterRun : public KobiranRun {
+  protected:
+    void SetUp() override {
+        write_file(dir.path() / "history.txt",
+                   dos_lines({DEFAULT_LINE, "EVﾎｰﾙ 3F", "会議室A", "窓"}));
+        write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
+        for (const char* name : {"あ", "さ", "た", "な", "は", "ま", "や", "ら", "わ", "図名"})
+            write_file(dir.path() / (std::string(name) + ".TWD"),
+                       dos_lines({"/一般", "机", "椅子"}));
+        write_file(dir.path() / "か.TWD", dos_lines({"/会議", "カイギシツ", "大会議室"}));
+        write_file(dir.path() / "室名.TWD", dos_lines({"/共用", "EVホール", "会議室"}));
+    }
+    std::string history() const { return read_file(dir.path() / "history.txt"); }
+    std::string records() const { return read_file(dir.path() / "jwc_temp.txt"); }
+
+    /// Tab on the input line, then the text typed: waits for the hits.
+    static void filter_for(TerminalSession& term, const std::string& utf8, int hits) {
+        ASSERT_TRUE(term.press(TerminalKey::TAB));
+        ASSERT_TRUE(term.send(utf8));
+        const std::string status = "Filter: " + std::to_string(hits) + " hits  1/1";
+        ASSERT_TRUE(term.wait_for([&] {
+            return term.row_text(3) == "文字入力：" + utf8 && term.contains(status) &&
+                   term.cursor_visible() && term.cursor_row() == 3;
+        })) << term.screen_text();
+    }
+};
+
+TEST_F(FilterRun, HitsFromTheHistoryAndTwoDictionariesDownSpaceTakesOneEnterPlacesIt) {
+    auto term = start_ready();
+    filter_for(*term, "会議", 3);
+    if (HasFatalFailure()) return;
+    // The history first, then か, then 室名; each source at the right end.
+    EXPECT_EQ(term->text(11, 4, 7), "会議室A");
+    EXPECT_EQ(term->text(69, 4, 9), "     履歴");
+    EXPECT_EQ(term->attributes(11, 4).background.index, GREEN);
+    EXPECT_EQ(term->text(11, 5, 8), "大会議室");
+    EXPECT_EQ(term->text(69, 5, 9), "  か/会議");
+    EXPECT_EQ(term->attributes(11, 5).background.index, CYAN);
+    EXPECT_EQ(term->text(11, 6, 6), "会議室");
+    EXPECT_EQ(term->text(69, 6, 9), "室名/共用");
+    EXPECT_EQ(term->text(11, 7, 20), std::string(20, ' '));
+
+    // Down into the hits, Down to 大会議室: highlighted, the cursor hidden.
+    ASSERT_TRUE(term->press(TerminalKey::DOWN));
+    ASSERT_TRUE(term->press(TerminalKey::DOWN));
+    ASSERT_TRUE(term->wait_for([&] {
+        return term->attributes(11, 5).background.index == YELLOW &&
+               term->attributes(11, 4).background.index == GREEN && !term->cursor_visible();
+    })) << term->screen_text();
+
+    // Space: 大会議室 in place of 会議, the focus on the input line, and the
+    // hits of the new text.
+    ASSERT_TRUE(term->send(" "));
+    ASSERT_TRUE(term->wait_for([&] {
+        return term->row_text(3) == "文字入力：大会議室" && term->cursor_visible() &&
+               term->cursor_row() == 3 && term->cursor_column() == 19 &&
+               term->contains("Filter: 1 hits  1/1");
+    })) << term->screen_text();
+    EXPECT_EQ(term->text(11, 4, 8), "大会議室");
+    EXPECT_EQ(term->text(11, 5, 8), std::string(8, ' '));
+
+    // Enter on the input line places it.
+    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(exits_with(*term, 0));
+    EXPECT_EQ(records(),
+              "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "大会議室") + RESTORE_BLOCK);
+    EXPECT_EQ(history(), dos_lines({DEFAULT_LINE, "大会議室", "EVﾎｰﾙ 3F", "会議室A", "窓"}));
+}
+
+TEST_F(FilterRun, AHitThatDiffersInWidthOrKanaIsFoundAndEnterOnItPlacesIt) {
+    auto term = start_ready();
+    // Typed full-width: finds the half-width history line and the item.
+    filter_for(*term, "ＥＶホール", 2);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(term->text(11, 4, 8), "EVﾎｰﾙ 3F");
+    EXPECT_EQ(term->text(11, 5, 8), "EVホール");
+    // Hiragana for katakana: BS over the text, then かいぎ.
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(term->press(TerminalKey::BACKSPACE));
+    ASSERT_TRUE(term->send("かいぎ"));
+    ASSERT_TRUE(term->wait_for([&] {
+        return term->row_text(3) == "文字入力：かいぎ" && term->contains("Filter: 1 hits  1/1") &&
+               term->text(11, 4, 10) == "カイギシツ";
+    })) << term->screen_text();
+
+    // Back to the EV text; Enter on the item of 室名 places it at once.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::BACKSPACE));
+    ASSERT_TRUE(term->send("evﾎｰﾙ"));
+    ASSERT_TRUE(term->wait_for([&] {
+        return term->contains("Filter: 2 hits  1/1") && term->text(11, 5, 8) == "EVホール";
+    })) << term->screen_text();
+    ASSERT_TRUE(term->press(TerminalKey::DOWN));
+    ASSERT_TRUE(term->press(TerminalKey::DOWN));
+    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(exits_with(*term, 0));
+    // The item in place of the typed text, brought to the half-width setting.
+    EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "EVﾎｰﾙ") + RESTORE_BLOCK);
+    EXPECT_EQ(history(), dos_lines({DEFAULT_LINE, "EVﾎｰﾙ", "EVﾎｰﾙ 3F", "会議室A", "窓"}));
+}
+
+TEST_F(FilterRun, TabF2AndEscLeaveTheFilterWithThePanelsAsTheyWere) {
+    auto term = start_ready();
+    // The dictionary panels: か opened, its section, the second item under
+    // the focus.
+    ASSERT_TRUE(term->press(TerminalKey::LEFT));
+    ASSERT_TRUE(term->press(TerminalKey::DOWN));
+    ASSERT_TRUE(term->press(TerminalKey::RIGHT));
+    ASSERT_TRUE(term->press(TerminalKey::RIGHT));
+    ASSERT_TRUE(term->press(TerminalKey::DOWN));
+    ASSERT_TRUE(term->wait_for([&] {
+        return term->text(11, 5, 10) == "カイギシツ" &&
+               term->attributes(11, 5).background.index == GREEN && !term->cursor_visible();
+    })) << term->screen_text();
+    std::vector<std::string> before;
+    for (int row = 4; row <= 24; ++row) before.push_back(term->row_text(row));
+    const auto panels_as_before = [&] {
+        for (int row = 4; row <= 24; ++row)
+            if (term->row_text(row) != before[static_cast<std::size_t>(row - 4)]) return false;
+        // The item under the focus: highlighted, the cursor hidden (Space
+        // below takes it).
+        return term->attributes(11, 5).background.index == GREEN && !term->cursor_visible();
+    };
+
+    // Tab from the item: the filter, the focus on the input line.
+    filter_for(*term, "窓", 1);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(term->text(11, 4, 2), "窓");
+    // ESC leaves it: the panels and the focus as they were, nothing placed.
+    ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+    ASSERT_TRUE(term->wait_for(panels_as_before)) << term->screen_text();
+    EXPECT_EQ(term->row_text(3), "文字入力：窓");
+
+    // f.2 opens it as Tab does, Tab leaves it.
+    ASSERT_TRUE(term->press(TerminalKey::F2));
+    ASSERT_TRUE(term->wait_for([&] {
+        return term->contains("Filter: 1 hits  1/1") && term->cursor_visible();
+    })) << term->screen_text();
+    ASSERT_TRUE(term->press(TerminalKey::TAB));
+    ASSERT_TRUE(term->wait_for(panels_as_before)) << term->screen_text();
+
+    // The run went on all along: Space on the item takes it as always, and
+    // ESC outside the filter places the text and ends the run.
+    ASSERT_TRUE(term->send(" "));
+    ASSERT_TRUE(term->wait_for([&] { return term->row_text(3) == "文字入力：窓ｶｲｷﾞｼﾂ"; }))
+        << term->screen_text();
+    ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+    ASSERT_TRUE(exits_with(*term, 0));
+    EXPECT_EQ(records(),
+              "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "窓ｶｲｷﾞｼﾂ") + RESTORE_BLOCK);
+}
+
+}  // namespace
+}  // namespace kobiran::e2e
