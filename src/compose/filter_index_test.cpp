@@ -21,9 +21,8 @@ class FilterIndexTest : public ::testing::Test {
                                            "小会議室", "/扉", "木製扉"}));
         dir.write("室名.TWD", sjis_dos_file({"/住宅", "玄関ホール", "EVホール"}));
     }
-    void refresh() {
-        index.refresh(dir.file("history.txt"), history_start(), dir.path().string() + "/");
-    }
+    /// The files in the current directory, as a run finds them there.
+    void refresh() { index.refresh("history.txt", history_start(), ""); }
     /// Where the first history line starts: after the settings line.
     static std::int64_t history_start() { return 15; }  // "#history v200" CR LF
     /// The hits of a UTF-8 text as "source:text" in order.
@@ -42,6 +41,7 @@ class FilterIndexTest : public ::testing::Test {
     }
 
     TempDir dir;
+    CurrentDirectory here{dir.path()};
     FilterIndex index;
 };
 
@@ -132,8 +132,9 @@ TEST(FilterIndexRandom, HitsAreThoseOfAPlainScanWhetherFoundAfreshOrNarrowed) {
         }
         dir.write(std::string(name) + ".TWD", sjis_dos_file(lines));
     }
+    CurrentDirectory here(dir.path());
     FilterIndex index;
-    index.refresh(dir.file("history.txt"), 15, dir.path().string() + "/");
+    index.refresh("history.txt", 15, "");
     const auto plain_scan = [&](const std::string& text) {
         std::vector<std::pair<std::uint32_t, std::uint32_t>> expected;
         for (int s = 0; s < FILTER_SOURCE_COUNT; ++s) {
