@@ -25,6 +25,10 @@ class FilterIndexTest : public ::testing::Test {
     void refresh() { index.refresh("history.txt", history_start(), ""); }
     /// Where the first history line starts: after the settings line.
     static std::int64_t history_start() { return 15; }  // "#history v200" CR LF
+    /// Removes a file of the directory (its name in UTF-8 on every system).
+    void remove_file(const char8_t* name) const {
+        ASSERT_TRUE(std::filesystem::remove(dir.path() / std::filesystem::path(name))) << dir.path();
+    }
     /// The hits of a UTF-8 text as "source:text" in order.
     std::vector<std::string> hits_of(const std::string& utf8) {
         FilterHits hits;
@@ -91,7 +95,7 @@ TEST_F(FilterIndexTest, AFileIsReadAgainOnlyWhenItHasChanged) {
     EXPECT_EQ(hits_of("扉"), (std::vector<std::string>{"2:鋼製扉", "2:木製扉"}));
 
     // A file removed: its items are gone; a new one is read.
-    std::filesystem::remove(dir.path() / "室名.TWD");
+    remove_file(u8"室名.TWD");
     dir.write("図名.TWD", sjis_dos_file({"/平面", "EVホール平面図"}));
     refresh();
     EXPECT_EQ(hits_of("evホール"), (std::vector<std::string>{"0:EVﾎｰﾙ", "12:EVホール平面図"}));
@@ -99,8 +103,8 @@ TEST_F(FilterIndexTest, AFileIsReadAgainOnlyWhenItHasChanged) {
 }
 
 TEST_F(FilterIndexTest, NoDictionaryLeavesTheHistory) {
-    std::filesystem::remove(dir.path() / "か.TWD");
-    std::filesystem::remove(dir.path() / "室名.TWD");
+    remove_file(u8"か.TWD");
+    remove_file(u8"室名.TWD");
     refresh();
     EXPECT_EQ(index.dictionaries_opened(), 0);
     EXPECT_EQ(hits_of("ホール"), (std::vector<std::string>{"0:EVﾎｰﾙ"}));
