@@ -27,6 +27,7 @@ DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
     if (this != &other) {
         close();
         file_ = other.file_;
+        snapshot_ = other.snapshot_;
         ended_ = other.ended_;
         buffer_ = std::move(other.buffer_);
         buffer_start_ = other.buffer_start_;
@@ -35,6 +36,7 @@ DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
         buffer_end_ = other.buffer_end_;
         last_length_ = other.last_length_;
         other.file_ = nullptr;
+        other.snapshot_ = false;
         other.ended_ = false;
         other.buffer_start_ = 0;
         other.buffer_pos_ = 0;
@@ -53,13 +55,38 @@ bool DosTextReader::open(std::string_view sjis_path) {
     return true;
 }
 
+bool DosTextReader::open_snapshot(std::string_view sjis_path) {
+    if (!open(sjis_path)) return false;
+    std::vector<char> whole;
+    bool ctrl_z = false;
+    while (!ctrl_z && refill()) {
+        whole.insert(whole.end(), buffer_.data(), buffer_.data() + buffer_end_);
+        ctrl_z = buffer_end_ < buffer_len_;
+    }
+    const bool failed = std::ferror(file_) != 0;
+    std::fclose(file_);
+    file_ = nullptr;
+    if (failed) {
+        close();
+        return false;
+    }
+    snapshot_ = true;
+    buffer_ = std::move(whole);
+    buffer_start_ = 0;
+    buffer_pos_ = 0;
+    buffer_len_ = buffer_.size();
+    buffer_end_ = buffer_len_;
+    return true;
+}
+
 bool DosTextReader::is_open() const {
-    return file_ != nullptr;
+    return file_ != nullptr || snapshot_;
 }
 
 void DosTextReader::close() {
     if (file_ != nullptr) std::fclose(file_);
     file_ = nullptr;
+    snapshot_ = false;
     ended_ = false;
     buffer_start_ = 0;
     buffer_pos_ = 0;
@@ -68,6 +95,7 @@ void DosTextReader::close() {
 }
 
 bool DosTextReader::refill() {
+    if (snapshot_) return false;  // everything is in the buffer already
     buffer_start_ += static_cast<std::int64_t>(buffer_len_);
     buffer_pos_ = 0;
     buffer_len_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
@@ -82,7 +110,7 @@ bool DosTextReader::refill() {
 bool DosTextReader::read_line(char* buffer, std::size_t size) {
     last_length_ = 0;
     if (buffer != nullptr && size > 0) buffer[0] = '\0';
-    if (file_ == nullptr || buffer == nullptr || size < 2 || ended_) return false;
+    if (!is_open() || buffer == nullptr || size < 2 || ended_) return false;
     std::size_t out = 0;
     const std::size_t limit = size - 1;
     while (out < limit) {
@@ -92,7 +120,7 @@ bool DosTextReader::read_line(char* buffer, std::size_t size) {
                 break;
             }
             if (!refill()) {
-                if (std::ferror(file_)) {
+                if (file_ != nullptr && std::ferror(file_)) {
                     buffer[0] = '\0';
                     return false;
                 }
@@ -132,12 +160,19 @@ bool DosTextReader::read_line(char* buffer, std::size_t size) {
 }
 
 std::int64_t DosTextReader::tell() const {
-    if (file_ == nullptr) return -1;
+    if (!is_open()) return -1;
     return buffer_start_ + static_cast<std::int64_t>(buffer_pos_);
 }
 
 bool DosTextReader::seek(std::int64_t position) {
-    if (file_ == nullptr || position < 0) return false;
+    if (!is_open() || position < 0) return false;
+    if (snapshot_) {
+        // Beyond what the file held (or its Ctrl-Z) there is nothing to read.
+        buffer_pos_ = static_cast<std::size_t>(
+            std::min<std::int64_t>(position, static_cast<std::int64_t>(buffer_len_)));
+        ended_ = false;
+        return true;
+    }
     if (!seek_native_file(file_, position)) return false;
     std::clearerr(file_);
     ended_ = false;

@@ -26,6 +26,12 @@ class DosTextReader {
 
     /// Opens the file named by the Shift-JIS path; false when it cannot be opened.
     bool open(std::string_view sjis_path);
+    /// Opens the file and reads it whole (up to a Ctrl-Z), then lets it go:
+    /// the reader reads, tells and seeks in what the file held then, and
+    /// the file is not held open meanwhile (Windows refuses to replace a
+    /// file that is open, and another run may replace it). False when it
+    /// cannot be opened or read.
+    bool open_snapshot(std::string_view sjis_path);
     /// True while a file is open.
     bool is_open() const;
     /// Closes the file (nothing happens when none is open).
@@ -53,6 +59,7 @@ class DosTextReader {
     bool refill();
 
     std::FILE* file_ = nullptr;
+    bool snapshot_ = false;  // the whole file is in buffer_ and file_ is closed
     bool ended_ = false;
     std::vector<char> buffer_;       // bytes read ahead from the file
     std::int64_t buffer_start_ = 0;  // file offset of buffer_[0]

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,9 +12,10 @@
 namespace kobiran {
 namespace {
 
-std::vector<std::string> read_all(const std::string& path, std::size_t size) {
+std::vector<std::string> read_all(const std::string& path, std::size_t size,
+                                  bool snapshot = false) {
     DosTextReader reader;
-    EXPECT_TRUE(reader.open(path));
+    EXPECT_TRUE(snapshot ? reader.open_snapshot(path) : reader.open(path));
     std::vector<std::string> lines;
     std::vector<char> buffer(size);
     while (reader.read_line(buffer.data(), size)) {
@@ -57,7 +59,41 @@ TEST(DosTextReader, ReadsPiecesDroppingCrAndStoppingAtCtrlZ) {
     for (const auto& c : cases) {
         dir.write("in.txt", c.bytes);
         EXPECT_EQ(read_all(dir.file("in.txt"), c.size), c.lines) << c.name;
+        EXPECT_EQ(read_all(dir.file("in.txt"), c.size, true), c.lines) << c.name << " (snapshot)";
     }
+}
+
+TEST(DosTextReader, ASnapshotReadsWhatTheFileHeldAndLetsTheFileGo) {
+    TempDir dir;
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i) bytes += "line " + std::to_string(i) + "\r\n";  // beyond one read
+    dir.write("in.txt", bytes + "\x1a" + "after");
+    DosTextReader reader;
+    ASSERT_TRUE(reader.open_snapshot(dir.file("in.txt")));
+    EXPECT_TRUE(reader.is_open());
+    // The file may go or be replaced: the reader does not hold it.
+    dir.write("other.txt", "other\r\n");
+    std::filesystem::rename(dir.path() / "other.txt", dir.path() / "in.txt");
+    char line[255];
+    ASSERT_TRUE(reader.read_line(line, sizeof line));
+    EXPECT_STREQ(line, "line 0\n");
+    const std::int64_t second = reader.tell();
+    for (int i = 1; i < 4000; ++i) ASSERT_TRUE(reader.read_line(line, sizeof line));
+    EXPECT_STREQ(line, "line 3999\n");
+    ASSERT_TRUE(reader.seek(second));
+    ASSERT_TRUE(reader.read_line(line, sizeof line));
+    EXPECT_STREQ(line, "line 1\n");
+    int rest = 0;
+    while (reader.read_line(line, sizeof line)) ++rest;
+    EXPECT_EQ(rest, 4998);  // up to the Ctrl-Z
+    EXPECT_TRUE(reader.at_end());
+    ASSERT_TRUE(reader.seek(0));
+    ASSERT_TRUE(reader.read_line(line, sizeof line));
+    EXPECT_STREQ(line, "line 0\n");
+    reader.close();
+    EXPECT_FALSE(reader.is_open());
+    EXPECT_FALSE(reader.read_line(line, sizeof line));
+    EXPECT_FALSE(reader.open_snapshot(dir.file("missing.txt")));
 }
 
 // The reading rules byte by byte, to compare the buffered reader against.

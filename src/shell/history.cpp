@@ -4,9 +4,11 @@
 #include <utility>
 #include <string_view>
 
+#include "console/screen_output.h"
 #include "dos/c_format.h"
 #include "dos/safe_replace.h"
 #include "program.h"
+#include "screen/screen_map.h"
 #include "shell/settings_line.h"
 #include "shell/setup_hint.h"
 
@@ -83,6 +85,35 @@ void write_composed_text(Program& p) {
     p.history.history_replacement.out().write(text.compose_buffer.data());
 }
 
+// How often a run waiting for another run's rewrite tries the lock again.
+constexpr int LOCK_RETRY_MS = 100;
+constexpr const char* LOCK_WAIT_NOTICE =
+    "\x1b[0;33mhistory.txt in use by another KOBIRAN: waiting (Ctrl+C cancels)\x1b[0m";
+
+// The lock of the history file, which every run holds from reading the file
+// for its rewrite until the new version has replaced it, so that two runs
+// ending at once rewrite it one after the other, each from what the other
+// left. While another run holds it the bottom row says so and the run
+// waits, keys typed meanwhile thrown away; a cancel ends the wait (false).
+// Where no lock can be had at all (a file system without locks) the rewrite
+// goes on without one: its replace is still whole.
+bool lock_history_file(Program& p) {
+    FileLock& lock = p.history.history_lock;
+    ConsoleDevice& device = p.con.device;
+    bool told = false;
+    while (lock.try_lock(p.history.history_path) == FileLock::Result::busy) {
+        if (!told) {
+            locate(p.con, NOTICE_COLUMN, NOTICE_ROW);
+            put_text(p.con, LOCK_WAIT_NOTICE);
+            told = true;
+        }
+        device.wait_for_input(LOCK_RETRY_MS);
+        device.flush_type_ahead();
+        if (device.cancel_signal() != 0) return false;
+    }
+    return true;
+}
+
 // Keeps the outcome of the rewrite for replace_history_file; false.
 bool rewrite_failed(Program& p, HistoryStatus status, std::string message) {
     p.history.history_replacement.abandon();
@@ -126,12 +157,12 @@ bool copy_history(Program& p, DosTextReader& in) {
 HistoryResult open_history_files(Program& p) {
     HistoryFile& h = p.history;
     DosTextReader& in = p.history_list.history_stream;
-    if (in.open(HISTORY_NAME)) {
+    if (in.open_snapshot(HISTORY_NAME)) {
         h.data_dir.clear();
         h.history_path = HISTORY_NAME;
     } else {
         h.history_path = h.data_dir + HISTORY_NAME;
-        if (!in.open(h.history_path))
+        if (!in.open_snapshot(h.history_path))
             return {HistoryStatus::HistoryMissing,
                     "Cannot open file: history.txt \n" + history_setup_hint()};
     }
@@ -161,7 +192,7 @@ HistoryResult open_history(Program& p) {
 
 bool reopen_history_stream(Program& p) {
     DosTextReader& in = p.history_list.history_stream;
-    if (!in.open(p.history.history_path)) return false;
+    if (!in.open_snapshot(p.history.history_path)) return false;
     const std::int64_t base_offset = in.tell();
     // The first line is skipped as at start-up, however long it is; its
     // settings take effect only in a later run.
@@ -181,6 +212,8 @@ DictionaryPosition dictionary_position(const Program& p) {
 bool write_history_file(Program& p) {
     HistoryFile& h = p.history;
     h.rewrite_result = {};
+    // A cancel while waiting: the run's cancel leaves the file as it is.
+    if (!lock_history_file(p)) return false;
     switch (h.history_replacement.create(h.history_path, TEMP_NAME)) {
         case ReplaceStatus::ok:
             break;
@@ -201,6 +234,11 @@ bool write_history_file(Program& p) {
 HistoryResult replace_history_file(Program& p) {
     HistoryFile& h = p.history;
     p.history_list.history_stream.close();
+    // The next run's rewrite may read the file once this one is done with it.
+    struct Unlock {
+        FileLock& lock;
+        ~Unlock() { lock.unlock(); }
+    } unlock{h.history_lock};
     if (!h.rewrite_result.ok()) return h.rewrite_result;
     switch (h.history_replacement.commit()) {
         case ReplaceStatus::ok:
@@ -219,6 +257,7 @@ HistoryResult replace_history_file(Program& p) {
 void abandon_history_files(Program& p) {
     p.history_list.history_stream.close();
     p.history.history_replacement.abandon();
+    p.history.history_lock.unlock();
 }
 
 }  // namespace kobiran

@@ -9,7 +9,8 @@
 
 namespace kobiran {
 
-/// Opens "history.txt" as the history stream in the current directory
+/// Opens "history.txt" as the history stream (read whole at once, so that
+/// the file is not held open during the run) in the current directory
 /// (data_dir becomes "") or else as data_dir + "history.txt"; the temporary
 /// file is not made here but by the rewrite at exit. On failure:
 /// HistoryMissing with "Cannot open file: history.txt \n" and the lines of
@@ -40,7 +41,10 @@ bool reopen_history_stream(Program& p);
 /// lost.
 DictionaryPosition dictionary_position(const Program& p);
 
-/// The rewrite at exit: "history.txt" read again as it stands now (not
+/// The rewrite at exit, under the lock of the history file (waited for,
+/// with a notice on row 24, while another run holds it; a cancel ends the
+/// wait and the function returns false with nothing written):
+/// "history.txt" read again as it stands now (not
 /// the history stream of the run, which another run's end may have
 /// replaced) into a new temporary file beside it: at most
 /// HISTORY_LINE_LIMIT lines of 254 bytes are read; the settings line (the
@@ -55,8 +59,8 @@ DictionaryPosition dictionary_position(const Program& p);
 /// be made; replace_history_file then keeps the old "history.txt".
 bool write_history_file(Program& p);
 
-/// Closes history_stream, commits the temporary file to the disk and only
-/// then renames it over "history.txt" (over the file a link named
+/// Closes history_stream, commits the temporary file to the disk, only
+/// then renames it over "history.txt" and lets the lock go (over the file a link named
 /// "history.txt" leads to), so "history.txt" is never missing or half
 /// written. The failures of the rewrite are given here: ReadOnly ("history.txt
 /// is read-only: the text is not kept\n"), NotRead ("Cannot read file:

@@ -6,6 +6,7 @@
 // list (compose/history_list.h).
 #include <string>
 
+#include "dos/file_lock.h"
 #include "dos/safe_replace.h"
 
 namespace kobiran {
@@ -39,6 +40,7 @@ struct HistoryFile {
     std::string data_dir = BUILT_IN_DATA_DIR;  // Shift-JIS prefix, "" for the current directory
     std::string history_path;                  // "history.txt" or data_dir + "history.txt"
     std::string history_temp_path;             // data_dir + "history.$$$": the temporary file's pattern
+    FileLock history_lock;                     // held from the rewrite's read until the replace
     FileReplacement history_replacement;       // the new version, from the rewrite until the replace
     HistoryResult rewrite_result;              // how the rewrite at exit went
 };

@@ -342,22 +342,23 @@ TEST_F(RunTest, ALeftOverTemporaryHistoryNameIsLeftAlone) {
 }
 
 TEST_F(RunTest, AHistoryFileThatCannotBeRewrittenStillGivesTheCadItsAnswer) {
-    // A directory under the history file's name opens but cannot be read
-    // back, so the rewrite fails and the old entry stays.
-    fs::create_directory(dir.path() / "history.txt");
-    std::FILE* opened = std::fopen(dir.file("history.txt").c_str(), "rb");
-    if (opened == nullptr) GTEST_SKIP() << "a directory cannot be opened as a file here";
-    std::fclose(opened);
+    // A read-only history file is not replaced: the text is not kept, and
+    // the run says so after its screen.
+    const std::string history = sjis(dos_file({DEFAULT_LINE, "扉"}));
+    dir.write("history.txt", history);
+    fs::permissions(dir.path() / "history.txt",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     dir.write("jwc_temp.txt", CAD_FILE);
     console.type_utf8("窓");
     console.press(KEY_ENTER);
 
     EXPECT_EQ(s.run(), 1);
-    EXPECT_EQ(s.errors.text(), "Cannot read file: history.txt\n");
+    EXPECT_EQ(s.errors.text(), "history.txt is read-only: the text is not kept\n");
     EXPECT_FALSE(s.errors.written_while_redefined());
     EXPECT_EQ(s.pauses, 0);
-    EXPECT_TRUE(fs::is_directory(dir.path() / "history.txt"));
+    EXPECT_EQ(dir.read("history.txt"), history);
     EXPECT_EQ(dir.read("jwc_temp.txt"), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "窓") + RESTORE_BLOCK);
+    fs::permissions(dir.path() / "history.txt", fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST_F(RunTest, AFailedOutputPassEndsWithStatusOneAfterTheHistoryWasWritten) {

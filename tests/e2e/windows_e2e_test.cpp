@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e_fixture.h"
 
@@ -66,6 +68,28 @@ class WindowsBuild : public ::testing::Test {
         k += terminal_bytes::ENTER;
         k += terminal_bytes::ENTER;
         return k;
+    }
+
+    // The Windows build started under Wine in `directory`, once its first
+    // history page stands.
+    static std::unique_ptr<TerminalSession> start_wine(const fs::path& directory) {
+        TerminalOptions options;
+        options.working_directory = directory.string();
+        options.program = on_path("wine");
+        options.arguments = {environment("KOBIRAN_WINDOWS_BINARY")};
+        options.environment.emplace_back("WINEPREFIX", environment("KOBIRAN_WINEPREFIX"));
+        options.environment.emplace_back("WINEDEBUG", "-all");
+        options.environment.emplace_back("WINEDLLOVERRIDES", "mscoree=d;mshtml=d;winemenubuilder.exe=d");
+        options.unset_environment.push_back("DISPLAY");
+        options.unset_environment.push_back("WAYLAND_DISPLAY");
+        auto term = std::make_unique<TerminalSession>(options);
+        EXPECT_TRUE(term->wait_for_text(" 1/30", WINE_START_TIMEOUT)) << term->screen_text();
+        return term;
+    }
+    static ::testing::AssertionResult ends_with(TerminalSession& term, int code) {
+        const auto status = term.wait_exit(WINE_START_TIMEOUT);
+        if (status && status->exited && status->code == code) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "not the end expected\n" << term.screen_text();
     }
 
     // One run in a fresh directory; `wine` runs the Windows build. The
@@ -138,6 +162,63 @@ TEST_F(WindowsBuild, CtrlCCancelsUnderWineAsOnPosix) {
     EXPECT_EQ(posix.records, RESTORE_BLOCK);           // the answer for an empty text
     EXPECT_EQ(windows.records, posix.records);
     EXPECT_EQ(windows.history, posix.history);
+}
+
+// Two runs of the Windows build in one directory: the run still going holds
+// no file open that the other's end must replace, and each end rewrites the
+// history under the lock from what the other left.
+TEST_F(WindowsBuild, TwoRunsInOneDirectoryKeepBothTextsUnderWine) {
+    if (environment("KOBIRAN_WINDOWS_BINARY").empty() || environment("KOBIRAN_WINEPREFIX").empty())
+        GTEST_SKIP() << "no Windows build given (scripts/test.sh gives KOBIRAN_WINDOWS_BINARY and "
+                        "KOBIRAN_WINEPREFIX)";
+    ASSERT_FALSE(on_path("wine").empty()) << "wine is not installed";
+    for (const bool first_ends_first : {true, false}) {
+        SCOPED_TRACE(first_ends_first ? "the first ends first" : "the second ends first");
+        TempDir dir;
+        write_file(dir.path() / "history.txt", dos_lines(old_history));
+        write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
+        auto first = start_wine(dir.path());
+        auto second = start_wine(dir.path());
+        ASSERT_TRUE(first->send("first"));
+        ASSERT_TRUE(second->send("second"));
+        TerminalSession& early = first_ends_first ? *first : *second;
+        TerminalSession& late = first_ends_first ? *second : *first;
+        ASSERT_TRUE(early.send(terminal_bytes::ENTER));
+        ASSERT_TRUE(ends_with(early, 0));
+        ASSERT_TRUE(late.send(terminal_bytes::ENTER));
+        ASSERT_TRUE(ends_with(late, 0));
+        const char* top = first_ends_first ? "second" : "first";
+        const char* below = first_ends_first ? "first" : "second";
+        EXPECT_EQ(read_file(dir.path() / "history.txt"),
+                  dos_lines({DEFAULT_LINE, top, below, "窓", "会議室1"}));
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
+    }
+}
+
+// A read-only history file under Wine (its read-only attribute) is not
+// replaced; the CAD still gets its answer.
+TEST_F(WindowsBuild, AReadOnlyHistoryIsNotReplacedUnderWine) {
+    if (environment("KOBIRAN_WINDOWS_BINARY").empty() || environment("KOBIRAN_WINEPREFIX").empty())
+        GTEST_SKIP() << "no Windows build given (scripts/test.sh gives KOBIRAN_WINDOWS_BINARY and "
+                        "KOBIRAN_WINEPREFIX)";
+    ASSERT_FALSE(on_path("wine").empty()) << "wine is not installed";
+    TempDir dir;
+    write_file(dir.path() / "history.txt", dos_lines(old_history));
+    write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
+    fs::permissions(dir.path() / "history.txt",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    auto term = start_wine(dir.path());
+    ASSERT_TRUE(term->send("abc"));
+    ASSERT_TRUE(term->send(terminal_bytes::ENTER));
+    // Status 1: the text is not kept (the message itself is Wine's console's
+    // to show, which it does not do faithfully in a pseudo-terminal).
+    ASSERT_TRUE(ends_with(*term, 1));
+    EXPECT_EQ(read_file(dir.path() / "history.txt"), dos_lines(old_history));
+    EXPECT_EQ(read_file(dir.path() / "jwc_temp.txt"),
+              "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "abc") + RESTORE_BLOCK);
 }
 
 }  // namespace

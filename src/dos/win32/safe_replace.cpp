@@ -118,14 +118,24 @@ std::FILE* create_temp_file(const std::filesystem::path& temp, const ReplaceTarg
 // name in one step, so the name never goes missing; MOVEFILE_WRITE_THROUGH
 // returns only once the move is on the disk. The temporary file's bytes are
 // already there (DosTextWriter::commit flushes them with FlushFileBuffers).
+// Windows refuses to rename over a file that is open: another run that is
+// reading the file at start-up holds it for a moment, so a refusal is tried
+// again a few times before it counts.
 bool rename_over(const std::filesystem::path& temp, const std::filesystem::path& target,
                  std::string& error) {
-    if (::MoveFileExW(temp.c_str(), target.c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-        error = error_text(::GetLastError());
-        return false;
+    constexpr int TRIES = 40;
+    constexpr DWORD PAUSE_MS = 25;
+    for (int n = 1;; ++n) {
+        if (::MoveFileExW(temp.c_str(), target.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
+            return true;
+        const DWORD code = ::GetLastError();
+        if (n == TRIES || (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION)) {
+            error = error_text(code);
+            return false;
+        }
+        ::Sleep(PAUSE_MS);
     }
-    return true;
 }
 
 bool remove_file(const std::filesystem::path& path) { return ::DeleteFileW(path.c_str()) != 0; }

@@ -1,0 +1,67 @@
+#include "dos/file_lock.h"
+
+#include <windows.h>
+
+#include "dos/native_path.h"
+#include "dos/safe_replace.h"
+
+namespace kobiran {
+
+std::filesystem::path lock_file_path(const std::filesystem::path& native_file) {
+    std::filesystem::path lock = native_file;
+    lock += L".lock";
+    return lock;
+}
+
+FileLock::~FileLock() { unlock(); }
+
+// The holder marks the lock file for deletion before it lets go, so that
+// none is left in the directory. Windows keeps the name of such a file while
+// another run still has it open and refuses to open it again meanwhile: that
+// refusal is a lock in use, and whoever has the file open then holds the
+// only lock there is until it closes it.
+FileLock::Result FileLock::try_lock(std::string_view sjis_path) {
+    unlock();
+    error_.clear();
+    const ReplaceTarget target = find_replace_target(native_path(sjis_path));
+    const std::filesystem::path path = lock_file_path(target.path);
+    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        // A lock file that another run is deleting is in use.
+        if (code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED) return Result::busy;
+        error_ = "error " + std::to_string(code);
+        return Result::failed;
+    }
+    OVERLAPPED at{};
+    if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) == 0) {
+        const DWORD code = ::GetLastError();
+        ::CloseHandle(handle);
+        if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) return Result::busy;
+        error_ = "error " + std::to_string(code);
+        return Result::failed;
+    }
+    locked_ = true;
+    path_ = path;
+    handle_ = reinterpret_cast<std::intptr_t>(handle);
+    return Result::locked;
+}
+
+void FileLock::unlock() {
+    if (!locked_) return;
+    const auto handle = reinterpret_cast<HANDLE>(handle_);
+    FILE_DISPOSITION_INFO gone{};
+    gone.DeleteFile = TRUE;
+    ::SetFileInformationByHandle(handle, FileDispositionInfo, &gone, sizeof gone);
+    OVERLAPPED at{};
+    ::UnlockFileEx(handle, 0, 1, 0, &at);
+    ::CloseHandle(handle);
+    locked_ = false;
+    handle_ = -1;
+    path_.clear();
+}
+
+}  // namespace kobiran

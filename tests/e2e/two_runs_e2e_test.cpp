@@ -1,0 +1,251 @@
+// Two runs of the real program that share one history file: two terminals on
+// one drawing's directory, or two drawings whose directories have no history
+// file of their own and share the data directory. Each run's end reads the
+// file again under a lock and puts its text on top of what the other left,
+// so both texts are kept once each, the text of the run that ended last on
+// top, whichever ends first, and nothing is doubled or torn. A run that
+// ends while another run holds the lock says so on its screen and waits; a
+// cancel ends the wait as it ends the run.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "e2e_fixture.h"
+
+namespace kobiran::e2e {
+namespace {
+
+const std::vector<std::string> OLD_TEXTS = {"窓", "床"};
+const char* const WAITING = "history.txt in use by another KOBIRAN: waiting (Ctrl+C cancels)";
+
+std::string answer_for(const std::string& utf8) {
+    return "lyf\r\ncn3\r\n" + text_record("3.000000e+02", utf8) + RESTORE_BLOCK;
+}
+
+/// The lock another run would hold on the history file, held by the test.
+class HeldLock {
+  public:
+    explicit HeldLock(const fs::path& history) {
+        fs::path lock = history;
+        lock += ".lock";
+        fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        held_ = fd_ >= 0 && ::fcntl(fd_, F_SETLK, &whole) == 0;
+    }
+    ~HeldLock() { release(); }
+    bool held() const { return held_; }
+    void release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        held_ = false;
+    }
+
+  private:
+    int fd_ = -1;
+    bool held_ = false;
+};
+
+class TwoRuns : public KobiranRun {
+  protected:
+    /// Starts the program in `directory` and waits for its first screen.
+    std::unique_ptr<TerminalSession> start_in(const fs::path& directory) const {
+        TerminalOptions options;
+        options.program = KOBIRAN_BINARY;
+        options.working_directory = directory.string();
+        options.environment.emplace_back("WINEPREFIX", dir.file("wine"));
+        auto term = std::make_unique<TerminalSession>(options);
+        EXPECT_TRUE(term->wait_for([&] { return first_screen_drawn(*term); })) << term->screen_text();
+        return term;
+    }
+    static void type(TerminalSession& term, const std::string& utf8) {
+        ASSERT_TRUE(term.send(utf8));
+        ASSERT_TRUE(term.wait_for_text("文字入力：" + utf8)) << term.screen_text();
+    }
+    static void end_with_enter(TerminalSession& term) {
+        ASSERT_TRUE(term.send("\r"));
+        ASSERT_TRUE(exits_with(term, 0));
+    }
+};
+
+struct OrderCase {
+    const char* name;
+    bool first_ends_first;
+};
+
+TEST_F(TwoRuns, InOneDirectoryBothTextsAreKeptInTheOrderTheRunsEnded) {
+    const OrderCase cases[] = {{"the first ends first", true}, {"the second ends first", false}};
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path history = dir.path() / "history.txt";
+        std::vector<std::string> old = {DEFAULT_LINE};
+        old.insert(old.end(), OLD_TEXTS.begin(), OLD_TEXTS.end());
+        write_file(history, dos_lines(old));
+        write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
+
+        auto first = start_in(dir.path());
+        auto second = start_in(dir.path());
+        // A long text in the first (torn lines were the old fault), a short
+        // one in the second.
+        const std::string long_text = "会議室と応接室と書庫と倉庫と更衣室と湯沸室と便所";
+        type(*first, long_text);
+        type(*second, "扉");
+        if (HasFatalFailure()) return;
+        TerminalSession& early = c.first_ends_first ? *first : *second;
+        TerminalSession& late = c.first_ends_first ? *second : *first;
+        end_with_enter(early);
+        end_with_enter(late);
+        if (HasFatalFailure()) return;
+
+        const std::string top = c.first_ends_first ? "扉" : long_text;
+        const std::string below = c.first_ends_first ? long_text : "扉";
+        EXPECT_EQ(read_file(history), dos_lines({DEFAULT_LINE, top, below, "窓", "床"}));
+        // One interchange file for both: the run that ended last answered
+        // the other's answer, with its own text.
+        EXPECT_NE(read_file(dir.path() / "jwc_temp.txt").find(utf8_to_cp932(top)), std::string::npos);
+        EXPECT_EQ(files_here(), (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
+    }
+}
+
+TEST_F(TwoRuns, TwoDrawingsSharingTheDataDirectoryKeepBothTexts) {
+    const OrderCase cases[] = {{"drawing A ends first", true}, {"drawing B ends first", false}};
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir.path() / "history.txt");
+        const fs::path history = data_dir() / "history.txt";
+        std::vector<std::string> old = {DEFAULT_LINE};
+        old.insert(old.end(), OLD_TEXTS.begin(), OLD_TEXTS.end());
+        write_file(history, dos_lines(old));
+        const fs::path a = dir.path() / "drawing A";
+        const fs::path b = dir.path() / "drawing B";
+        write_file(a / "jwc_temp.txt", CAD_FILE);
+        write_file(b / "jwc_temp.txt", CAD_FILE);
+
+        auto run_a = start_in(a);
+        auto run_b = start_in(b);
+        type(*run_a, "階段");
+        type(*run_b, "廊下");
+        if (HasFatalFailure()) return;
+        end_with_enter(c.first_ends_first ? *run_a : *run_b);
+        end_with_enter(c.first_ends_first ? *run_b : *run_a);
+        if (HasFatalFailure()) return;
+
+        const std::string top = c.first_ends_first ? "廊下" : "階段";
+        const std::string below = c.first_ends_first ? "階段" : "廊下";
+        EXPECT_EQ(read_file(history), dos_lines({DEFAULT_LINE, top, below, "窓", "床"}));
+        EXPECT_EQ(read_file(a / "jwc_temp.txt"), answer_for("階段"));
+        EXPECT_EQ(read_file(b / "jwc_temp.txt"), answer_for("廊下"));
+        std::size_t in_data_dir = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(data_dir())) ++in_data_dir;
+        EXPECT_EQ(in_data_dir, 1u) << "nothing but history.txt left in the data directory";
+    }
+}
+
+TEST_F(TwoRuns, EndingAtOnceKeepsEachTextOnce) {
+    const fs::path history = dir.path() / "history.txt";
+    write_file(history, dos_lines({DEFAULT_LINE, "窓", "床"}));
+    write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
+    std::vector<std::unique_ptr<TerminalSession>> runs;
+    const std::vector<std::string> texts = {"一", "二", "三", "四"};
+    for (const std::string& text : texts) {
+        runs.push_back(start_in(dir.path()));
+        type(*runs.back(), text);
+        if (HasFatalFailure()) return;
+    }
+    for (auto& run : runs) ASSERT_TRUE(run->send("\r"));
+    for (auto& run : runs) ASSERT_TRUE(exits_with(*run, 0));
+
+    // Every text once, above the old ones, in some order; nothing else.
+    const std::string file = read_file(history);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < file.size();) {
+        const std::size_t end = file.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "a torn last line";
+        lines.push_back(cp932_to_utf8(file.substr(at, end - at)));
+        at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 7u) << file;
+    EXPECT_EQ(lines[0], DEFAULT_LINE);
+    std::vector<std::string> placed(lines.begin() + 1, lines.begin() + 5);
+    std::sort(placed.begin(), placed.end());
+    std::vector<std::string> expected = texts;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(placed, expected);
+    EXPECT_EQ(lines[5], "窓");
+    EXPECT_EQ(lines[6], "床");
+    // The answer is whole: the one of some run, ending in the restore block.
+    const std::string answer = read_file(dir.path() / "jwc_temp.txt");
+    EXPECT_TRUE(answer.starts_with("lyf\r\ncn3\r\nch ") && answer.ends_with("lt1\r\nlc2\r\n")) << answer;
+    EXPECT_EQ(files_here(), (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
+}
+
+TEST_F(TwoRuns, ARunWaitsForTheLockAndSaysSo) {
+    const fs::path history = dir.path() / "history.txt";
+    write_file(history, dos_lines({DEFAULT_LINE, "窓"}));
+    write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
+    HeldLock lock(history);
+    ASSERT_TRUE(lock.held());
+    auto term = start_in(dir.path());
+    type(*term, "扉");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(term->send("\r"));
+    ASSERT_TRUE(term->wait_for_text(WAITING)) << term->screen_text();
+    // Still waiting, still its screen; keys typed meanwhile do nothing.
+    ASSERT_TRUE(term->send("xyz"));
+    EXPECT_FALSE(term->exit_status().has_value());
+    EXPECT_EQ(read_file(history), dos_lines({DEFAULT_LINE, "窓"}));
+    lock.release();
+
+    ASSERT_TRUE(exits_with(*term, 0));
+    EXPECT_EQ(read_file(history), dos_lines({DEFAULT_LINE, "扉", "窓"}));
+    EXPECT_EQ(read_file(dir.path() / "jwc_temp.txt"), answer_for("扉"));
+}
+
+struct CancelCase {
+    const char* name;
+    std::function<void(TerminalSession&)> cancel;
+    int signal;
+};
+
+TEST_F(TwoRuns, ACancelEndsTheWaitForTheLock) {
+    const CancelCase cases[] = {
+        {"Ctrl+C", [](TerminalSession& t) { ASSERT_TRUE(t.send("\x03")); }, SIGINT},
+        {"SIGTERM", [](TerminalSession& t) { t.send_signal(SIGTERM); }, SIGTERM},
+        {"SIGHUP", [](TerminalSession& t) { t.send_signal(SIGHUP); }, SIGHUP},
+    };
+    const fs::path history = dir.path() / "history.txt";
+    for (const CancelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(history, dos_lines({DEFAULT_LINE, "窓"}));
+        write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
+        HeldLock lock(history);
+        ASSERT_TRUE(lock.held());
+        auto term = start_in(dir.path());
+        type(*term, "扉");
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(term->send("\r"));
+        ASSERT_TRUE(term->wait_for_text(WAITING)) << term->screen_text();
+        c.cancel(*term);
+        const auto status = term->wait_exit();
+        ASSERT_TRUE(status.has_value());
+        EXPECT_TRUE(status->signaled) << "exit status " << status->code;
+        EXPECT_EQ(status->signal, c.signal);
+        EXPECT_TRUE(user_modes(term->terminal_modes()));
+        // Cancelled: the history as it was, the CAD told to place nothing.
+        EXPECT_EQ(read_file(history), dos_lines({DEFAULT_LINE, "窓"}));
+        EXPECT_EQ(read_file(dir.path() / "jwc_temp.txt"), RESTORE_BLOCK);
+        lock.release();
+        fs::remove(dir.path() / "history.txt.lock");
+        EXPECT_EQ(files_here(), (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
+    }
+}
+
+}  // namespace
+}  // namespace kobiran::e2e
