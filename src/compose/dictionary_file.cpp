@@ -36,6 +36,31 @@ void send(const DictionaryMessageSink& messages, std::string_view message) {
     if (messages) messages(message);
 }
 
+// The indexing by reading the file piece by piece, for a file whose text is
+// not held in memory.
+int index_by_reading(Dictionary& d, bool count_matches, std::string_view composed_text,
+                     int* matches_found) {
+    int n = 0;
+    int matches = 0;
+    std::int32_t lines = 0;
+    std::array<char, INDEX_READ_LIMIT> buffer{};
+    for (;;) {
+        const std::int64_t position = d.stream.tell();
+        if (!d.stream.read_line(buffer.data(), buffer.size())) break;
+        ++lines;
+        const std::string_view line(buffer.data());  // up to its first NUL
+        if (count_matches && line_contains_text(line, composed_text)) ++matches;
+        if (!is_section_header(line)) continue;
+        const auto k = static_cast<std::size_t>(n);
+        d.section_offset[k] = position;
+        d.section_line[k] = lines;
+        d.section_label[k] = section_label_of(line);
+        if (++n == MAX_SECTIONS) break;
+    }
+    *matches_found = matches;
+    return n;
+}
+
 }  // namespace
 
 std::string dictionary_file_path(std::string_view data_dir, int index_entry) {
@@ -107,6 +132,7 @@ const UnconvertedCharacter* first_unconverted_from(const Dictionary& d, int line
 
 void close_dictionary(Dictionary& d) {
     if (d.dictionary_open()) d.stream.close();
+    release_dictionary_text(d.text);
 }
 
 int load_dictionary(Dictionary& d, std::string_view data_dir, bool count_matches,
@@ -131,20 +157,10 @@ int load_dictionary_file(Dictionary& d, std::string_view sjis_path, bool count_m
 
     int n = 0;
     int matches = 0;
-    std::int32_t lines = 0;
-    std::array<char, INDEX_READ_LIMIT> buffer{};
-    for (;;) {
-        const std::int64_t position = d.stream.tell();
-        if (!d.stream.read_line(buffer.data(), buffer.size())) break;
-        ++lines;
-        const std::string_view line(buffer.data());  // up to its first NUL
-        if (count_matches && line_contains_text(line, composed_text)) ++matches;
-        if (!is_section_header(line)) continue;
-        const auto k = static_cast<std::size_t>(n);
-        d.section_offset[k] = position;
-        d.section_line[k] = lines;
-        d.section_label[k] = section_label_of(line);
-        if (++n == MAX_SECTIONS) break;
+    if (hold_dictionary_text(d.text, d.stream)) {
+        n = index_held_text(d, count_matches, composed_text, &matches);
+    } else if (d.stream.seek(d.base_offset)) {
+        n = index_by_reading(d, count_matches, composed_text, &matches);
     }
     d.section_count = static_cast<std::int16_t>(n);
     if (n == 0) send(messages, NO_HEADER_NOTICE);

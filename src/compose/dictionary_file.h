@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "compose/dictionary_reader.h"
+#include "compose/dictionary_search_text.h"
 
 namespace kobiran {
 
@@ -49,6 +50,10 @@ struct Dictionary {
     /// Counts the openings; page positions remembered under another opening
     /// are never sought (dictionary_pages.h).
     std::uint32_t opening = 0;
+    /// The file's text, read whole at opening and indexed from memory (held
+    /// unless the file is too large); the search scans it. Released when the
+    /// file is closed.
+    DictionaryText text;
 
     /// `dictionary_open`: true while a file is open.
     bool dictionary_open() const { return stream.is_open(); }

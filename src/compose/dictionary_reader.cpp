@@ -93,6 +93,18 @@ bool DictionaryReader::seek(std::int64_t position) {
     return true;
 }
 
+std::int64_t DictionaryReader::read_rest(std::vector<char>& out, std::size_t limit) {
+    if (!in_memory_) return file_.read_rest(out, limit);
+    last_length_ = 0;
+    const std::size_t length = ended_ ? 0 : image_.size() - position_;
+    if (length > limit) return -1;
+    if (out.size() < length) out.resize(length);
+    if (length > 0) std::memcpy(out.data(), image_.data() + position_, length);
+    position_ = image_.size();
+    ended_ = true;
+    return static_cast<std::int64_t>(length);
+}
+
 bool DictionaryReader::at_end() const {
     return in_memory_ ? ended_ : file_.at_end();
 }

@@ -46,6 +46,12 @@ class DictionaryReader {
     bool seek(std::int64_t position);
     /// True once a read met the end of the text.
     bool at_end() const;
+    /// As DosTextReader::read_rest: the rest of the text from the current
+    /// position in one go (for a Shift-JIS file its bytes as they stand, CR
+    /// bytes kept, up to a Ctrl-Z; for a UTF-8 one the rest of its image),
+    /// into out[0 ..); the number of bytes, or -1 when more than `limit` are
+    /// left or they cannot be read.
+    std::int64_t read_rest(std::vector<char>& out, std::size_t limit);
 
     /// What the file was saved in (SHIFT_JIS while none is open).
     FileEncoding encoding() const { return encoding_; }

@@ -159,6 +159,45 @@ bool DosTextReader::read_line(char* buffer, std::size_t size) {
     return out > 0;
 }
 
+std::int64_t DosTextReader::read_rest(std::vector<char>& out, std::size_t limit) {
+    last_length_ = 0;
+    if (file_ == nullptr) return -1;
+    if (ended_) return 0;
+    // What is read ahead already, then the file straight into `out`.
+    std::size_t length = buffer_end_ - buffer_pos_;
+    if (length > limit) return -1;
+    if (out.size() < length) out.resize(length);
+    if (length > 0) std::memcpy(out.data(), buffer_.data() + buffer_pos_, length);
+    buffer_start_ += static_cast<std::int64_t>(buffer_pos_ + length);
+    buffer_pos_ = 0;
+    bool ended = buffer_end_ < buffer_len_;  // at a Ctrl-Z
+    buffer_len_ = 0;
+    buffer_end_ = 0;
+    while (!ended) {
+        // Room for one byte more than allowed tells a file that is too long.
+        const std::size_t cap = limit + 1;
+        if (out.size() - length < READ_CHUNK && out.size() < cap)
+            out.resize(std::min(cap, std::max(out.size() * 2, length + READ_CHUNK)));
+        const std::size_t room = std::min(out.size(), cap) - length;
+        const std::size_t got = std::fread(out.data() + length, 1, room, file_);
+        const void* eof = std::memchr(out.data() + length, CTRL_Z, got);
+        const std::size_t kept =
+            eof != nullptr
+                ? static_cast<std::size_t>(static_cast<const char*>(eof) - (out.data() + length))
+                : got;
+        length += kept;
+        buffer_start_ += static_cast<std::int64_t>(kept);
+        if (length > limit) return -1;
+        if (eof != nullptr) break;
+        if (got < room) {
+            if (std::ferror(file_)) return -1;
+            break;
+        }
+    }
+    ended_ = true;
+    return static_cast<std::int64_t>(length);
+}
+
 std::int64_t DosTextReader::tell() const {
     if (!is_open()) return -1;
     return buffer_start_ + static_cast<std::int64_t>(buffer_pos_);

@@ -46,6 +46,14 @@ class DosTextReader {
     /// terminating NUL, NUL bytes of the file among them (0 after a failed
     /// read): a piece is copied whole by this length, not up to its first NUL.
     std::size_t last_length() const { return last_length_; }
+    /// The rest of the file in one go: from the current position up to its
+    /// end or its first Ctrl-Z, the bytes as they are in the file (CR bytes
+    /// kept), written into out[0 ..) with out grown as needed (never
+    /// shrunk); byte k was at position tell() + k before the call. Returns
+    /// the number of bytes, or -1 when more than `limit` bytes are left, on
+    /// a read error or when closed; the position is then unknown (seek
+    /// before reading on). Afterwards the stream stands at the end.
+    std::int64_t read_rest(std::vector<char>& out, std::size_t limit);
 
     /// The stream position (a byte offset into the file) that seek() takes back.
     std::int64_t tell() const;
