@@ -1,7 +1,8 @@
 // A full search through all dictionaries that finds nothing: twelve
 // dictionaries as large as the program reaches (20 sections of 60 pages,
-// 1,199 items of realistic length in each section, 8.9 MB in all), every
-// page drawn into the screen model and offered to a terminal, as in a run.
+// 1,199 items of realistic length in each section, 6.2 MB in all), on the
+// program's own terminal as in a run: a page is drawn whenever the terminal
+// has a frame due, the others are passed over on the dictionaries' text.
 // Side by side, in the same run and on the same files: `grep -F` for the
 // same text, in the C locale and in the locale the benchmark runs in (its
 // CPU time, user + system, taken from the child's resource usage).

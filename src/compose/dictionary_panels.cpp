@@ -46,17 +46,6 @@ const char* mark_colour(const std::array<const char*, 3>& colours, int mark) {
     return colours[static_cast<std::size_t>(std::clamp(mark, MARK_NORMAL, MARK_CHOSEN))];
 }
 
-/// The 20 rows of the page read last, drawn normal from (11, 4) down; then
-/// the page indicator.
-void draw_dict_page(Console& con, DictionaryPanelState& s, std::int16_t panel_mode, int page) {
-    locate(con, TEXT_COLUMN, LIST_TOP_ROW);
-    for (int r = 0; r < LIST_ROWS; ++r) {
-        draw_item_row(con, s, r, false);
-        locate(con, con.cursor.col, con.cursor.row + 1);
-    }
-    draw_page_indicator(con, panel_mode, page);
-}
-
 /// As many bytes of the message as fit between column 5 and column 79,
 /// never half a two-byte character.
 std::string_view fitted_message(std::string_view message) {
@@ -151,6 +140,15 @@ void draw_item_row_at(Console& con, DictionaryPanelState& s, int index, bool hig
 std::string_view dictionary_item(const DictionaryPanelState& s, int index) {
     const ListRow& row = s.pages.item_rows[static_cast<std::size_t>(list_row_of(index))];
     return {row.data(), strnlen(row.data(), row.size())};
+}
+
+void draw_dict_page(Console& con, DictionaryPanelState& s, std::int16_t panel_mode, int page) {
+    locate(con, TEXT_COLUMN, LIST_TOP_ROW);
+    for (int r = 0; r < LIST_ROWS; ++r) {
+        draw_item_row(con, s, r, false);
+        locate(con, con.cursor.col, con.cursor.row + 1);
+    }
+    draw_page_indicator(con, panel_mode, page);
 }
 
 int show_dict_page(Console& con, DictionaryPanelState& s, std::int16_t panel_mode, int page) {

@@ -78,6 +78,10 @@ void draw_item_row_at(Console& con, DictionaryPanelState& s, int index, bool hig
 /// NUL (a row once drawn has lost a line end that fell within 66 columns).
 std::string_view dictionary_item(const DictionaryPanelState& s, int index);
 
+/// The 20 rows of the page read last (`item_rows`) drawn normal from
+/// (11, 4) down as page p, then the page indicator; nothing is read. The
+/// focus ends on row 24.
+void draw_dict_page(Console& con, DictionaryPanelState& s, std::int16_t panel_mode, int page);
 /// `show_dict_page(p)`: reads the next 20 rows from where the dictionary
 /// stream stands and shows them as page p, with the page indicator. Returns
 /// PAGE_READ, PAGE_END_OF_FILE, or PAGE_NOT_SHOWN (p outside 0..59, or past

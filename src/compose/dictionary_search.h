@@ -2,8 +2,9 @@
 // The search through all twelve dictionaries for the items that contain the
 // composed text, started with CTRL + Down or CTRL + ROLL DOWN on the input
 // line. It walks the dictionaries in index order, section by section and page
-// by page, showing every page it checks, and stops on each row that contains
-// the text.
+// by page, and stops on each row that contains the text. The console decides
+// which pages are drawn on the way: one whenever it has a frame due (every
+// page on a console without frame pacing), and the page of every stop.
 #include "compose/word_pick.h"
 
 namespace kobiran {
@@ -15,9 +16,11 @@ namespace kobiran {
 /// always searched to its end. The panel state (`index_entry`,
 /// `section_index`, `dict_page`, `item_selected`) is the search position.
 ///
-/// A row that contains the composed text is a stop (with the beep); on any
-/// other row the keyboard is polled once, a key read there is dropped, and
-/// ESC makes a stop at that row without the beep. At a stop the row is
+/// A row that contains the composed text is a stop (with the beep). The
+/// keyboard is polled once on every row that does not of a page drawn, and
+/// once for a page passed over between frames (at its first row that does
+/// not); a key read there is dropped, and ESC makes a stop at that row
+/// without the beep. At a stop the row is
 /// highlighted and is the focus, and the next key other than ESC decides:
 /// Space or Enter empties the composed text and ends the search (the main
 /// loop then takes the item); CTRL + Down goes on; CTRL + ROLL DOWN goes on

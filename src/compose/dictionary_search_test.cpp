@@ -9,13 +9,16 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "compose/dictionary_panel_fixture.h"
 #include "compose/input_line.h"
+#include "compose/random_dictionary.h"
 #include "console/keys.h"
 #include "shell/main_loop.h"
 
@@ -69,10 +72,39 @@ std::vector<std::string> passed_over(int from, int to) {
 const std::vector<std::string> TITLE_PAGES =
     opened(DRAWING_TITLES) + pages(DRAWING_TITLES, 0, 1) + pages(DRAWING_TITLES, 1, 2);
 
+/// The fake console with frame pacing where a test asks for it: then a frame
+/// is due only once in `one_in` questions (never for 0), at random, so the
+/// search passes over the pages in between without drawing them. Without
+/// pacing it is the fake console, which shows every frame.
+class PacedConsole : public FakeConsole {
+  public:
+    void pace(int one_in, std::uint32_t seed) {
+        paced_ = true;
+        one_in_ = one_in;
+        rng_.seed(seed);
+    }
+    bool frame_due() override {
+        if (!paced_) return true;
+        return one_in_ > 0 && rng_() % static_cast<std::uint32_t>(one_in_) == 0;
+    }
+    /// Called whenever the program waits for a key (at a stop of the search).
+    void on_wait(std::function<void()> watcher) { wait_watcher_ = std::move(watcher); }
+    bool wait_for_input(int timeout_ms) override {
+        if (wait_watcher_) wait_watcher_();
+        return FakeConsole::wait_for_input(timeout_ms);
+    }
+
+  private:
+    bool paced_ = false;
+    int one_in_ = 1;
+    std::mt19937 rng_;
+    std::function<void()> wait_watcher_;
+};
+
 /// One program on the fake console, its dictionaries in the current
 /// directory, with the frames of its search recorded.
 struct SearchRun {
-    FakeConsole console;
+    PacedConsole console;
     FakeCommandInterpreter interpreter;  // no editor runs in a search
     Program p{console, interpreter};
     std::vector<std::string> frames;
@@ -424,6 +456,167 @@ TEST_F(DictionarySearchTest, ACancelledRunEndsTheScan) {
         EXPECT_EQ(cancel.signal, SIGINT);
     }
     EXPECT_EQ(run.frames, opened(A_ENTRY) + pages(A_ENTRY, 0, 1));  // it ended on the first page
+}
+
+/// What the user sees and where the search stands: the whole screen, the
+/// cursor, the beeps so far, the panel state with its page tables.
+struct Seen {
+    std::vector<ScreenCell> cells;
+    int cursor_col = 0, cursor_row = 0, bells = 0;
+    bool cursor_visible = false;
+    int entry = 0, section = 0, item = 0, panel_mode = 0;
+    DictionaryPages pages;
+
+    static Seen of(const SearchRun& run) {
+        Seen seen;
+        const ScreenModel& screen = run.console.screen();
+        for (int r = 1; r <= ScreenModel::ROWS; ++r)
+            for (int c = 1; c <= ScreenModel::COLUMNS; ++c) seen.cells.push_back(screen.cell(c, r));
+        seen.cursor_col = screen.cursor_column();
+        seen.cursor_row = screen.cursor_row();
+        seen.bells = screen.bell_count();
+        seen.cursor_visible = screen.cursor_visible();
+        seen.entry = run.panel().dictionary.index_entry;
+        seen.section = run.panel().section_index;
+        seen.item = run.panel().item_selected;
+        seen.panel_mode = run.p.map.panel_mode;
+        seen.pages = run.panel().pages;
+        return seen;
+    }
+};
+
+void expect_same(const Seen& got, const Seen& expected) {
+    EXPECT_TRUE(got.cells == expected.cells) << "the screens differ";
+    EXPECT_EQ(got.cursor_col, expected.cursor_col);
+    EXPECT_EQ(got.cursor_row, expected.cursor_row);
+    EXPECT_EQ(got.bells, expected.bells);
+    EXPECT_EQ(got.cursor_visible, expected.cursor_visible);
+    EXPECT_EQ(got.entry, expected.entry);
+    EXPECT_EQ(got.section, expected.section);
+    EXPECT_EQ(got.item, expected.item);
+    EXPECT_EQ(got.panel_mode, expected.panel_mode);
+    EXPECT_EQ(got.pages.item_rows, expected.pages.item_rows);
+    EXPECT_EQ(got.pages.dict_page, expected.pages.dict_page);
+    EXPECT_EQ(got.pages.dict_last_page, expected.pages.dict_last_page);
+    EXPECT_EQ(got.pages.known_pages, expected.pages.known_pages);
+    // The tables as far as they describe this section (entries past them
+    // are left from longer sections before and never used).
+    const auto used = static_cast<std::size_t>(expected.pages.known_pages);
+    auto prefix = [used](const auto& table) { return std::vector(table.begin(), table.begin() + used); };
+    EXPECT_EQ(prefix(got.pages.page_offset), prefix(expected.pages.page_offset));
+    EXPECT_EQ(prefix(got.pages.page_lines), prefix(expected.pages.page_lines));
+}
+
+/// A search run to its end on random dictionaries, going on at every stop
+/// (with CTRL + ROLL DOWN at one of them): what was seen at each stop and
+/// at the end, on a console paced as asked (`one_in` < 0: not paced).
+struct RecordedSearch {
+    std::vector<Seen> at_stops;
+    Seen at_end;
+    KeyCode key_left = KEY_NONE;
+};
+
+RecordedSearch record_search(const std::string& pattern, int mode, int counted_at_stop,
+                             int one_in, std::uint32_t seed) {
+    RecordedSearch recorded;
+    SearchRun run;
+    if (one_in >= 0) run.console.pace(one_in, seed);
+    run.p.text.compose_buffer.fill('\0');
+    std::memcpy(run.p.text.compose_buffer.data(), pattern.data(), pattern.size());
+    run.p.text.compose_length = static_cast<std::int16_t>(pattern.size());
+    draw_input_line(run.p.con, run.p.text);
+    std::vector<KeyCode> keys(300, KEY_CTRL_DOWN);
+    keys[static_cast<std::size_t>(counted_at_stop)] = KEY_CTRL_PGDN;
+    run.answer(keys);
+    run.console.on_wait([&] { recorded.at_stops.push_back(Seen::of(run)); });
+    search_dictionaries(run.p, mode);
+    recorded.at_end = Seen::of(run);
+    recorded.key_left = run.p.con.current_key;
+    return recorded;
+}
+
+TEST_F(DictionarySearchTest, PassingOverPagesBetweenFramesStopsWhereShowingEveryPageStops) {
+    RandomDictionary random(5);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // Twelve random dictionaries (one missing, one without a header),
+        // some of them with lone CR bytes; a text from one of them.
+        std::string all;
+        for (int entry = 0; entry < INDEX_ENTRY_COUNT; ++entry) {
+            const std::string name = std::string(INDEX_NAMES_UTF8[entry]) + ".TWD";
+            std::filesystem::remove(dir.path() / name);
+            if (entry == round % INDEX_ENTRY_COUNT) continue;
+            std::string bytes = random.file(1 + static_cast<int>(random.pick(5)), entry % 4 != 0);
+            if (entry == (round + 5) % INDEX_ENTRY_COUNT) bytes = "no header\r\n" + bytes.substr(0, 40);
+            dir.write(name, bytes);
+            all += bytes;
+        }
+        std::string pattern = random.pattern_in(all);
+        if (pattern.size() < 2) pattern += random.pattern_in(all).substr(0, 1);
+        const int mode = round % 3 == 2 ? SEARCH_COUNTED : SEARCH_ALL;
+        const int counted_at_stop = static_cast<int>(random.pick(6));
+
+        const RecordedSearch shown = record_search(pattern, mode, counted_at_stop, -1, 0);
+        ASSERT_LT(shown.at_stops.size(), 300u) << "a text found less often is needed";
+        for (const int one_in : {0, 3}) {
+            SCOPED_TRACE(one_in == 0 ? "no frame due" : "a frame due now and then");
+            const RecordedSearch passed =
+                record_search(pattern, mode, counted_at_stop, one_in, static_cast<std::uint32_t>(round));
+            ASSERT_EQ(passed.at_stops.size(), shown.at_stops.size());
+            for (std::size_t k = 0; k < shown.at_stops.size(); ++k) {
+                SCOPED_TRACE("stop " + std::to_string(k));
+                expect_same(passed.at_stops[k], shown.at_stops[k]);
+            }
+            expect_same(passed.at_end, shown.at_end);
+            EXPECT_EQ(passed.key_left, shown.key_left);
+            if (HasFailure()) return;
+        }
+    }
+}
+
+TEST_F(DictionarySearchTest, WithoutAFrameDueEscStopsWhereTheScanStandsAndTheStopsAreShown) {
+    write_genkan_case();
+    struct Case {
+        const char* name;
+        std::vector<KeyCode> during_scan;
+        std::vector<KeyCode> at_stops;
+        int entry, section, item, bells;
+    };
+    const int ka_match = KA_MATCH_PAGE * LIST_ROWS + KA_MATCH_ROW;
+    const Case cases[] = {
+        // The keyboard is looked at once for a page passed over.
+        {"ESC at once", {KEY_ESC}, {KEY_DOWN}, A_ENTRY, 0, 0, 0},
+        {"a letter, then ESC on the next page", {'x', KEY_ESC}, {KEY_LEFT}, A_ENTRY, 0, LIST_ROWS, 0},
+        {"the match, with its beep", {}, {KEY_RIGHT}, KA_ENTRY, KA_MATCH_SECTION, ka_match, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SearchRun run;
+        run.console.pace(0, 0);
+        run.type_text("玄関");
+        run.type_ahead(c.during_scan);
+        run.answer(c.at_stops);
+        search_dictionaries(run.p, SEARCH_ALL);
+        EXPECT_EQ(run.panel().dictionary.index_entry, c.entry);
+        EXPECT_EQ(run.panel().section_index, c.section);
+        EXPECT_EQ(run.panel().item_selected, c.item);
+        EXPECT_EQ(run.console.screen().bell_count(), c.bells);
+        EXPECT_EQ(run.p.con.current_key, c.at_stops.back());
+        // The page of the stop is on the screen, its row highlighted.
+        EXPECT_EQ(run.frame(), std::to_string(c.entry) + ":" + std::to_string(c.section) + ":" +
+                                   std::to_string(c.item / LIST_ROWS + 1));
+        EXPECT_EQ(run.highlighted_rows(), std::vector<int>{c.item % LIST_ROWS});
+        EXPECT_EQ(run.p.con.cursor.row, LIST_TOP_ROW + c.item % LIST_ROWS);
+        // Only the opening of each dictionary offered a frame, no page.
+        EXPECT_EQ(run.frames.size(), static_cast<std::size_t>(c.entry + 1));
+    }
+    // The found row is the one the page reader shows.
+    SearchRun run;
+    run.console.pace(0, 0);
+    run.type_text("玄関");
+    run.answer({KEY_RIGHT});
+    search_dictionaries(run.p, SEARCH_ALL);
+    EXPECT_EQ(run.list_row(KA_MATCH_ROW), "玄関収納");
 }
 
 }  // namespace

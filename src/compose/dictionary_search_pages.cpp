@@ -1,0 +1,173 @@
+#include "compose/dictionary_search_pages.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "compose/list_row.h"
+#include "compose/panel_state.h"
+
+namespace kobiran {
+namespace {
+
+/// The page reader's pieces of the text from a position on: a plain line
+/// (most of them) is taken whole without looking at its bytes, any other
+/// piece as the reader reads it.
+class RowReader {
+  public:
+    RowReader(const DictionaryText& text, std::uint32_t pos)
+        : text_(text), pos_(pos), line_(line_of(text, pos)) {}
+
+    /// The next piece, false at the end of the text (the stream then stands
+    /// after any CR bytes that were left). first() and second() are the
+    /// piece's first two bytes as the row buffer holds them.
+    bool next(TextPiece& piece) {
+        const std::size_t lines = text_.line_count();
+        if (line_ < lines && text_.line_start[line_] == pos_ && is_plain_line(text_, line_)) {
+            piece.start = pos_;
+            piece.end = text_.line_start[line_ + 1];
+            piece.length = piece.end - piece.start;
+            first_ = text_.data()[pos_];  // neither "/" nor CR
+            second_ = '\0';
+            pos_ = piece.end;
+            ++line_;
+            return true;
+        }
+        std::array<char, ROW_READ_LIMIT> bytes{};
+        const bool read = read_text_piece(text_, pos_, bytes.size(), piece, bytes.data());
+        first_ = bytes[0];
+        second_ = bytes[1];
+        pos_ = piece.end;
+        while (line_ < lines && text_.line_start[line_ + 1] <= pos_) ++line_;
+        return read;
+    }
+    std::uint32_t pos() const { return pos_; }
+    char first() const { return first_; }
+    char second() const { return second_; }
+
+  private:
+    const DictionaryText& text_;
+    std::uint32_t pos_;
+    std::size_t line_;
+    char first_ = '\0';
+    char second_ = '\0';
+};
+
+}  // namespace
+
+bool map_section_pages(const Dictionary& d, int section, SectionPageMap& map) {
+    map.section = -1;
+    map.page_count = 0;
+    const DictionaryText& text = d.text;
+    if (!text.held || !d.dictionary_open() || section < 0 ||
+        section >= std::min(static_cast<int>(d.section_count), MAX_SECTIONS))
+        return false;
+    // Where start_section puts the stream, as a position in the text.
+    const std::int64_t header =
+        d.section_offset[static_cast<std::size_t>(section)] - d.base_offset - text.start;
+    if (header < 0 || header > static_cast<std::int64_t>(text.length)) return false;
+
+    RowReader reader(text, static_cast<std::uint32_t>(header));
+    int last_page = DICT_PAGE_LIMIT - 1;
+    for (int page = 0; page < DICT_PAGE_LIMIT; ++page) {
+        const auto pg = static_cast<std::size_t>(page);
+        map.page_start[pg] = reader.pos();
+        bool stopped = false;
+        bool end_of_file = false;
+        std::int16_t rows_read = 0;
+        for (int r = 0; r < LIST_ROWS; ++r) {
+            const auto i = static_cast<std::size_t>(page * LIST_ROWS + r);
+            map.is_item[i] = false;
+            if (stopped) {
+                map.row_start[i] = map.row_end[i] = reader.pos();
+                continue;
+            }
+            ++rows_read;
+            const std::uint32_t before = reader.pos();
+            TextPiece piece;
+            if (!reader.next(piece)) {
+                stopped = end_of_file = true;
+                last_page = page;
+            } else if (reader.first() == '/' && (r > 0 || page > 0)) {
+                // A page break ends the page, the next header the section.
+                stopped = true;
+                if (reader.second() != '/') last_page = page;
+            } else {
+                map.is_item[i] = true;
+            }
+            map.row_start[i] = before;
+            map.row_end[i] = reader.pos();
+        }
+        map.page_rows[pg] = rows_read;
+        map.page_start[pg + 1] = reader.pos();
+        if (end_of_file || page >= last_page) {
+            map.page_count = page + 1;
+            map.end_of_file = end_of_file;
+            break;
+        }
+    }
+    map.section = section;
+    return true;
+}
+
+bool mapped_row_contains(const Dictionary& d, const SectionPageMap& map, int row,
+                         std::string_view pattern) {
+    if (row < 0 || row >= map.page_count * LIST_ROWS || !map.is_item[static_cast<std::size_t>(row)])
+        return false;
+    // The row as the page reader fills it and drawing leaves it.
+    ListRow bytes{};
+    TextPiece piece;
+    read_text_piece(d.text, map.row_start[static_cast<std::size_t>(row)], ROW_READ_LIMIT, piece,
+                    bytes.data());
+    cut_shown_line_end(bytes);
+    return line_contains_text(std::string_view(bytes.data(), strnlen(bytes.data(), bytes.size())),
+                              pattern);
+}
+
+int next_matching_row(const Dictionary& d, const SectionPageMap& map, int from,
+                      std::string_view pattern) {
+    const int rows = map.page_count * LIST_ROWS;
+    if (from < 0) from = 0;
+    if (!bytes_show_every_match(d.text, pattern)) {
+        for (int i = from; i < rows; ++i)
+            if (mapped_row_contains(d, map, i, pattern)) return i;
+        return -1;
+    }
+    if (from >= rows) return -1;
+    const std::uint32_t end = map.page_start[static_cast<std::size_t>(map.page_count)];
+    std::uint32_t at = map.row_start[static_cast<std::size_t>(from)];
+    int i = from;
+    for (;;) {
+        at = find_in_text(d.text, at, end, pattern);
+        if (at >= end) return -1;
+        // The row that holds the bytes found (rows that cover nothing are
+        // passed, as they start where the next one does).
+        const auto* first = map.row_start.data() + i;
+        const auto* last = map.row_start.data() + rows;
+        i = static_cast<int>(std::upper_bound(first, last, at) - map.row_start.data()) - 1;
+        if (mapped_row_contains(d, map, i, pattern)) return i;
+        // No match anywhere in that row: on from the next.
+        at = map.row_end[static_cast<std::size_t>(i)];
+        ++i;
+        if (i >= rows) return -1;
+    }
+}
+
+bool turn_to_mapped_page(Dictionary& d, DictionaryPages& pages, const SectionPageMap& map,
+                         int page) {
+    if (map.section < 0 || page < 0 || page >= map.page_count || pages.section != map.section ||
+        pages.opening != d.opening || pages.known_pages < 1 || !d.dictionary_open())
+        return false;
+    for (int q = 0; q < page; ++q) {
+        const auto next = static_cast<std::size_t>(q + 1);
+        pages.page_offset[next] = d.text.start + map.page_start[next] + d.base_offset;
+        pages.page_lines[next] = map.page_rows[static_cast<std::size_t>(q)];
+    }
+    // No page before this one ended the section.
+    pages.known_pages = static_cast<std::int16_t>(page + 1);
+    pages.dict_last_page = DICT_PAGE_LIMIT - 1;
+    pages.dict_page = static_cast<std::int16_t>(page);
+    return d.stream.seek(pages.page_offset[static_cast<std::size_t>(page)] - d.base_offset);
+}
+
+}  // namespace kobiran
