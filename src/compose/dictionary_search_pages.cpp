@@ -10,35 +10,40 @@
 namespace kobiran {
 namespace {
 
-/// The page reader's pieces of the text from a position on: a plain line
-/// (most of them) is taken whole without looking at its bytes, any other
-/// piece as the reader reads it.
+/// The page reader's pieces of the text from a position on: plain lines
+/// (most of them) are taken whole, in runs, without looking at their bytes;
+/// any other piece is read as the reader reads it.
 class RowReader {
   public:
     RowReader(const DictionaryText& text, std::uint32_t pos)
-        : text_(text), pos_(pos), line_(line_of(text, pos)) {}
+        : text_(text), pos_(pos), line_(line_of(text, pos)) {
+        if (text_.line_count() > 0 && text_.line_start[line_ + 1] <= pos_) ++line_;
+        other_ = next_other_line(text_, line_);
+    }
+
+    /// The plain lines from here on before the next line that is not
+    /// plain: each of them is a row of its own.
+    std::size_t plain_run() const { return at_line_start() ? other_ - line_ : 0; }
+    /// The line where the stream stands (at its start when plain_run() > 0).
+    std::size_t line() const { return line_; }
+    /// Passes over `count` plain lines (at most plain_run()).
+    void pass_plain(std::size_t count) {
+        line_ += count;
+        pos_ = text_.line_start[line_];
+    }
 
     /// The next piece, false at the end of the text (the stream then stands
     /// after any CR bytes that were left). first() and second() are the
     /// piece's first two bytes as the row buffer holds them.
     bool next(TextPiece& piece) {
-        const std::size_t lines = text_.line_count();
-        if (line_ < lines && text_.line_start[line_] == pos_ && is_plain_line(text_, line_)) {
-            piece.start = pos_;
-            piece.end = text_.line_start[line_ + 1];
-            piece.length = piece.end - piece.start;
-            first_ = text_.data()[pos_];  // neither "/" nor CR
-            second_ = '\0';
-            pos_ = piece.end;
-            ++line_;
-            return true;
-        }
         std::array<char, ROW_READ_LIMIT> bytes{};
         const bool read = read_text_piece(text_, pos_, bytes.size(), piece, bytes.data());
         first_ = bytes[0];
         second_ = bytes[1];
         pos_ = piece.end;
+        const std::size_t lines = text_.line_count();
         while (line_ < lines && text_.line_start[line_ + 1] <= pos_) ++line_;
+        if (line_ > other_) other_ = next_other_line(text_, line_);
         return read;
     }
     std::uint32_t pos() const { return pos_; }
@@ -46,9 +51,14 @@ class RowReader {
     char second() const { return second_; }
 
   private:
+    bool at_line_start() const {
+        return line_ < text_.line_count() && text_.line_start[line_] == pos_;
+    }
+
     const DictionaryText& text_;
     std::uint32_t pos_;
-    std::size_t line_;
+    std::size_t line_;   // the line that holds pos_ (line_count() at the end)
+    std::size_t other_;  // the first line from line_ on that is not plain
     char first_ = '\0';
     char second_ = '\0';
 };
@@ -77,14 +87,29 @@ bool map_section_pages(const Dictionary& d, int section, SectionPageMap& map) {
         std::int16_t rows_read = 0;
         for (int r = 0; r < LIST_ROWS; ++r) {
             const auto i = static_cast<std::size_t>(page * LIST_ROWS + r);
-            map.is_item[i] = false;
             if (stopped) {
+                map.is_item[i] = false;
                 map.row_start[i] = map.row_end[i] = reader.pos();
+                continue;
+            }
+            // A run of plain lines: items, one a row, none ending the page.
+            const std::size_t run = std::min(reader.plain_run(), static_cast<std::size_t>(LIST_ROWS - r));
+            if (run > 0) {
+                const std::uint32_t* starts = text.line_start.data() + reader.line();
+                for (std::size_t k = 0; k < run; ++k) {
+                    map.row_start[i + k] = starts[k];
+                    map.row_end[i + k] = starts[k + 1];
+                    map.is_item[i + k] = true;
+                }
+                reader.pass_plain(run);
+                rows_read = static_cast<std::int16_t>(rows_read + run);
+                r += static_cast<int>(run) - 1;
                 continue;
             }
             ++rows_read;
             const std::uint32_t before = reader.pos();
             TextPiece piece;
+            map.is_item[i] = false;
             if (!reader.next(piece)) {
                 stopped = end_of_file = true;
                 last_page = page;

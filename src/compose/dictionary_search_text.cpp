@@ -15,24 +15,47 @@
 namespace kobiran {
 namespace {
 
-/// Notes the line that begins at `next` (after a line feed at next - 1) and
-/// whether a CR stood before that line feed.
-inline void note_line_end(DictionaryText& text, const char* bytes, std::uint32_t next,
-                          std::size_t& cr_before_line_feed) {
-    text.line_start.push_back(next);
-    if (next >= 2 && bytes[next - 2] == '\r') ++cr_before_line_feed;
-}
+/// The lines of a text found one after the other.
+class LineFinder {
+  public:
+    explicit LineFinder(DictionaryText& text) : text_(text), bytes_(text.bytes.data()) {
+        text.line_start.clear();
+        text.other_lines.clear();
+        text.line_start.push_back(0);
+    }
+    /// A line feed at next - 1 ends the line before `next`.
+    void line_end(std::uint32_t next) {
+        const std::uint32_t start = text_.line_start.back();
+        if (next >= 2 && bytes_[next - 2] == '\r') ++cr_before_line_feed_;
+        const char first = bytes_[start];
+        if (next - start > PLAIN_LINE_BYTES || first == '/' || first == '\r')
+            text_.other_lines.push_back(static_cast<std::uint32_t>(text_.line_start.size() - 1));
+        text_.line_start.push_back(next);
+    }
+    /// The text ends at `n`: a last line without a line feed is no plain line.
+    void finish(std::uint32_t n, std::size_t crs) {
+        if (text_.line_start.back() != n) {
+            text_.other_lines.push_back(static_cast<std::uint32_t>(text_.line_start.size() - 1));
+            text_.line_start.push_back(n);
+        }
+        if (n == 0) text_.line_start.clear();
+        text_.lone_cr = crs != cr_before_line_feed_;
+    }
 
-/// Finds the lines of the text and whether a CR stands anywhere but before a
-/// line feed: one pass, sixteen bytes at a time where the processor has the
-/// instructions for it.
+  private:
+    DictionaryText& text_;
+    const char* bytes_;
+    std::size_t cr_before_line_feed_ = 0;
+};
+
+/// Finds the lines of the text, the ones that are not plain, and whether a
+/// CR stands anywhere but before a line feed: one pass, sixteen bytes at a
+/// time where the processor has the instructions for it.
 void find_lines(DictionaryText& text) {
     const char* bytes = text.bytes.data();
     const auto n = static_cast<std::uint32_t>(text.length);
-    text.line_start.clear();
-    text.line_start.push_back(0);
+    LineFinder lines(text);
     std::size_t crs = 0;
-    std::size_t cr_before_line_feed = 0;
     std::uint32_t i = 0;
 #if defined(__SSE2__)
     const __m128i line_feed = _mm_set1_epi8('\n');
@@ -49,7 +72,7 @@ void find_lines(DictionaryText& text) {
             while (feeds != 0) {
                 const auto bit = static_cast<std::uint32_t>(std::countr_zero(feeds));
                 feeds &= feeds - 1;
-                note_line_end(text, bytes, i + bit + 1, cr_before_line_feed);
+                lines.line_end(i + bit + 1);
             }
         }
         const __m128i sums = _mm_sad_epu8(cr_lanes, zero);
@@ -59,12 +82,9 @@ void find_lines(DictionaryText& text) {
 #endif
     for (; i < n; ++i) {
         if (bytes[i] == '\r') ++crs;
-        if (bytes[i] == '\n') note_line_end(text, bytes, i + 1, cr_before_line_feed);
+        if (bytes[i] == '\n') lines.line_end(i + 1);
     }
-    // The last line runs to the end of the text without a line feed.
-    if (text.line_start.back() != n) text.line_start.push_back(n);
-    if (n == 0) text.line_start.clear();
-    text.lone_cr = crs != cr_before_line_feed;
+    lines.finish(n, crs);
 }
 
 bool is_header(const char* piece) {
@@ -89,6 +109,7 @@ void release_dictionary_text(DictionaryText& text) {
     text.length = 0;
     text.lone_cr = false;
     text.line_start.clear();
+    text.other_lines.clear();
 }
 
 bool read_text_piece(const DictionaryText& text, std::uint32_t pos, std::size_t size,
@@ -120,6 +141,11 @@ std::string_view plain_line_text(const DictionaryText& text, std::size_t k) {
     const void* nul = std::memchr(line, '\0', length);
     if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - line);
     return {line, length};
+}
+
+std::size_t next_other_line(const DictionaryText& text, std::size_t k) {
+    const auto at = std::lower_bound(text.other_lines.begin(), text.other_lines.end(), k);
+    return at == text.other_lines.end() ? text.line_count() : *at;
 }
 
 std::size_t line_of(const DictionaryText& text, std::uint32_t pos) {
@@ -178,13 +204,12 @@ int index_held_text(Dictionary& d, bool count_matches, std::string_view composed
     std::int32_t lines = 0;
     // Where the indexing reader stops: after the 20th header, else at the end.
     auto index_end = static_cast<std::uint32_t>(text.length);
-    const std::size_t line_count = text.line_count();
-    for (std::size_t k = 0; k < line_count && n < MAX_SECTIONS; ++k) {
-        if (is_plain_line(text, k)) {
-            ++lines;
-            continue;
-        }
-        // Any other line is read as the reader reads it, piece by piece.
+    // Plain lines are one piece each and no header: only the others are read.
+    std::size_t plain_from = 0;
+    for (const std::uint32_t k : text.other_lines) {
+        if (n == MAX_SECTIONS) break;
+        lines += static_cast<std::int32_t>(k - plain_from);
+        plain_from = k + 1;
         std::uint32_t pos = text.line_start[k];
         const std::uint32_t line_end = text.line_start[k + 1];
         TextPiece piece;

@@ -25,6 +25,11 @@ struct Dictionary;
 /// by reading it piece by piece, as before. No dictionary comes near it.
 inline constexpr std::size_t MAX_HELD_TEXT = std::size_t{64} << 20;
 
+/// A plain line (is_plain_line) has at most this many bytes, so that the
+/// page reader (127 bytes a piece) and the indexing reader (255) both take
+/// it whole.
+inline constexpr std::uint32_t PLAIN_LINE_BYTES = 127;
+
 /// The held text of a dictionary file.
 struct DictionaryText {
     /// bytes[0 .. length) is the text; the buffer keeps its size between
@@ -37,6 +42,9 @@ struct DictionaryText {
     /// one at the end of the text), then `length`: line k is
     /// [line_start[k], line_start[k + 1]).
     std::vector<std::uint32_t> line_start;
+    /// The lines that are not plain (is_plain_line), in order: the only
+    /// ones that need looking at byte by byte.
+    std::vector<std::uint32_t> other_lines;
     /// True while the text of the file opened last is held.
     bool held = false;
     /// Some CR byte is not followed by a line feed. Dropped by the reader,
@@ -79,16 +87,19 @@ bool read_text_piece(const DictionaryText& text, std::uint32_t pos, std::size_t 
 /// (line feed and CR bytes counted), and its first byte is neither "/" nor
 /// CR. Most lines are plain; the others are read piece by piece.
 inline bool is_plain_line(const DictionaryText& text, std::size_t k) {
-    constexpr std::uint32_t PLAIN_LINE_LIMIT = 127;
     const std::uint32_t a = text.line_start[k];
     const std::uint32_t b = text.line_start[k + 1];
     const char* bytes = text.bytes.data();
-    return b - a <= PLAIN_LINE_LIMIT && bytes[b - 1] == '\n' && bytes[a] != '/' && bytes[a] != '\r';
+    return b - a <= PLAIN_LINE_BYTES && bytes[b - 1] == '\n' && bytes[a] != '/' && bytes[a] != '\r';
 }
 
 /// The bytes of a plain line as the reader's string shows them: up to its
 /// first NUL, without the line end.
 std::string_view plain_line_text(const DictionaryText& text, std::size_t k);
+
+/// The first line from line k on that is not plain (other_lines), or
+/// line_count() when there is none.
+std::size_t next_other_line(const DictionaryText& text, std::size_t k);
 
 /// The line that holds byte `pos` (the last line for `pos` at the end).
 std::size_t line_of(const DictionaryText& text, std::uint32_t pos);

@@ -92,7 +92,12 @@ TEST_F(HeldText, LinesPlainLinesAndLoneCrs) {
         ASSERT_TRUE(hold_dictionary_text(text, reader));
         EXPECT_EQ(text.line_start, c.line_start);
         ASSERT_EQ(text.line_count(), c.plain.size());
-        for (std::size_t k = 0; k < c.plain.size(); ++k) EXPECT_EQ(is_plain_line(text, k), c.plain[k]) << k;
+        std::vector<std::uint32_t> others;
+        for (std::size_t k = 0; k < c.plain.size(); ++k) {
+            EXPECT_EQ(is_plain_line(text, k), c.plain[k]) << k;
+            if (!c.plain[k]) others.push_back(static_cast<std::uint32_t>(k));
+        }
+        EXPECT_EQ(text.other_lines, others);
         EXPECT_EQ(text.lone_cr, c.lone_cr);
     }
 }
