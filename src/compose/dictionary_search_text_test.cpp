@@ -154,6 +154,21 @@ TEST_F(HeldText, TheCountIsOfPiecesThatHoldTheTextOnACharacterBoundary) {
     EXPECT_EQ(load(bytes, false, genkan, read), 5);
 }
 
+TEST_F(HeldText, AUtf8FileIsHeldAsItsShiftJisImage) {
+    const std::string utf8 = "/和室\r\n玄関ホール\r\n//\r\n玄関\n";
+    Dictionary held;
+    Dictionary read;
+    const std::string genkan = utf8_to_cp932("玄関");
+    EXPECT_EQ(load(utf8, true, genkan, held), 2);
+    EXPECT_EQ(load(utf8, false, genkan, read), 2);
+    ASSERT_TRUE(held.text.held);
+    EXPECT_EQ(std::string(held.text.data(), held.text.length),
+              utf8_to_cp932("/和室\n玄関ホール\n//\n玄関\n"));
+    EXPECT_EQ(held.section_count, 1);
+    EXPECT_EQ(utf8_of(held.section_label[0].data()), "和室");
+    EXPECT_EQ(held.section_offset, read.section_offset);
+}
+
 TEST(FindInText, FindsWhatAPlainSearchFinds) {
     RandomDictionary random(3);
     DictionaryText text;
