@@ -53,6 +53,16 @@ class DictionaryReader {
     /// left or they cannot be read.
     std::int64_t read_rest(std::vector<char>& out, std::size_t limit);
 
+    /// True while the text read is the Shift-JIS image of a UTF-8 file,
+    /// held in memory (the file itself is closed then).
+    bool in_memory() const { return in_memory_; }
+    /// That image (empty otherwise): no CR and no Ctrl-Z in it, byte k at
+    /// position k; for readers of their own that scan the whole text.
+    std::string_view image() const { return image_; }
+    /// The reader of a Shift-JIS file on the disk, open while a file is and
+    /// not in_memory(): for reads of its own, such as its rest in one go.
+    DosTextReader& file() { return file_; }
+
     /// What the file was saved in (SHIFT_JIS while none is open).
     FileEncoding encoding() const { return encoding_; }
     /// The characters of a UTF-8 file that have no Shift-JIS form, in the

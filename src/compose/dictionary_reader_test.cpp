@@ -50,6 +50,8 @@ TEST_F(DictionaryReading, AUTF8FileReadsAsTheSameShiftJISFile) {
 
     ASSERT_EQ(load_lines(lines), 0);
     EXPECT_EQ(dict_.stream.encoding(), FileEncoding::SHIFT_JIS);
+    EXPECT_FALSE(dict_.stream.in_memory());
+    EXPECT_TRUE(dict_.stream.file().is_open());
     const Dictionary sjis = std::move(dict_);
     dict_ = Dictionary{};
     ASSERT_EQ(load_lines(lines), 0);
@@ -79,6 +81,10 @@ TEST_F(DictionaryReading, AUTF8FileReadsAsTheSameShiftJISFile) {
         }
         EXPECT_EQ(all_rows(d), want);
         EXPECT_TRUE(d.stream.unconverted().empty());
+        // The whole image for readers of their own, line for line.
+        EXPECT_TRUE(d.stream.in_memory());
+        EXPECT_FALSE(d.stream.file().is_open());
+        EXPECT_EQ(utf8_of(std::string(d.stream.image())), utf8_file(lines, "\n"));
     }
 }
 

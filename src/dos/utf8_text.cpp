@@ -1,6 +1,6 @@
 #include "dos/utf8_text.h"
 
-#include <unordered_map>
+#include <vector>
 
 #include "dos/cp932_char.h"
 #include "dos/unicode.h"
@@ -30,28 +30,41 @@ std::size_t sequence_length(unsigned char lead) {
     return 0;
 }
 
-/// The Shift-JIS form of a code point, looked up once per character and then
-/// remembered: a text repeats the same few thousand characters.
+/// The Shift-JIS form of a code point, looked up once per character of the
+/// Basic Multilingual Plane and then remembered in a table (a text repeats
+/// the same few thousand characters); code page 932 has no character beyond.
 class SjisForms {
   public:
+    SjisForms() : forms_(0x10000, NOT_LOOKED_UP) {}
+
     /// Appends the form; false (nothing appended) when there is none.
     bool append(char32_t code_point, std::string_view utf8, std::string& out) {
-        auto found = forms_.find(code_point);
-        if (found == forms_.end()) {
-            std::string form;
-            if (!utf8_char_to_cp932(utf8, form) || form.empty() || form.size() > 2) form.clear();
-            found = forms_.emplace(code_point, Form{form}).first;
-        }
-        if (found->second.bytes.empty()) return false;
-        out += found->second.bytes;
+        if (code_point >= forms_.size()) return false;
+        std::uint16_t& form = forms_[code_point];
+        if (form == NOT_LOOKED_UP) form = look_up(utf8);
+        if (form == NO_FORM) return false;
+        if (form >= 0x100) out.push_back(static_cast<char>(form >> 8));
+        out.push_back(static_cast<char>(form & 0xFF));
         return true;
     }
 
   private:
-    struct Form {
-        std::string bytes;  // empty: no Shift-JIS form
-    };
-    std::unordered_map<char32_t, Form> forms_;
+    static constexpr std::uint16_t NOT_LOOKED_UP = 0xFFFF;
+    static constexpr std::uint16_t NO_FORM = 0xFFFE;
+
+    /// One byte as its value, two bytes (a first byte of 0x81 or more) as
+    /// first * 256 + second.
+    static std::uint16_t look_up(std::string_view utf8) {
+        std::string form;
+        if (!utf8_char_to_cp932(utf8, form) || form.empty() || form.size() > 2) return NO_FORM;
+        const auto first = static_cast<unsigned char>(form[0]);
+        if (form.size() == 1) return first;
+        const auto second = static_cast<unsigned char>(form[1]);
+        const auto value = static_cast<std::uint16_t>(first << 8 | second);
+        return value >= NO_FORM ? NO_FORM : value;
+    }
+
+    std::vector<std::uint16_t> forms_;
 };
 
 }  // namespace
