@@ -35,7 +35,8 @@ bool ConsoleCore::redefine_function_keys() {
     if (!host_->enter_program_modes(mode_bytes_.restore)) return false;
     host_->write(mode_bytes_.enter);
     active_ = true;
-    synchronized_output_ = false;
+    synchronized_output_ = mode_bytes_.asks_synchronized_output ? Answer::unknown : Answer::no;
+    entered_ms_ = host_->now_ms();
     apply_mouse_units();
     update_size();
     renderer_.invalidate();
@@ -152,7 +153,8 @@ void ConsoleCore::flush() {
     if (!active_) return;
     frame_pacer_.happened(host_->now_ms());
     frame_.clear();
-    if (synchronized_output_) frame_ += FRAME_BEGIN;
+    const bool marked = marks_frames();
+    if (marked) frame_ += FRAME_BEGIN;
     const std::size_t start = frame_.size();
     frame_ += pending_bells_;
     pending_bells_.clear();
@@ -163,13 +165,20 @@ void ConsoleCore::flush() {
         renderer_.render(model_, rows_, frame_);
     }
     if (frame_.size() == start) return;  // nothing changed
-    if (synchronized_output_) frame_ += FRAME_END;
+    if (marked) frame_ += FRAME_END;
     if (!host_->write(frame_)) {
         // Part of the frame may be missing on the terminal: what it shows is
         // not known, so the next frame draws everything.
         renderer_.invalidate();
         notice_shown_ = false;
     }
+}
+
+bool ConsoleCore::marks_frames() {
+    if (synchronized_output_ == Answer::unknown &&
+        host_->now_ms() - entered_ms_ >= SYNCHRONIZED_OUTPUT_WAIT_MS)
+        synchronized_output_ = Answer::no;  // a terminal that answers nothing
+    return synchronized_output_ != Answer::no;
 }
 
 void ConsoleCore::pump() {
@@ -245,9 +254,14 @@ void ConsoleCore::queue_key(const InputEvent& e, bool discard_input) {
 }
 
 void ConsoleCore::take_answer(const InputEvent& e) {
-    // DECRPM: 1 set, 2 reset, 3 permanently set; 0 and 4 mean unusable.
-    if (e.kind == InputEvent::Kind::mode_report && e.first == SYNCHRONIZED_OUTPUT_MODE)
-        synchronized_output_ = active_ && (e.second == 1 || e.second == 2);
+    // DECRPM: 1 set, 2 reset (the marks work); 3 permanently set (no marks
+    // needed); 0 and 4 mean unusable. The answer to the mode query comes
+    // before that to the device attributes, which every terminal gives.
+    if (e.kind == InputEvent::Kind::mode_report && e.first == SYNCHRONIZED_OUTPUT_MODE &&
+        synchronized_output_ == Answer::unknown)
+        synchronized_output_ = e.second == 1 || e.second == 2 ? Answer::yes : Answer::no;
+    if (e.kind == InputEvent::Kind::device_attributes && synchronized_output_ == Answer::unknown)
+        synchronized_output_ = Answer::no;
     host_->take_answer(e, leaving_ || !active_);
     apply_mouse_units();
 }
@@ -299,7 +313,6 @@ void ConsoleCore::resume() {
         return;
     }
     host_->write(mode_bytes_.resume);
-    synchronized_output_ = synchronized_output_ && active_;
     apply_mouse_units();
     update_size();
     renderer_.invalidate();

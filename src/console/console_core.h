@@ -29,6 +29,9 @@ struct ConsoleModeBytes {
     std::string_view enter;
     std::string_view resume;
     std::string_view restore;
+    /// The enter bytes ask the terminal whether it takes synchronized output
+    /// (DEC mode 2026); its answer comes as a mode report.
+    bool asks_synchronized_output = false;
 };
 
 /// A ConsoleDevice over a ConsoleHost.
@@ -58,7 +61,13 @@ struct ConsoleModeBytes {
 /// terminal is never the pace of the work; the flush before the program
 /// waits for input always sends the last. Where the terminal has said that
 /// it takes synchronized output (DEC mode 2026), each frame is sent between
-/// its begin and end marks, so that the terminal shows it whole.
+/// its begin and end marks, so that the terminal shows it whole (and anyone
+/// who reads the terminal knows where a frame ends). While the answer is
+/// still on its way (the first screen) the marks are sent too: a terminal
+/// that does not know the mode ignores them, as every terminal ignores a
+/// private mode it does not know. Once the terminal has answered otherwise,
+/// or has not answered within SYNCHRONIZED_OUTPUT_WAIT_MS, no marks are
+/// sent.
 ///
 /// During long work (from a show_progress until the program next waits for
 /// input) reading without waiting costs next to nothing: a read that finds
@@ -80,6 +89,9 @@ class ConsoleCore : public ConsoleDevice {
     /// The marks around a frame on a terminal with synchronized output.
     static constexpr std::string_view FRAME_BEGIN = "\x1b[?2026h";
     static constexpr std::string_view FRAME_END = "\x1b[?2026l";
+    /// How long after entering frames are marked while the terminal has not
+    /// said whether it takes synchronized output.
+    static constexpr int SYNCHRONIZED_OUTPUT_WAIT_MS = 200;
 
     /// A console on `host`, whose terminal bytes are of the given family and
     /// encoding (a host of console records: xterm and UTF-8).
@@ -121,7 +133,7 @@ class ConsoleCore : public ConsoleDevice {
     /// The screen as the program's output left it.
     const ScreenModel& screen() const { return model_; }
     /// True once the terminal has said that it takes synchronized output.
-    bool synchronized_output() const { return synchronized_output_; }
+    bool synchronized_output() const { return synchronized_output_ == Answer::yes; }
 
   private:
     struct QueuedByte {
@@ -130,6 +142,9 @@ class ConsoleCore : public ConsoleDevice {
         bool starts_key;  // the first byte of a key (or of a character)
     };
 
+    enum class Answer : std::uint8_t { unknown, yes, no };
+
+    bool marks_frames();
     bool input_ready() const { return !bytes_.empty() || mouse_.report_waiting(); }
     void pump();
     void decode_records(bool& resized);
@@ -164,7 +179,8 @@ class ConsoleCore : public ConsoleDevice {
     bool lone_first_byte_ = false;
     bool active_ = false;
     bool leaving_ = false;  // waiting for answers on their way before leaving
-    bool synchronized_output_ = false;
+    Answer synchronized_output_ = Answer::no;
+    std::int64_t entered_ms_ = 0;
     int columns_ = 80;
     int rows_ = 25;
     bool too_small_ = false;

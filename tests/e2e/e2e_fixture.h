@@ -94,7 +94,10 @@ protected:
 
     /// Starts the program and waits until its first screen stands: the input
     /// line and the page indicator of the history list drawn, and the cursor
-    /// shown on the input line, which ends the frame.
+    /// shown on the input line. Like every wait of the session it judges the
+    /// screen only between frames (the played terminal takes synchronized
+    /// output, and the program marks each frame's end), so no condition is
+    /// ever judged on a frame still on its way.
     std::unique_ptr<TerminalSession> start_ready() const {
         auto term = start();
         EXPECT_TRUE(term->wait_for([&] { return first_screen_drawn(*term); })) << term->screen_text();

@@ -304,5 +304,33 @@ TEST(TerminalSession, LetsTimePass) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(50));
 }
 
+// A frame marked for synchronized output is judged only once its end has
+// come, even when its first part stands on the screen long before; the query
+// for the mode gets the answer that the terminal takes it, in order with the
+// terminal's other answers.
+TEST(TerminalSession, JudgesAScreenOnlyBetweenFramesAndAnswersForSynchronizedOutput) {
+    TerminalSession term(
+        shell("stty raw -echo; printf '\\033[?2026$p\\033[c'; "
+              "a=$(dd bs=1 count=11 2>/dev/null | od -An -c | tr -d ' \\n'); stty sane; "
+              "printf 'got:%s\\n' \"$a\"; "
+              "printf '\\033[?2026hfirst half '; read -r b; "
+              "printf 'second half\\033[?2026l'; read -r b"));
+    // Everything up to the first half has been read into the terminal.
+    for (int i = 0; i < 2000 && term.transcript().find("half ") == std::string::npos; ++i)
+        term.pump(milliseconds(10));
+    ASSERT_NE(term.transcript().find("first half "), std::string::npos);
+    EXPECT_TRUE(term.contains("first half"));  // on the screen, but inside the frame
+    EXPECT_TRUE(term.inside_frame());
+    EXPECT_FALSE(term.wait_for([&] { return term.contains("first half"); }, milliseconds(50)));
+    // The answer to the query came first, before the device attributes.
+    EXPECT_TRUE(term.contains("got:033[?2026;2$y")) << term.screen_text();
+    ASSERT_TRUE(term.send("\r"));
+    ASSERT_TRUE(term.wait_for([&] { return term.contains("second half"); }));
+    EXPECT_FALSE(term.inside_frame());
+    EXPECT_TRUE(term.contains("first half"));
+    term.send("\r");
+    EXPECT_TRUE(term.wait_exit());
+}
+
 }  // namespace
 }  // namespace kobiran

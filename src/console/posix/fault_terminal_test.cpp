@@ -108,6 +108,34 @@ TEST(FaultTerminal, FramesWhoseWritesMeetFaultsStillLeaveTheScreenRight) {
     }
 }
 
+bool marked(std::string_view frame) {
+    return frame.starts_with(ConsoleCore::FRAME_BEGIN) && frame.ends_with(ConsoleCore::FRAME_END);
+}
+
+TEST(FaultTerminal, FramesAreMarkedWhereTheTerminalTakesSynchronizedOutput) {
+    for (const bool takes : {true, false}) {
+        SCOPED_TRACE(takes ? "a terminal that takes it" : "one that knows no such mode");
+        FaultTerminal terminal;
+        terminal.set_synchronized_output(takes);
+        PosixTerminal console = console_on(terminal);
+        console.write(FIRST_SCREEN);
+        ASSERT_TRUE(console.redefine_function_keys());
+        // The first screen goes out before any answer has come: marked.
+        const std::string& out = terminal.transcript();
+        const std::size_t first = out.find(ConsoleCore::FRAME_BEGIN);
+        ASSERT_NE(first, std::string::npos);
+        EXPECT_TRUE(marked(std::string_view(out).substr(first)));
+        EXPECT_EQ(console.read_console_byte(), 0);  // the answers taken
+        EXPECT_EQ(console.synchronized_output(), takes);
+        const std::size_t before = out.size();
+        console.write("\x1b[3;11Habc");
+        console.flush();
+        EXPECT_EQ(marked(std::string_view(out).substr(before)), takes);
+        EXPECT_TRUE(shows_the_model(terminal, console));
+        console.restore_function_keys();
+    }
+}
+
 TEST(FaultTerminal, ATerminalThatTakesNothingDoesNotKeepACancelWaiting) {
     Entered e;
     ASSERT_TRUE(e.entered);

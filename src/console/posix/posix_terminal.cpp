@@ -84,7 +84,8 @@ class RequestsBlocked {
     sigset_t blocked_;
 };
 
-const ConsoleModeBytes POSIX_MODE_BYTES{ENTER_BYTES, RESUME_BYTES, PosixTerminal::RESTORE_BYTES};
+const ConsoleModeBytes POSIX_MODE_BYTES{ENTER_BYTES, RESUME_BYTES, PosixTerminal::RESTORE_BYTES,
+                                        true};
 
 }  // namespace
 

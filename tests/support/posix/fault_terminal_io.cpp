@@ -13,11 +13,9 @@
 namespace kobiran {
 namespace {
 
-// The terminal's answers (device attributes, mode reports) go back to the
-// program as input, as a terminal sends them.
-void on_output(const char* bytes, size_t length, void* user) {
-    static_cast<std::string*>(user)->append(bytes, length);
-}
+// libvterm's answer to a query for synchronized output: it knows no such mode.
+constexpr std::string_view SYNCHRONIZED_OUTPUT_UNKNOWN = "\x1b[?2026;0$y";
+constexpr std::string_view SYNCHRONIZED_OUTPUT_KNOWN = "\x1b[?2026;2$y";
 
 // A call made with `mask` as the signal mask, as ppoll waits: a signal
 // raised meanwhile is handled inside it when the mask lets it through.
@@ -154,7 +152,18 @@ FaultTerminal::FaultTerminal(int columns, int rows) : columns_(columns), rows_(r
     vt_ = vterm_new(rows_, columns_);
     if (vt_ == nullptr) throw std::runtime_error("vterm_new failed");
     vterm_set_utf8(vt_, 1);
-    vterm_output_set_callback(vt_, on_output, &input_);
+    // The terminal's answers (device attributes, mode reports) go back to the
+    // program as input, as a terminal sends them.
+    vterm_output_set_callback(
+        vt_,
+        [](const char* bytes, size_t length, void* user) {
+            auto& t = *static_cast<FaultTerminal*>(user);
+            const std::string_view answer(bytes, length);
+            t.input_ += t.synchronized_output_ && answer == SYNCHRONIZED_OUTPUT_UNKNOWN
+                            ? SYNCHRONIZED_OUTPUT_KNOWN
+                            : answer;
+        },
+        this);
     VTermScreen* screen = vterm_obtain_screen(vt_);
     vterm_screen_enable_altscreen(screen, 1);
     vterm_screen_reset(screen, 1);

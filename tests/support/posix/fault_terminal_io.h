@@ -70,6 +70,9 @@ class FaultTerminal {
     /// While false, the terminal takes no bytes (EAGAIN), and a wait for it
     /// to take bytes again finds it still full.
     void set_output_drains(bool drains) { output_drains_ = drains; }
+    /// Whether the terminal says that it takes synchronized output (DEC mode
+    /// 2026) when asked; by default it knows no such mode, as xterm.
+    void set_synchronized_output(bool takes) { synchronized_output_ = takes; }
     /// The window's new size (the program learns of it by SIGWINCH).
     void resize(int columns, int rows);
     /// The terminal closes: a poll of the input reports the hang-up, reads
@@ -108,6 +111,7 @@ class FaultTerminal {
     bool output_drains_ = true;
     int output_waits_ = 0;
     bool hung_up_ = false;
+    bool synchronized_output_ = false;
     std::function<void()> on_stop_;
     int stops_ = 0;
     std::string transcript_;

@@ -191,6 +191,7 @@ TerminalSession::TerminalSession(const TerminalOptions& options)
     s.columns = options.columns;
     s.rows = options.rows;
     s.answers_queries = options.answers_queries;
+    s.synchronized_output = options.synchronized_output;
     s.vt = vterm_new(s.rows, s.columns);
     if (s.vt == nullptr) throw std::runtime_error("vterm_new failed");
     vterm_set_utf8(s.vt, 1);
@@ -257,6 +258,65 @@ pid_t TerminalSession::pid() const {
 
 namespace {
 
+// The marks of synchronized output (DEC mode 2026), and the answer to the
+// program's query for it: "reset", the mode known and usable.
+constexpr std::string_view FRAME_BEGIN = "\x1b[?2026h";
+constexpr std::string_view FRAME_END = "\x1b[?2026l";
+constexpr std::string_view SYNCHRONIZED_OUTPUT_QUERY = "\x1b[?2026$p";
+constexpr std::string_view SYNCHRONIZED_OUTPUT_ANSWER = "\x1b[?2026;2$y";
+constexpr std::string_view MARKS[] = {FRAME_BEGIN, FRAME_END, SYNCHRONIZED_OUTPUT_QUERY};
+
+void show(TerminalSessionState& s, std::string_view bytes) {
+    if (bytes.empty()) return;
+    s.reading_output = true;
+    vterm_input_write(s.vt, bytes.data(), bytes.size());
+    s.reading_output = false;
+}
+
+// Gives the program's output to libvterm, taking the marks of frames and the
+// query for them out of it on the way (a mark split between two reads is
+// held back until its rest has come).
+void take_output(TerminalSessionState& s, std::string_view bytes) {
+    if (!s.synchronized_output) {
+        show(s, bytes);
+        return;
+    }
+    s.held_output.append(bytes);
+    const std::string_view out = s.held_output;
+    std::size_t shown = 0;  // out up to here is taken
+    std::size_t at = 0;
+    std::size_t keep = out.size();  // out from here waits for more
+    while ((at = out.find('\x1b', at)) != std::string_view::npos) {
+        const std::string_view rest = out.substr(at);
+        const std::string_view* mark = nullptr;
+        bool partial = false;
+        for (const std::string_view& m : MARKS) {
+            if (rest.starts_with(m)) mark = &m;
+            if (rest.size() < m.size() && m.starts_with(rest)) partial = true;
+        }
+        if (mark == nullptr && partial) {
+            keep = at;
+            break;
+        }
+        if (mark == nullptr) {
+            ++at;
+            continue;
+        }
+        show(s, out.substr(shown, at - shown));
+        if (*mark == FRAME_BEGIN) {
+            s.inside_frame = true;
+        } else if (*mark == FRAME_END) {
+            s.inside_frame = false;
+        } else if (s.answers_queries) {
+            s.to_program.append(SYNCHRONIZED_OUTPUT_ANSWER);  // in order with libvterm's
+        }
+        at += mark->size();
+        shown = at;
+    }
+    show(s, out.substr(shown, keep - shown));
+    s.held_output.erase(0, keep);
+}
+
 // Reads everything the program has written so far into the terminal; true
 // when anything came.
 bool read_available(TerminalSessionState& s) {
@@ -266,9 +326,7 @@ bool read_available(TerminalSessionState& s) {
         const ssize_t n = ::read(s.master, buffer, sizeof buffer);
         if (n > 0) {
             s.transcript.append(buffer, static_cast<size_t>(n));
-            s.reading_output = true;
-            vterm_input_write(s.vt, buffer, static_cast<size_t>(n));
-            s.reading_output = false;
+            take_output(s, std::string_view(buffer, static_cast<size_t>(n)));
             got = true;
         } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
             s.output_ended = true;  // EIO: no process has the terminal open any more
@@ -417,10 +475,11 @@ bool TerminalSession::wait_for(const std::function<bool()>& condition,
                                std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (true) {
-        if (condition()) return true;
+        // A frame cut off by the program's end is as far as it will come.
+        if ((!state_->inside_frame || state_->output_ended) && condition()) return true;
         if (state_->output_ended || Clock::now() >= deadline) {
             pump();
-            return condition();
+            return (!state_->inside_frame || state_->output_ended) && condition();
         }
         pump(std::min(WAIT_STEP, milliseconds(remaining_ms(deadline))));
     }
@@ -512,6 +571,10 @@ bool TerminalSession::wait_stopped(std::chrono::milliseconds timeout) {
 
 const std::string& TerminalSession::transcript() const {
     return state_->transcript;
+}
+
+bool TerminalSession::inside_frame() const {
+    return state_->inside_frame;
 }
 
 termios TerminalSession::terminal_modes() const {

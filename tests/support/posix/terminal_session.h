@@ -49,6 +49,13 @@ struct TerminalOptions {
     /// serial line or a logging pseudo-terminal): libvterm's replies are
     /// dropped; keys, mouse reports and bytes sent are still passed on.
     bool answers_queries = true;
+    /// The terminal takes synchronized output (DEC mode 2026), as kitty,
+    /// foot, WezTerm and Windows Terminal do: it says so when the program
+    /// asks, and a program that marks its frames has each judged only once
+    /// it has all come (TerminalSession::wait_for). false: the terminal
+    /// knows nothing of the mode (as xterm), the marks go to libvterm, which
+    /// ignores them.
+    bool synchronized_output = true;
 };
 
 /// A colour of a cell: an index into the terminal's 256-colour palette, the
@@ -185,7 +192,9 @@ class TerminalSession {
     /// already there); true when anything came.
     bool pump(std::chrono::milliseconds timeout = std::chrono::milliseconds(0));
     /// Pumps until the condition holds; false when it still does not after the
-    /// timeout, or when the program's output ended without it holding.
+    /// timeout, or when the program's output ended without it holding. The
+    /// condition is looked at only between frames: never while the program
+    /// has begun a frame (synchronized output) whose end has not come.
     bool wait_for(const std::function<bool()>& condition,
                   std::chrono::milliseconds timeout = WAIT_TIMEOUT);
     /// Waits until some row contains the UTF-8 text.
@@ -211,6 +220,9 @@ class TerminalSession {
 
     /// Every byte the program has written so far.
     const std::string& transcript() const;
+    /// True while a frame the program has begun (synchronized output) has
+    /// not ended yet.
+    bool inside_frame() const;
 
     // --- the screen --------------------------------------------------------
     /// The terminal's width in columns.

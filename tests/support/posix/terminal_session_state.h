@@ -30,6 +30,12 @@ struct TerminalSessionState {
     bool answers_queries = true;
     /// libvterm is taking the program's output: what it sends now is a reply.
     bool reading_output = false;
+    /// The terminal takes synchronized output (TerminalOptions).
+    bool synchronized_output = true;
+    /// Between the begin and end marks of a frame.
+    bool inside_frame = false;
+    /// Output not yet given to libvterm: it may be the start of a mark.
+    std::string held_output;
 
     // What libvterm reported through its callbacks.
     bool cursor_visible = true;
