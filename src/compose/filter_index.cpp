@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 #include "compose/dictionary_pages.h"
 #include "compose/filter_match.h"
@@ -50,30 +49,41 @@ std::string_view folded_item(const FilterSource& source, std::size_t i) {
     return std::string_view(source.folded).substr(start, end - start - 1);
 }
 
-/// Finds `pattern` in the folded text of a source from `from` on.
+/// Finds `pattern` in folded text: memchr looks for the one byte of the
+/// pattern that is rarest in the index's folded texts, and the pattern is
+/// compared where that byte is found. A folded Japanese text has few byte
+/// values and many repeats, on which a skipping search skips little; the
+/// rarest byte is seldom met.
 class PatternScan {
   public:
-    explicit PatternScan(std::string_view pattern)
-        : pattern_(pattern), searcher_(pattern_.begin(), pattern_.end()) {}
+    PatternScan(std::string_view pattern, const std::array<std::uint64_t, 256>& byte_counts)
+        : pattern_(pattern) {
+        for (std::size_t k = 1; k < pattern.size(); ++k) {
+            if (byte_counts[static_cast<unsigned char>(pattern[k])] <
+                byte_counts[static_cast<unsigned char>(pattern[rare_])])
+                rare_ = k;
+        }
+    }
 
     /// The position of the next occurrence at or after `from`, or npos.
     std::size_t next(std::string_view text, std::size_t from) const {
-        if (from >= text.size()) return std::string_view::npos;
-        if (pattern_.size() == 1) {
-            const void* hit = std::memchr(text.data() + from, pattern_[0], text.size() - from);
-            return hit == nullptr ? std::string_view::npos
-                                  : static_cast<const char*>(hit) - text.data();
+        const std::size_t m = pattern_.size();
+        const char rare = pattern_[rare_];
+        while (from + m <= text.size()) {
+            const char* start = text.data() + from + rare_;
+            const void* hit = std::memchr(start, rare, text.size() - (from + m) + 1);
+            if (hit == nullptr) return std::string_view::npos;
+            const auto at =
+                static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) - rare_;
+            if (std::memcmp(text.data() + at, pattern_.data(), m) == 0) return at;
+            from = at + 1;
         }
-        const auto [first, last] =
-            searcher_(text.begin() + static_cast<std::ptrdiff_t>(from), text.end());
-        (void)last;
-        return first == text.end() ? std::string_view::npos
-                                   : static_cast<std::size_t>(first - text.begin());
+        return std::string_view::npos;
     }
 
   private:
     std::string_view pattern_;
-    std::boyer_moore_horspool_searcher<std::string_view::const_iterator> searcher_;
+    std::size_t rare_ = 0;  // the index of the pattern's rarest byte
 };
 
 /// Every item of the source that holds the pattern, by one scan over its
@@ -160,6 +170,9 @@ void FilterIndex::refresh(std::string_view history_path, std::int64_t history_st
             read_dictionary_source(source);
         ++reading_;
     }
+    byte_counts_.fill(0);
+    for (const FilterSource& source : sources_)
+        for (const char c : source.folded) ++byte_counts_[static_cast<unsigned char>(c)];
 }
 
 int FilterIndex::dictionaries_opened() const {
@@ -206,7 +219,7 @@ void FilterIndex::find(std::string_view text, FilterHits& hits) const {
         hits.hits.resize(kept);
     } else {
         hits.hits.clear();
-        const PatternScan scan(folded);
+        const PatternScan scan(folded, byte_counts_);
         for (int s = 0; s < FILTER_SOURCE_COUNT; ++s)
             scan_source(source(s), static_cast<std::uint32_t>(s), scan, hits.hits);
     }

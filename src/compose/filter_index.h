@@ -107,6 +107,8 @@ class FilterIndex {
   private:
     std::array<FilterSource, FILTER_SOURCE_COUNT> sources_{};
     std::uint64_t reading_ = 0;
+    /// How often each byte value occurs in the folded texts.
+    std::array<std::uint64_t, 256> byte_counts_{};
 };
 
 /// Reads the history rows of a file into `source` (its path set).

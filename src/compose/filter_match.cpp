@@ -90,9 +90,12 @@ void put_unit(std::string& out, std::uint16_t code) {
         out.push_back(static_cast<char>(0xC0 | (code >> 6)));
         out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     } else {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        // The lead byte takes the code's lowest four bits, which vary most
+        // from character to character: a scan then seldom meets a lead
+        // byte of the text that is also one of the folded text's.
+        out.push_back(static_cast<char>(0xE0 | (code & 0x0F)));
+        out.push_back(static_cast<char>(0x80 | (code >> 10)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 4) & 0x3F)));
     }
 }
 
