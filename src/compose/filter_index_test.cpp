@@ -27,7 +27,8 @@ class FilterIndexTest : public ::testing::Test {
     static std::int64_t history_start() { return 15; }  // "#history v200" CR LF
     /// Removes a file of the directory (its name in UTF-8 on every system).
     void remove_file(const char8_t* name) const {
-        ASSERT_TRUE(std::filesystem::remove(dir.path() / std::filesystem::path(name))) << dir.path();
+        ASSERT_TRUE(std::filesystem::remove(dir.path() / std::filesystem::path(name)))
+            << dir.path();
     }
     /// The hits of a UTF-8 text as "source:text" in order.
     std::vector<std::string> hits_of(const std::string& utf8) {

@@ -29,7 +29,7 @@ TEST(Manual, HasTheSectionsAUserLooksFor) {
                                 "ENVIRONMENT", "TERMINALS", "STARTED BY A CAD UNDER WINE"})
         EXPECT_NE(r.output.find("\n" + std::string(heading) + "\n"), std::string::npos) << heading;
     for (const char* word : {"WINEPREFIX", "VISUAL", "EDITOR", "TERM", "Ctrl+PageDown", "CLR",
-                             "HELP", "ROLL UP", "kobiran-setup"})
+                             "HELP", "ROLL UP", "kobiran-setup", "\n   The filter\n", "Tab, F2"})
         EXPECT_NE(r.output.find(word), std::string::npos) << word;
 }
 

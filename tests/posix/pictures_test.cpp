@@ -145,7 +145,7 @@ TEST(Pictures, EachCellOfEachPictureIsTheScreenModelsCell) {
     ASSERT_TRUE(made.exited && made.status == 0) << made.output;
 
     const std::vector<Picture> pictures = pictures_listed();
-    ASSERT_EQ(pictures.size(), 3u);
+    ASSERT_EQ(pictures.size(), 4u);
     for (const Picture& picture : pictures) {
         SCOPED_TRACE(picture.name);
         std::vector<ScriptedKey> keys;
@@ -173,7 +173,8 @@ TEST(Pictures, EachCellOfEachPictureIsTheScreenModelsCell) {
     }
     // What the pictures are of: the first screen with its history, the
     // room names with the section 住宅 open and 玄関ホール highlighted, the
-    // character type selected on the settings row.
+    // character type selected on the settings row, the filter with the hits
+    // of 窓 and the second under the focus.
     const std::string first = read_file(out / "first-screen.svg");
     EXPECT_NE(first.find(">文</text>"), std::string::npos);
     const Seen dictionary = read_svg(read_file(out / "dictionary.svg"));
@@ -183,6 +184,12 @@ TEST(Pictures, EachCellOfEachPictureIsTheScreenModelsCell) {
     const Seen settings = read_svg(read_file(out / "settings.svg"));
     EXPECT_EQ(settings.at(36, 2).text, "文");  // 文字種:4 at column 36 of row 2
     EXPECT_EQ(settings.at(36, 2).background, 1);
+    const Seen filter = read_svg(read_file(out / "filter.svg"));
+    EXPECT_EQ(filter.at(11, 3).text, "窓");  // the typed text
+    EXPECT_EQ(filter.at(74, 4).text, "履");  // 履歴: a history line first
+    EXPECT_EQ(filter.at(11, 5).text, "上");  // 上げ下げ窓 of あ, under the focus
+    EXPECT_EQ(filter.at(11, 5).background, 3);
+    EXPECT_EQ(filter.at(71, 5).text, "あ");  // あ/建具 at the end of the row
 }
 
 }  // namespace
