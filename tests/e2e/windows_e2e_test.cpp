@@ -198,6 +198,29 @@ TEST_F(WindowsBuild, TwoRunsInOneDirectoryKeepBothTextsUnderWine) {
     }
 }
 
+// A history file that is a link (of the file system beneath Wine) stays a
+// link under the Windows build: the file it leads to gets the new text.
+TEST_F(WindowsBuild, ALinkedHistoryStaysALinkUnderWine) {
+    if (environment("KOBIRAN_WINDOWS_BINARY").empty() || environment("KOBIRAN_WINEPREFIX").empty())
+        GTEST_SKIP() << "no Windows build given (scripts/test.sh gives KOBIRAN_WINDOWS_BINARY and "
+                        "KOBIRAN_WINEPREFIX)";
+    ASSERT_FALSE(on_path("wine").empty()) << "wine is not installed";
+    TempDir dir;
+    write_file(dir.path() / "shared" / "hist.txt", dos_lines(old_history));
+    fs::create_symlink(dir.path() / "shared" / "hist.txt", dir.path() / "history.txt");
+    write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
+    auto term = start_wine(dir.path());
+    ASSERT_TRUE(term->send("abc"));
+    ASSERT_TRUE(term->send(terminal_bytes::ENTER));
+    ASSERT_TRUE(ends_with(*term, 0));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path() / "history.txt")));
+    EXPECT_EQ(read_file(dir.path() / "shared" / "hist.txt"),
+              dos_lines({DEFAULT_LINE, "abc", "窓", "会議室1"}));
+    std::size_t in_shared = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path() / "shared")) ++in_shared;
+    EXPECT_EQ(in_shared, 1u);
+}
+
 // A read-only history file under Wine (its read-only attribute) is not
 // replaced; the CAD still gets its answer.
 TEST_F(WindowsBuild, AReadOnlyHistoryIsNotReplacedUnderWine) {

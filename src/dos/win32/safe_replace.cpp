@@ -59,19 +59,23 @@ ReplaceTarget find_replace_target(const std::filesystem::path& native_path) {
     target.path = native_path;
     DWORD attributes = ::GetFileAttributesW(target.path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        // A link whose file is gone is still a link: it is not replaced.
+        // Nothing there yet (a link whose file is gone is still replaced
+        // as a name: Windows does not tell it from a missing file here).
         return target;
     }
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        std::filesystem::path to;
-        if (!final_path(target.path, to)) {
-            target.exists = true;
-            target.read_only = true;
-            return target;
-        }
+    // The file itself, whatever links lead to it: a symbolic link (a reparse
+    // point, or a link of the file system beneath, which Wine does not show
+    // as one) is resolved by the system, so that the file it leads to is
+    // replaced and the link stays.
+    std::filesystem::path to;
+    if (final_path(target.path, to)) {
         target.path = to;
         attributes = ::GetFileAttributesW(target.path.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) return target;
+    } else if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        target.exists = true;
+        target.read_only = true;  // a link that leads nowhere readable is not replaced
+        return target;
     }
     target.exists = true;
     target.mode = attributes;
