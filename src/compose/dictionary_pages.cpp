@@ -114,6 +114,21 @@ bool row_holds_unconverted(const Dictionary& d, const DictionaryPages& pages, in
     return holds_unconverted(d, position - d.base_offset, strnlen(text.data(), text.size()));
 }
 
+const UnconvertedCharacter* unconverted_in_row(const Dictionary& d, const DictionaryPages& pages,
+                                               int row) {
+    if (!row_holds_unconverted(d, pages, row)) return nullptr;
+    const auto r = static_cast<std::size_t>(row);
+    const std::int64_t from = pages.row_offset[r] - d.base_offset;
+    const std::size_t length = strnlen(pages.item_rows[r].data(), pages.item_rows[r].size());
+    for (const UnconvertedCharacter& c : d.stream.unconverted()) {
+        const auto at = static_cast<std::int64_t>(c.offset);
+        if (at + static_cast<std::int64_t>(NO_SJIS_PLACEHOLDER.size()) > from &&
+            at < from + static_cast<std::int64_t>(length))
+            return &c;
+    }
+    return nullptr;
+}
+
 std::int32_t page_first_line(const Dictionary& d, const DictionaryPages& pages) {
     if (pages.section < 0 || pages.section >= MAX_SECTIONS) return 0;
     std::int32_t line = d.section_line[static_cast<std::size_t>(pages.section)];

@@ -83,6 +83,11 @@ int load_section_pages(Dictionary& d, DictionaryPages& pages, int section, int l
 /// taken into the text. False for a blank row.
 bool row_holds_unconverted(const Dictionary& d, const DictionaryPages& pages, int row);
 
+/// The first character with no Shift-JIS form within row r of the page read
+/// last, or nullptr when the row holds none.
+const UnconvertedCharacter* unconverted_in_row(const Dictionary& d, const DictionaryPages& pages,
+                                               int row);
+
 /// The line of the file (as the indexing reader counts, from 1) of the first
 /// row of page `dict_page`: the header's line plus the rows of the earlier
 /// pages. 0 without a section.

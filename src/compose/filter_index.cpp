@@ -24,6 +24,7 @@ void clear_items(FilterSource& source) {
     source.items.clear();
     source.text.clear();
     source.folded.clear();
+    source.unconverted.clear();
     for (SectionLabel& label : source.labels) label.fill('\0');
 }
 
@@ -145,12 +146,25 @@ void read_dictionary_source(FilterSource& source) {
                 if (page == 0 && r == 0) continue;  // the section's header
                 const std::string_view text =
                     row_text(pages.item_rows[static_cast<std::size_t>(r)]);
-                if (!text.empty()) add_item(source, text, section, page, r);
+                if (text.empty()) continue;
+                if (const UnconvertedCharacter* c = unconverted_in_row(d, pages, r))
+                    source.unconverted.emplace_back(
+                        static_cast<std::uint32_t>(source.items.size()), *c);
+                add_item(source, text, section, page, r);
             }
             if (end == PAGE_END_OF_FILE || page >= pages.dict_last_page) break;
         }
     }
     close_dictionary(d);
+}
+
+const UnconvertedCharacter* unconverted_of(const FilterSource& source, std::uint32_t item) {
+    const auto found = std::lower_bound(
+        source.unconverted.begin(), source.unconverted.end(), item,
+        [](const std::pair<std::uint32_t, UnconvertedCharacter>& u, std::uint32_t i) {
+            return u.first < i;
+        });
+    return found != source.unconverted.end() && found->first == item ? &found->second : nullptr;
 }
 
 void FilterIndex::refresh(std::string_view history_path, std::int64_t history_start,

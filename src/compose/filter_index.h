@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "compose/dictionary_file.h"
@@ -48,6 +49,10 @@ struct FilterSource {
     /// True when it could be opened then.
     bool opened = false;
     std::vector<FilterItem> items;
+    /// The items that hold a character with no Shift-JIS form (a UTF-8
+    /// dictionary's, shown as 〓), in item order: the item and its first
+    /// such character. Such an item is never taken into the text.
+    std::vector<std::pair<std::uint32_t, UnconvertedCharacter>> unconverted;
     /// The items as they stand, back to back.
     std::string text;
     /// The items folded, each followed by a line feed (which no folded item
@@ -78,6 +83,10 @@ struct FilterHits {
     std::uint64_t reading = 0;
     std::vector<FilterHit> hits;
 };
+
+/// The first character with no Shift-JIS form of item i of the source, or
+/// nullptr when it holds none.
+const UnconvertedCharacter* unconverted_of(const FilterSource& source, std::uint32_t item);
 
 class FilterIndex {
   public:

@@ -8,6 +8,7 @@
 #include "compose/dictionary_texts.h"
 #include "compose/input_line.h"
 #include "compose/item_macros.h"
+#include "compose/unconverted_item.h"
 #include "compose/list_row.h"
 #include "console/keys.h"
 #include "console/screen_output.h"
@@ -247,6 +248,13 @@ FilterStep take_hit(Program& p, FilterPanel& f, bool enter) {
         return hand_over_to_dictionary(p, f, hit) ? FilterStep::PASS_ON : FilterStep::TOOK_KEY;
     // An item macro is applied; the hit stays under the focus.
     if (dictionary && apply_item_macro(text, item_macro_values(p))) return FilterStep::TOOK_KEY;
+    // An item with a character that has no Shift-JIS form is refused; the
+    // hit stays under the focus and the filter's own count stays beside it.
+    if (const UnconvertedCharacter* c = dictionary ? unconverted_of(source_of(f, hit), hit.item)
+                                                   : nullptr) {
+        tell_unconverted(p.con, *c, FILTER_STATUS_COLUMN - 1);
+        return FilterStep::TOOK_KEY;
+    }
     p.map.text_line_count = 0;
     clear_composed_text(p.text);
     insert_text_at_caret(p.text, text);

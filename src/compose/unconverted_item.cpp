@@ -1,5 +1,6 @@
 #include "compose/unconverted_item.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "compose/dictionary_panels.h"
@@ -14,21 +15,6 @@ namespace {
 constexpr int MESSAGE_COLUMN = 1;
 constexpr std::size_t MESSAGE_ROOM = PAGE_INDICATOR_COLUMN - MESSAGE_COLUMN;
 
-/// The first such character within the row's bytes.
-const UnconvertedCharacter* unconverted_in_row(const Dictionary& d, const DictionaryPages& pages,
-                                               int row) {
-    const auto r = static_cast<std::size_t>(row);
-    const std::int64_t from = pages.row_offset[r] - d.base_offset;
-    const std::size_t length = strnlen(pages.item_rows[r].data(), pages.item_rows[r].size());
-    for (const UnconvertedCharacter& c : d.stream.unconverted()) {
-        const auto at = static_cast<std::int64_t>(c.offset);
-        if (at + static_cast<std::int64_t>(NO_SJIS_PLACEHOLDER.size()) > from &&
-            at < from + static_cast<std::int64_t>(length))
-            return &c;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::string unconverted_message(const UnconvertedCharacter& c) {
@@ -39,26 +25,33 @@ std::string unconverted_message(const UnconvertedCharacter& c) {
     return message;
 }
 
-bool refuse_unconverted_item(Console& con, const DictionaryPanelState& s, int index) {
-    const int row = list_row_of(index);
-    if (!row_holds_unconverted(s.dictionary, s.pages, row)) return false;
+void tell_unconverted(Console& con, const UnconvertedCharacter& c, std::size_t room) {
     beep(con);
-    const UnconvertedCharacter* c = unconverted_in_row(s.dictionary, s.pages, row);
-    std::string message = c != nullptr ? unconverted_message(*c) : std::string();
+    room = std::min(room, MESSAGE_ROOM);
+    std::string message = room < MESSAGE_ROOM
+                              ? c_format("No Shift-JIS: U+%04X, line %d",
+                                         static_cast<unsigned>(c.code_point), c.line)
+                              : unconverted_message(c);
     // Cut to the room, never inside a two-byte character.
     std::size_t k = 0;
     while (k < message.size()) {
         const std::size_t n = is_sjis_lead(static_cast<unsigned char>(message[k])) ? 2 : 1;
-        if (k + n > MESSAGE_ROOM) break;
+        if (k + n > room) break;
         k += n;
     }
     message.resize(k);
-    message.append(MESSAGE_ROOM - message.size(), ' ');
+    message.append(room - message.size(), ' ');
     const CursorPos focus = con.cursor;
     locate(con, MESSAGE_COLUMN, NOTICE_ROW);
     put_text(con, "\x1b[0m");
     put_plain_text(con, message);
     locate(con, focus.col, focus.row);
+}
+
+bool refuse_unconverted_item(Console& con, const DictionaryPanelState& s, int index) {
+    const UnconvertedCharacter* c = unconverted_in_row(s.dictionary, s.pages, list_row_of(index));
+    if (c == nullptr) return false;
+    tell_unconverted(con, *c, MESSAGE_ROOM);
     return true;
 }
 

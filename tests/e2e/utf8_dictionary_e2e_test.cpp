@@ -198,5 +198,39 @@ TEST_F(Utf8DictionaryRun, AFoundItemWithoutAShiftJisFormIsRefusedAndTheTextStays
     EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "caf") + RESTORE_BLOCK);
 }
 
+TEST_F(Utf8DictionaryRun, TheFilterShowsTakesAndRefusesItemsOfAUtf8Dictionary) {
+    write_files(SAVED_AS[1]);
+    auto term = start_ready();
+    auto hits = [&](const std::string& typed, int count) {
+        return term->wait_for([&] {
+            return term->row_text(3) == "文字入力：" + typed &&
+                   term->contains("Filter: " + std::to_string(count) + " hits  1/1") &&
+                   term->cursor_visible() && term->cursor_row() == 3;
+        });
+    };
+    ASSERT_TRUE(term->press(TerminalKey::TAB));
+    ASSERT_TRUE(term->send("caf"));
+    ASSERT_TRUE(hits("caf", 1)) << term->screen_text();
+    EXPECT_EQ(term->text(11, 4, 5), "caf〓");
+    // Taken, it is refused with a beep and a word on row 24; the text stays.
+    ASSERT_TRUE(term->press(TerminalKey::DOWN));
+    const int bells = term->bell_count();
+    ASSERT_TRUE(term->send(" "));
+    ASSERT_TRUE(term->wait_for([&] {
+        return term->contains("No Shift-JIS: U+00E9, line 4") && term->bell_count() == bells + 1;
+    })) << term->screen_text();
+    EXPECT_EQ(term->row_text(3), "文字入力：caf");
+    EXPECT_TRUE(term->contains("Filter: 1 hits  1/1"));
+    // Another item of the same file is taken and placed in Shift-JIS.
+    ASSERT_TRUE(term->press(TerminalKey::UP));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::BACKSPACE));
+    ASSERT_TRUE(term->send("会議"));
+    ASSERT_TRUE(hits("会議", 1)) << term->screen_text();
+    ASSERT_TRUE(term->press(TerminalKey::DOWN));
+    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(exits_with(*term, 0));
+    EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "会議室") + RESTORE_BLOCK);
+}
+
 }  // namespace
 }  // namespace kobiran::e2e
