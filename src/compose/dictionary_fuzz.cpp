@@ -5,7 +5,11 @@
 // disk between page reads (cut short, overwritten in place, replaced). After
 // every step the tables must stay in range and every row a short string; and
 // while the file is unchanged, paging back must show exactly the rows that
-// paging forward showed.
+// paging forward showed. Every load is repeated by reading the file piece
+// by piece instead of holding its text: the two must find the same sections,
+// the same count and leave the stream at the same place, and every section's
+// pages worked out on the held text must be those the page reader reads, with
+// the same rows that contain the text.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "compose/dictionary_pages.h"
+#include "compose/dictionary_search_pages.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -61,6 +66,41 @@ void check_tables(const kobiran::Dictionary& d, const DictionaryPages& pages,
     }
 }
 
+/// The held text of `held` against `reading`, the same file read piece by
+/// piece: the indexing, then each section's pages and the rows holding `text`.
+void check_held_text(kobiran::Dictionary& held, kobiran::Dictionary& reading,
+                     const std::string& text) {
+    check(held.section_count == reading.section_count);
+    check(held.section_offset == reading.section_offset);
+    check(held.section_line == reading.section_line);
+    check(held.section_label == reading.section_label);
+    check(held.stream.tell() == reading.stream.tell());
+    static kobiran::SectionPageMap map;
+    for (int s = 0; s < held.section_count; ++s) {
+        check(kobiran::map_section_pages(held, s, map) == held.text.held);
+        if (!held.text.held) continue;
+        DictionaryPages pages;
+        kobiran::start_section(reading, pages, s);
+        std::vector<int> matching;
+        int page = 0;
+        for (;; ++page) {
+            const int end = kobiran::read_dict_page(reading, pages, page);
+            for (int r = 0; r < kobiran::LIST_ROWS; ++r) {
+                const ListRow& row = pages.item_rows[static_cast<std::size_t>(r)];
+                if (kobiran::line_contains_text(row.data(), text))
+                    matching.push_back(page * kobiran::LIST_ROWS + r);
+            }
+            if (end != kobiran::PAGE_READ || page >= pages.dict_last_page) break;
+        }
+        check(map.page_count == page + 1);
+        std::vector<int> found;
+        for (int row = kobiran::next_matching_row(held, map, 0, text); row >= 0;
+             row = kobiran::next_matching_row(held, map, row + 1, text))
+            found.push_back(row);
+        check(found == matching);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -94,6 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const int result =
                     kobiran::load_dictionary_file(d, path, (op & 0x80) != 0, text, nullptr);
                 check(result >= 0 && result <= static_cast<int>(file.size()) + 1);
+                kobiran::Dictionary reading;
+                reading.text.limit = 0;  // read piece by piece
+                check(kobiran::load_dictionary_file(reading, path, (op & 0x80) != 0, text,
+                                                    nullptr) == result);
+                check_held_text(d, reading, text);
                 pages = DictionaryPages{};
                 seen.clear();
                 unchanged = true;

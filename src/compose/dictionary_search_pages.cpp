@@ -137,8 +137,9 @@ bool map_section_pages(const Dictionary& d, int section, SectionPageMap& map) {
 
 bool mapped_row_contains(const Dictionary& d, const SectionPageMap& map, int row,
                          std::string_view pattern) {
-    if (row < 0 || row >= map.page_count * LIST_ROWS || !map.is_item[static_cast<std::size_t>(row)])
-        return false;
+    if (row < 0 || row >= map.page_count * LIST_ROWS) return false;
+    // A row that is no item reads as empty: only the empty text is in it.
+    if (!map.is_item[static_cast<std::size_t>(row)]) return pattern.empty();
     // The row as the page reader fills it and drawing leaves it.
     ListRow bytes{};
     TextPiece piece;
@@ -153,6 +154,7 @@ int next_matching_row(const Dictionary& d, const SectionPageMap& map, int from,
                       std::string_view pattern) {
     const int rows = map.page_count * LIST_ROWS;
     if (from < 0) from = 0;
+    if (pattern.empty()) return from < rows ? from : -1;  // in every row
     if (!bytes_show_every_match(d.text, pattern)) {
         for (int i = from; i < rows; ++i)
             if (mapped_row_contains(d, map, i, pattern)) return i;

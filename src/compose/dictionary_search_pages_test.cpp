@@ -130,5 +130,14 @@ TEST_F(MappedPages, AMatchRightAfterBytesThatAreNoMatch) {
     check_file(bytes, genkan);
 }
 
+TEST_F(MappedPages, ATextWithALineFeedMatchesOnlyRowsThatKeepTheirLineFeed) {
+    // A row of 66 bytes or more keeps its line feed once drawn, a shorter
+    // one loses it; the empty text is in every row, blank ones too.
+    const std::string bytes = "/a\r\nshort x\r\n" + std::string(70, 'y') + "x\r\n" +
+                              std::string(65, 'z') + "x\r\n/b\r\nend";
+    check_file(bytes, "x\n");
+    check_file(bytes, "");
+}
+
 }  // namespace
 }  // namespace kobiran

@@ -242,7 +242,8 @@ int index_held_text(Dictionary& d, bool count_matches, std::string_view composed
         const std::uint32_t at = skip ? find_in_text(text, from, index_end, composed_text) : from;
         if (at >= index_end) break;
         const std::size_t k = line_of(text, at);
-        if (is_plain_line(text, k) && !text.lone_cr) {
+        // (A plain line's text without its end holds every match then.)
+        if (skip && is_plain_line(text, k)) {
             if (line_contains_text(plain_line_text(text, k), composed_text)) ++*matches;
         } else {
             std::uint32_t pos = text.line_start[k];

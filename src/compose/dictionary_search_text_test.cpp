@@ -154,6 +154,15 @@ TEST_F(HeldText, TheCountIsOfPiecesThatHoldTheTextOnACharacterBoundary) {
     EXPECT_EQ(load(bytes, false, genkan, read), 5);
 }
 
+TEST_F(HeldText, ATextWithALineFeedIsCountedWhereTheReaderKeepsIt) {
+    // The reader drops the CR before the line feed: "x\n" ends two lines.
+    const std::string bytes = "/h\r\nax\r\nbx\nx y\r\n" + std::string(300, 'x') + "\r\n";
+    Dictionary held;
+    Dictionary read;
+    EXPECT_EQ(load(bytes, true, "x\n", held), 3);
+    EXPECT_EQ(load(bytes, false, "x\n", read), 3);
+}
+
 TEST_F(HeldText, AUtf8FileIsHeldAsItsShiftJisImage) {
     const std::string utf8 = "/和室\r\n玄関ホール\r\n//\r\n玄関\n";
     Dictionary held;
