@@ -23,6 +23,9 @@ namespace {
 
 /// 図名: the last dictionary, always searched to its end.
 constexpr int LAST_ENTRY = INDEX_ENTRY_COUNT - 1;
+/// Passing over pages, the search asks the console for a frame once in so
+/// many pages.
+constexpr int FRAME_QUESTION_PAGES = 4;
 
 /// The search under way.
 struct Search {
@@ -171,16 +174,21 @@ bool search_section(Program& p, Search& search, int entry, int section) {
     search.behind = false;
     const bool mapped = map_section_pages(s.dictionary, section, search.map);
     int match = mapped ? next_matching_row(s.dictionary, search.map, 0, search.pattern) : -1;
+    int passed = 0;  // pages passed over since the last one read
     for (int page = 0;; ++page) {
         // dict_page stays on the last page searched: the screen's page.
         s.pages.dict_page = static_cast<std::int16_t>(page);
-        const bool due = p.con.device.frame_due();
+        // Pages pass over in a fraction of a microsecond: among them the
+        // console is asked for a frame only every few pages.
+        const bool due = passed % FRAME_QUESTION_PAGES == 0 && p.con.device.frame_due();
         int end = PAGE_READ;
         if (mapped && !due) {
             bool ended = false;
             end = pass_over_page(p, search, page, match, &ended);
             if (ended) return true;
+            passed = search.behind ? passed + 1 : 0;
         } else {
+            passed = 0;
             end = read_page(p, search, page, due);
             if (due) p.con.device.show_progress();
             if (search_rows(p, search, 0)) return true;
