@@ -111,6 +111,16 @@ TEST_F(FilterIndexTest, NoDictionaryLeavesTheHistory) {
     EXPECT_EQ(hits_of("ホール"), (std::vector<std::string>{"0:EVﾎｰﾙ"}));
 }
 
+TEST_F(FilterIndexTest, AUtf8DictionaryIsLookedThroughAsShiftJis) {
+    // Saved by an editor in UTF-8: read through the dictionary reader as
+    // the Shift-JIS lines it stands for.
+    dir.write("図名.TWD", "/平面\r\nEVホール平面図\r\n");
+    refresh();
+    EXPECT_EQ(hits_of("ｅｖﾎｰﾙ"),
+              (std::vector<std::string>{"0:EVﾎｰﾙ", "11:EVホール", "12:EVホール平面図"}));
+    EXPECT_EQ(utf8_of(index.source(12).labels[0].data()), "平面");
+}
+
 TEST(FilterIndexRandom, HitsAreThoseOfAPlainScanWhetherFoundAfreshOrNarrowed) {
     // Random dictionaries of a small alphabet that mixes widths, kana forms,
     // case and two-byte characters whose second byte is an ASCII letter or
