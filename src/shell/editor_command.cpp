@@ -231,7 +231,7 @@ void edit_history(Program& p) {
     std::string message = run_editor(p, EDITOR_EDIT_HISTORY, {p.history.history_path});
     draw_title_banner(p.con);
     draw_status_line(p.con, p.settings);
-    if (!reopen_history_stream(p)) {
+    if (!reopen_history_stream(p.history_list, p.history)) {
         if (message.empty()) message = HISTORY_NOT_REOPENED;
         h.history_selected = 0;
         h.history_page = 0;

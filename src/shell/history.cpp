@@ -59,8 +59,8 @@ bool rewrite_settings_line(Program& p, DosTextReader& in, std::string_view first
     DosTextWriter& out = p.history.history_replacement.out();
     const bool confirmed = p.remembered.settings_confirmed != 0;
     if (confirmed)
-        out.write(
-            format_settings_line(p.settings, p.con.mouse, p.remembered, dictionary_position(p)));
+        out.write(format_settings_line(p.settings, p.con.mouse, p.remembered,
+                                       dictionary_position(p.dictionary_panel, p.remembered)));
     else
         out.write(first_piece);
     if (whole) return true;
@@ -190,23 +190,23 @@ HistoryResult open_history(Program& p) {
     return opened;
 }
 
-bool reopen_history_stream(Program& p) {
-    DosTextReader& in = p.history_list.history_stream;
-    if (!in.open_snapshot(p.history.history_path)) return false;
+bool reopen_history_stream(HistoryListState& list, const HistoryFile& history) {
+    DosTextReader& in = list.history_stream;
+    if (!in.open_snapshot(history.history_path)) return false;
     const std::int64_t base_offset = in.tell();
     // The first line is skipped as at start-up, however long it is; its
     // settings take effect only in a later run.
     std::array<char, SETTINGS_READ_LIMIT> line{};
     in.read_line(line.data(), line.size());
     if (!ends_line(last_piece(in, line.data()))) pass_rest_of_line(in, nullptr);
-    start_history_list(p.history_list, base_offset);
+    start_history_list(list, base_offset);
     return true;
 }
 
-DictionaryPosition dictionary_position(const Program& p) {
-    const DictionaryPanelState& s = p.dictionary_panel;
-    if (!s.opened_in_run) return {p.remembered.resume_index, p.remembered.resume_section};
-    return {s.dictionary.index_entry, s.section_index};
+DictionaryPosition dictionary_position(const DictionaryPanelState& panel,
+                                       const RememberedValues& remembered) {
+    if (!panel.opened_in_run) return {remembered.resume_index, remembered.resume_section};
+    return {panel.dictionary.index_entry, panel.section_index};
 }
 
 bool write_history_file(Program& p) {

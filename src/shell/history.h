@@ -33,13 +33,14 @@ HistoryResult open_history(Program& p);
 /// (page 0, nothing drawn). False when the file cannot be opened: the stream
 /// then stays closed, the history list shows empty pages, and the rewrite at
 /// exit tries the file once more before it would replace it.
-bool reopen_history_stream(Program& p);
+bool reopen_history_stream(HistoryListState& list, const HistoryFile& history);
 
 /// The dictionary position written into the settings line: the index entry
 /// and section of the dictionary shown last, or, in a run that opened no
 /// dictionary, the position read from the settings line, so that it is not
 /// lost.
-DictionaryPosition dictionary_position(const Program& p);
+DictionaryPosition dictionary_position(const DictionaryPanelState& panel,
+                                       const RememberedValues& remembered);
 
 /// The rewrite at exit, under the lock of the history file (waited for,
 /// with a notice on row 24, while another run holds it; a cancel ends the

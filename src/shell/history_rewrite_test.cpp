@@ -25,7 +25,8 @@ std::vector<std::string> names_in(const TempDir& dir) {
 }
 
 std::string current_settings_line(const Program& p) {
-    std::string line = format_settings_line(p.settings, p.con.mouse, p.remembered, dictionary_position(p));
+    std::string line = format_settings_line(p.settings, p.con.mouse, p.remembered,
+                                            dictionary_position(p.dictionary_panel, p.remembered));
     line.pop_back();  // the line feed; dos_file adds CR LF
     return line;
 }
