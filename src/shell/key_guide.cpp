@@ -62,13 +62,13 @@ void restore_screen(Console& con, const ScreenModel& saved) {
 
 }  // namespace
 
-void show_key_guide(Program& p) {
-    const ScreenModel* screen = p.con.device.screen_model();
+void show_key_guide(Console& con) {
+    const ScreenModel* screen = con.device.screen_model();
     if (screen == nullptr) return;
     const ScreenModel saved = *screen;
-    draw_guide(p.con);
-    read_key(p.con);
-    restore_screen(p.con, saved);
+    draw_guide(con);
+    read_key(con);
+    restore_screen(con, saved);
 }
 
 }  // namespace kobiran

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "program.h"
+#include "console/console.h"
 
 namespace kobiran {
 
@@ -22,6 +22,6 @@ extern const std::array<std::string_view, KEY_GUIDE_ROWS> KEY_GUIDE_LINES;
 /// and then puts back every cell it covered, the cursor, its visibility and
 /// the attributes in force. The focus never moves. Does nothing on a console
 /// that keeps no screen to put back.
-void show_key_guide(Program& p);
+void show_key_guide(Console& con);
 
 }  // namespace kobiran

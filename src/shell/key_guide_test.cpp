@@ -10,6 +10,7 @@
 #include "console/screen_output.h"
 #include "fake_command_interpreter.h"
 #include "fake_console.h"
+#include "program.h"
 
 namespace kobiran {
 namespace {
@@ -69,7 +70,7 @@ TEST_F(KeyGuide, LinesFitTheListPanel) {
 TEST_F(KeyGuide, ShownOverTheListPanelUntilAKey) {
     draw_busy_screen(p);
     // Nothing scripted: the fake console stops the run where the guide waits.
-    EXPECT_THROW(show_key_guide(p), ScriptExhausted);
+    EXPECT_THROW(show_key_guide(p.con), ScriptExhausted);
     const ScreenModel& screen = console.screen();
     for (int r = 0; r < KEY_GUIDE_ROWS; ++r) {
         const std::string line(KEY_GUIDE_LINES[static_cast<std::size_t>(r)]);
@@ -110,7 +111,7 @@ TEST_F(KeyGuide, AnyKeyPutsTheScreenBackExactly) {
         const CursorPos focus = fresh.con.cursor;
         fresh_console.press(c.key);
         fresh_console.press('q');
-        show_key_guide(fresh);
+        show_key_guide(fresh.con);
         const ScreenModel& after = fresh_console.screen();
         for (int row = 1; row <= ScreenModel::ROWS; ++row)
             for (int column = 1; column <= ScreenModel::COLUMNS; ++column)

@@ -41,6 +41,13 @@ Typed answers(Program& p) {
     return static_cast<Typed>(Handler(p));
 }
 
+/// A handler that works on the console alone and consumes its key.
+template <void (*Handler)(Console&)>
+Typed consumes_on_console(Program& p) {
+    Handler(p.con);
+    return 0;
+}
+
 /// Codes that are never typed and have no handler.
 Typed not_typed(Program&) { return 0; }
 
@@ -60,7 +67,7 @@ constexpr DispatchRow DISPATCH_TABLE[] = {
     {KEY_RIGHT, KEY_RIGHT, consumes<on_right>},
     {KEY_DOWN, KEY_DOWN, consumes<on_down>},
     {KEY_UP, KEY_UP, consumes<on_up>},
-    {KEY_F1, KEY_F1, consumes<show_key_guide>},
+    {KEY_F1, KEY_F1, consumes_on_console<show_key_guide>},
     {0x08, 0x20, not_typed},
     {0x13B, 0x1F8, not_typed},
 };
