@@ -31,8 +31,8 @@ int walk_forward(const ComposedText& t, int limit) {
     return pos;
 }
 
-bool focus_on_input_line(const Program& p) {
-    return p.con.cursor.col >= TEXT_COLUMN && p.con.cursor.row == INPUT_ROW;
+bool focus_on_input_line(const Console& con) {
+    return con.cursor.col >= TEXT_COLUMN && con.cursor.row == INPUT_ROW;
 }
 
 void move_caret(Console& con, ComposedText& t, int bytes) {
@@ -59,10 +59,9 @@ void caret_left(Console& con, ComposedText& t) {
     move_caret(con, t, two_bytes ? -2 : -1);
 }
 
-void delete_at_caret(Program& p) {
-    ComposedText& t = p.text;
+void delete_at_caret(Console& con, ComposedText& t) {
     if (t.caret_index == -1 || t.compose_length < 1) return;
-    if (focus_on_input_line(p) && t.caret_index < t.compose_length) {
+    if (focus_on_input_line(con) && t.caret_index < t.compose_length) {
         const int caret = t.caret_index;
         // A first byte left alone at the very end of the text goes by itself:
         // never move bytes from beyond the terminator.
@@ -72,13 +71,12 @@ void delete_at_caret(Program& p) {
         t.compose_length = static_cast<std::int16_t>(t.compose_length - width);
         if (t.caret_index == t.compose_length) t.caret_index = -1;
     }
-    draw_input_line(p.con, p.text);
+    draw_input_line(con, t);
 }
 
-void backspace_at_caret(Program& p) {
-    p.map.text_line_count = 0;
-    if (!(p.con.cursor.row == INPUT_ROW && p.con.cursor.col > TEXT_COLUMN)) return;
-    ComposedText& t = p.text;
+void backspace_at_caret(Console& con, ComposedText& t, ScreenMap& map) {
+    map.text_line_count = 0;
+    if (!(con.cursor.row == INPUT_ROW && con.cursor.col > TEXT_COLUMN)) return;
     if (t.caret_index == -1) {
         const int length = t.compose_length;
         if (walk_forward(t, length - 1) == length && length > 1)
@@ -101,7 +99,7 @@ void backspace_at_caret(Program& p) {
         std::memcpy(t.compose_buffer.data() + t.caret_index, kept.data(), static_cast<std::size_t>(kept_length));
         t.compose_buffer[static_cast<std::size_t>(t.caret_index + kept_length)] = '\0';
     }
-    draw_input_line(p.con, p.text);
+    draw_input_line(con, t);
 }
 
 namespace {

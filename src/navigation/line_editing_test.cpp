@@ -84,7 +84,7 @@ TEST_F(LineEditingTest, DeleteRemovesTheCharacterAtTheCaret) {
         SCOPED_TRACE(c.name);
         set_text(c.text, c.caret);
         focus(c.focus_row == INPUT_ROW ? col() : TEXT_COLUMN, c.focus_row);
-        delete_at_caret(p);
+        delete_at_caret(p.con, p.text);
         EXPECT_EQ(text(), c.want_text);
         EXPECT_EQ(p.text.compose_length, static_cast<int>(c.want_text.size()));
         EXPECT_EQ(p.text.caret_index, c.want_caret);
@@ -100,14 +100,14 @@ TEST_F(LineEditingTest, DeleteRemovesTheCharacterAtTheCaret) {
 TEST_F(LineEditingTest, DeleteAtTheEndDoesNothingAndDoesNotRedraw) {
     set_text("ab");
     console.take_output();
-    delete_at_caret(p);
+    delete_at_caret(p.con, p.text);
     EXPECT_EQ(text(), "ab");
     EXPECT_EQ(console.output(), "");
 }
 
 TEST_F(LineEditingTest, DeleteOfTheLastCharacterThenRightStaysAtTheEnd) {
     set_text("ab", 1);
-    delete_at_caret(p);
+    delete_at_caret(p.con, p.text);
     caret_right(p.con, p.text);
     EXPECT_EQ(p.text.caret_index, -1);
     EXPECT_EQ(col(), 12);
@@ -130,7 +130,7 @@ TEST_F(LineEditingTest, BackspaceRemovesTheCharacterBeforeTheCaret) {
         set_text(c.text, c.caret);
         if (c.focus_row != INPUT_ROW) focus(TEXT_COLUMN, c.focus_row);
         p.map.text_line_count = 3;
-        backspace_at_caret(p);
+        backspace_at_caret(p.con, p.text, p.map);
         EXPECT_EQ(text(), c.want_text);
         EXPECT_EQ(p.text.compose_length, static_cast<int>(c.want_text.size()));
         EXPECT_EQ(p.text.caret_index, c.want_caret);
@@ -141,7 +141,7 @@ TEST_F(LineEditingTest, BackspaceRemovesTheCharacterBeforeTheCaret) {
 TEST_F(LineEditingTest, BackspaceOnAnEmptyLineDoesNothing) {
     set_text("");
     console.take_output();
-    backspace_at_caret(p);
+    backspace_at_caret(p.con, p.text, p.map);
     EXPECT_EQ(text(), "");
     EXPECT_EQ(console.output(), "");
 }

@@ -41,10 +41,17 @@ Typed answers(Program& p) {
     return static_cast<Typed>(Handler(p));
 }
 
-/// A handler that works on the console alone and consumes its key.
-template <void (*Handler)(Console&)>
-Typed consumes_on_console(Program& p) {
-    Handler(p.con);
+/// Del, BS and f.1 work on a part of the state only; each consumes its key.
+Typed on_delete(Program& p) {
+    delete_at_caret(p.con, p.text);
+    return 0;
+}
+Typed on_backspace(Program& p) {
+    backspace_at_caret(p.con, p.text, p.map);
+    return 0;
+}
+Typed on_key_guide(Program& p) {
+    show_key_guide(p.con);
     return 0;
 }
 
@@ -58,8 +65,8 @@ constexpr DispatchRow DISPATCH_TABLE[] = {
     {KEY_CTRL_UP, KEY_CTRL_UP, consumes<on_ctrl_up>},
     {KEY_EDIT_LOWER, KEY_EDIT_LOWER, answers<on_edit_key>},
     {KEY_EDIT_UPPER, KEY_EDIT_UPPER, answers<on_edit_key>},
-    {KEY_DEL, KEY_DEL, consumes<delete_at_caret>},
-    {KEY_BS, KEY_BS, consumes<backspace_at_caret>},
+    {KEY_DEL, KEY_DEL, on_delete},
+    {KEY_BS, KEY_BS, on_backspace},
     {KEY_HOME, KEY_HOME, consumes<on_home>},
     {KEY_SPACE, KEY_SPACE, answers<on_space>},
     {KEY_WIDE_SPACE, KEY_WIDE_SPACE, answers<on_space>},
@@ -67,7 +74,7 @@ constexpr DispatchRow DISPATCH_TABLE[] = {
     {KEY_RIGHT, KEY_RIGHT, consumes<on_right>},
     {KEY_DOWN, KEY_DOWN, consumes<on_down>},
     {KEY_UP, KEY_UP, consumes<on_up>},
-    {KEY_F1, KEY_F1, consumes_on_console<show_key_guide>},
+    {KEY_F1, KEY_F1, on_key_guide},
     {0x08, 0x20, not_typed},
     {0x13B, 0x1F8, not_typed},
 };
