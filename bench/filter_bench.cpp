@@ -35,6 +35,7 @@
 #include "dos/c_format.h"
 #include "dos/command_interpreter.h"
 #include "dos/cp932.h"
+#include "program.h"
 
 namespace {
 
@@ -255,7 +256,7 @@ void BM_FilterKeyToFrame(benchmark::State& state) {
     for (int s = 0; s < kobiran::FILTER_SOURCE_COUNT; ++s)
         items += filter.index.source(s).items.size();
     state.counters["items"] = static_cast<double>(items);
-    kobiran::turn_filter_off(*run.program, filter);
+    kobiran::turn_filter_off(run.program->con, filter, run.program->text);
 }
 BENCHMARK(BM_FilterKeyToFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -273,7 +274,7 @@ void BM_FilterFirstTab(benchmark::State& state) {
         run.terminal.flush();
         held = filter.index.bytes_held();
         state.PauseTiming();
-        kobiran::turn_filter_off(*run.program, filter);
+        kobiran::turn_filter_off(run.program->con, filter, run.program->text);
         state.ResumeTiming();
     }
     state.counters["data_MiB"] = static_cast<double>(data.bytes()) / (1024.0 * 1024.0);

@@ -15,6 +15,7 @@
 #include "console/screen_put_back.h"
 #include "dos/c_format.h"
 #include "dos/cp932.h"
+#include "program.h"
 #include "settings/half_width.h"
 
 namespace kobiran {
@@ -101,47 +102,47 @@ bool text_is_empty(const FilterPanel& f) {
 }
 
 /// Draws hit `index` (or a blank row past the last hit) on its screen row.
-void draw_hit_row(Program& p, const FilterPanel& f, int index, bool highlighted) {
-    locate(p.con, TEXT_COLUMN, LIST_TOP_ROW + list_row_of(index));
+void draw_hit_row(Console& con, const FilterPanel& f, int index, bool highlighted) {
+    locate(con, TEXT_COLUMN, LIST_TOP_ROW + list_row_of(index));
     if (index >= filter_hit_count(f)) {
-        put_text(p.con, text_is_empty(f) ? HISTORY_ROW_NORMAL : DICTIONARY_ROW_NORMAL);
-        put_text(p.con, std::string(ROW_SHOWN_COLUMNS, ' '));
+        put_text(con, text_is_empty(f) ? HISTORY_ROW_NORMAL : DICTIONARY_ROW_NORMAL);
+        put_text(con, std::string(ROW_SHOWN_COLUMNS, ' '));
         return;
     }
     const FilterHit& hit = hit_at(f, index);
     const bool history = hit.source == FILTER_HISTORY_SOURCE;
     if (highlighted)
-        put_text(p.con, HIT_HIGHLIGHTED);
+        put_text(con, HIT_HIGHLIGHTED);
     else
-        put_text(p.con, history ? HISTORY_ROW_NORMAL : DICTIONARY_ROW_NORMAL);
+        put_text(con, history ? HISTORY_ROW_NORMAL : DICTIONARY_ROW_NORMAL);
     const std::string_view text = hit_text(f, hit);
     if (text_is_empty(f)) {
         // The history list as it always shows.
         ListRow row{};
         std::copy(text.begin(), text.end(), row.begin());
-        put_plain_text(p.con, list_row_image(row).data());
+        put_plain_text(con, list_row_image(row).data());
         return;
     }
     const std::string label = hit_label(f, hit);
-    put_plain_text(p.con, hit_text_image(text));
-    put_text(p.con, std::string(static_cast<std::size_t>(ROW_SHOWN_COLUMNS - FILTER_TEXT_COLUMNS) -
-                                    label.size(),
-                                ' '));
-    put_plain_text(p.con, label);
+    put_plain_text(con, hit_text_image(text));
+    put_text(con, std::string(static_cast<std::size_t>(ROW_SHOWN_COLUMNS - FILTER_TEXT_COLUMNS) -
+                                  label.size(),
+                              ' '));
+    put_plain_text(con, label);
 }
 
 /// Row 24: for an empty text the history list's page indicator; otherwise
 /// the number of hits and the page, right-aligned up to column 78, and a
 /// word when no dictionary could be opened.
-void draw_status(Program& p, const FilterPanel& f) {
+void draw_status(Console& con, const FilterPanel& f) {
     const int width = FILTER_STATUS_LAST_COLUMN - FILTER_STATUS_COLUMN + 1;
-    locate(p.con, FILTER_STATUS_COLUMN, NOTICE_ROW);
-    put_text(p.con, "\x1b[0m");
-    put_text(p.con, std::string(static_cast<std::size_t>(width), ' '));
+    locate(con, FILTER_STATUS_COLUMN, NOTICE_ROW);
+    put_text(con, "\x1b[0m");
+    put_text(con, std::string(static_cast<std::size_t>(width), ' '));
     if (text_is_empty(f)) {
-        locate(p.con, PAGE_INDICATOR_COLUMN, NOTICE_ROW);
-        put_text(p.con, HISTORY_INDICATOR_COLOUR);
-        put_text(p.con, c_format("%2d/%2d ", f.page + 1, HISTORY_PAGE_LIMIT));
+        locate(con, PAGE_INDICATOR_COLUMN, NOTICE_ROW);
+        put_text(con, HISTORY_INDICATOR_COLOUR);
+        put_text(con, c_format("%2d/%2d ", f.page + 1, HISTORY_PAGE_LIMIT));
         return;
     }
     std::string status = f.index.dictionaries_opened() == 0 ? "history only, " : "";
@@ -149,66 +150,66 @@ void draw_status(Program& p, const FilterPanel& f) {
     status = "Filter: " + status;
     if (static_cast<int>(status.size()) > width)
         status.erase(0, status.size() - static_cast<std::size_t>(width));
-    locate(p.con, FILTER_STATUS_LAST_COLUMN + 1 - static_cast<int>(status.size()), NOTICE_ROW);
-    put_text(p.con, STATUS_COLOUR);
-    put_text(p.con, status);
+    locate(con, FILTER_STATUS_LAST_COLUMN + 1 - static_cast<int>(status.size()), NOTICE_ROW);
+    put_text(con, STATUS_COLOUR);
+    put_text(con, status);
 }
 
 /// The page of hits on show drawn again, the hit under the focus
 /// highlighted; the focus is put back where it was.
-void draw_page(Program& p, const FilterPanel& f) {
-    const CursorPos focus = p.con.cursor;
+void draw_page(Console& con, const FilterPanel& f) {
+    const CursorPos focus = con.cursor;
     for (int r = 0; r < LIST_ROWS; ++r) {
         const int index = f.page * LIST_ROWS + r;
-        draw_hit_row(p, f, index, index == f.selected);
+        draw_hit_row(con, f, index, index == f.selected);
     }
-    draw_status(p, f);
-    locate(p.con, focus.col, focus.row);
+    draw_status(con, f);
+    locate(con, focus.col, focus.row);
 }
 
 /// The hits of the composed text, from the first page on.
-void find_hits(Program& p, FilterPanel& f) {
-    f.found_for = p.text.compose_buffer.data();
+void find_hits(Console& con, FilterPanel& f, const ComposedText& text) {
+    f.found_for = text.compose_buffer.data();
     f.index.find(f.found_for, f.hits);
     f.page = 0;
     f.selected = -1;
-    draw_page(p, f);
+    draw_page(con, f);
 }
 
 /// The arrow keys leave the other keys' repeat counts and any pick behind,
 /// as they do in every list.
-void arrow_closing(Program& p) {
-    p.map.left_repeat = 0;
-    p.map.right_repeat = 0;
-    p.map.up_repeat = 0;
-    p.map.down_repeat = 0;
-    p.map.text_line_count = 0;
+void arrow_closing(ScreenMap& map) {
+    map.left_repeat = 0;
+    map.right_repeat = 0;
+    map.up_repeat = 0;
+    map.down_repeat = 0;
+    map.text_line_count = 0;
 }
 
 /// The focus onto hit `index` of the page on show, highlighted; the one
 /// under the focus before drawn normal.
-void select_hit(Program& p, FilterPanel& f, int index) {
-    if (f.selected >= 0) draw_hit_row(p, f, f.selected, false);
+void select_hit(Console& con, FilterPanel& f, int index) {
+    if (f.selected >= 0) draw_hit_row(con, f, f.selected, false);
     f.selected = index;
-    draw_hit_row(p, f, index, true);
-    locate(p.con, TEXT_COLUMN, LIST_TOP_ROW + list_row_of(index));
+    draw_hit_row(con, f, index, true);
+    locate(con, TEXT_COLUMN, LIST_TOP_ROW + list_row_of(index));
 }
 
 /// Another page, the focus on the same row or the last hit of that page.
-void turn_page(Program& p, FilterPanel& f, int page) {
+void turn_page(Console& con, FilterPanel& f, int page) {
     const int row = list_row_of(f.selected);
     f.page = page;
     f.selected = std::min(page * LIST_ROWS + row, filter_hit_count(f) - 1);
-    draw_page(p, f);
-    locate(p.con, TEXT_COLUMN, LIST_TOP_ROW + list_row_of(f.selected));
+    draw_page(con, f);
+    locate(con, TEXT_COLUMN, LIST_TOP_ROW + list_row_of(f.selected));
 }
 
 /// Back to the input line from the hits.
-void back_to_input_line(Program& p, FilterPanel& f) {
-    draw_hit_row(p, f, f.selected, false);
+void back_to_input_line(Console& con, FilterPanel& f, ComposedText& text) {
+    draw_hit_row(con, f, f.selected, false);
     f.selected = -1;
-    show_cursor(p.con);
-    draw_input_line(p.con, p.text);
+    show_cursor(con);
+    draw_input_line(con, text);
 }
 
 ItemMacroValues item_macro_values(Program& p) {
@@ -223,7 +224,7 @@ ItemMacroValues item_macro_values(Program& p) {
 bool hand_over_to_dictionary(Program& p, FilterPanel& f, const FilterHit& hit) {
     const FilterItem item = source_of(f, hit).items[hit.item];
     const std::string text(hit_text(f, hit));
-    turn_filter_off(p, f);
+    turn_filter_off(p.con, f, p.text);
     DictionaryPanelState& d = p.dictionary_panel;
     close_dictionary(d.dictionary);
     hide_cursor(p.con);
@@ -263,11 +264,11 @@ FilterStep take_hit(Program& p, FilterPanel& f, bool enter) {
         if (dictionary) close_dictionary(p.dictionary_panel.dictionary);
         return FilterStep::ENDS_RUN;
     }
-    draw_hit_row(p, f, f.selected, false);
+    draw_hit_row(p.con, f, f.selected, false);
     f.selected = -1;
     show_cursor(p.con);
     draw_input_line(p.con, p.text);
-    find_hits(p, f);
+    find_hits(p.con, f, p.text);
     return FilterStep::TOOK_KEY;
 }
 
@@ -277,26 +278,26 @@ FilterStep key_on_hit(Program& p, FilterPanel& f) {
     switch (p.con.current_key) {
         case KEY_UP:
             if (row == LIST_TOP_ROW)
-                back_to_input_line(p, f);
+                back_to_input_line(p.con, f, p.text);
             else
-                select_hit(p, f, f.selected - 1);
-            arrow_closing(p);
+                select_hit(p.con, f, f.selected - 1);
+            arrow_closing(p.map);
             return FilterStep::TOOK_KEY;
         case KEY_DOWN:
             if (row < LIST_BOTTOM_ROW && f.selected + 1 < filter_hit_count(f))
-                select_hit(p, f, f.selected + 1);
-            arrow_closing(p);
+                select_hit(p.con, f, f.selected + 1);
+            arrow_closing(p.map);
             return FilterStep::TOOK_KEY;
         case KEY_RIGHT:
             if (f.page + 1 < filter_page_count(f))
-                turn_page(p, f, f.page + 1);
+                turn_page(p.con, f, f.page + 1);
             else
                 beep(p.con);
-            arrow_closing(p);
+            arrow_closing(p.map);
             return FilterStep::TOOK_KEY;
         case KEY_LEFT:
-            if (f.page > 0) turn_page(p, f, f.page - 1);
-            arrow_closing(p);
+            if (f.page > 0) turn_page(p.con, f, f.page - 1);
+            arrow_closing(p.map);
             return FilterStep::TOOK_KEY;
         case KEY_SPACE:
         case KEY_WIDE_SPACE:
@@ -320,25 +321,25 @@ FilterStep key_on_input_line(Program& p, FilterPanel& f) {
         case KEY_DOWN:
             if (filter_hit_count(f) > 0) {
                 hide_cursor(p.con);
-                select_hit(p, f, f.page * LIST_ROWS);
+                select_hit(p.con, f, f.page * LIST_ROWS);
             }
-            arrow_closing(p);
+            arrow_closing(p.map);
             return FilterStep::TOOK_KEY;
         case KEY_UP:
             // To the settings row: from the keyboard at once, from the mouse
             // on the third event in a row.
             if (col == TEXT_COLUMN && (keyboard || p.map.up_repeat + 1 >= MOUSE_UP_EVENTS))
-                turn_filter_off(p, f);
+                turn_filter_off(p.con, f, p.text);
             return FilterStep::PASS_ON;
         case KEY_LEFT:
-            if (col == TEXT_COLUMN) turn_filter_off(p, f);  // to the dictionary index
+            if (col == TEXT_COLUMN) turn_filter_off(p.con, f, p.text);  // to the dictionary index
             return FilterStep::PASS_ON;
         case KEY_HOME:
-            if (col == TEXT_COLUMN && p.text.compose_length == 0) turn_filter_off(p, f);
+            if (col == TEXT_COLUMN && p.text.compose_length == 0) turn_filter_off(p.con, f, p.text);
             return FilterStep::PASS_ON;
         case KEY_CTRL_DOWN:
         case KEY_CTRL_PGDN:
-            if (p.text.compose_length > 0) turn_filter_off(p, f);  // the search
+            if (p.text.compose_length > 0) turn_filter_off(p.con, f, p.text);  // the search
             return FilterStep::PASS_ON;
         default:
             return FilterStep::PASS_ON;
@@ -377,28 +378,28 @@ void turn_filter_on(Program& p, FilterPanel& f) {
         show_cursor(p.con);
         draw_input_line(p.con, p.text);
     }
-    find_hits(p, f);
+    find_hits(p.con, f, p.text);
 }
 
-void turn_filter_off(Program& p, FilterPanel& f) {
+void turn_filter_off(Console& con, FilterPanel& f, ComposedText& text) {
     f.on = false;
     f.selected = -1;
     if (!f.saved_screen) return;
     const ScreenModel& saved = *f.saved_screen;
     const int last_column = TEXT_COLUMN + ROW_SHOWN_COLUMNS - 1;
     for (int r = 0; r < LIST_ROWS; ++r)
-        put_back_cells(p.con, saved, LIST_TOP_ROW + r, TEXT_COLUMN, last_column);
-    put_back_cells(p.con, saved, NOTICE_ROW, FILTER_STATUS_COLUMN, FILTER_STATUS_LAST_COLUMN);
-    put_text(p.con, sgr_of(saved.current_attributes()));
+        put_back_cells(con, saved, LIST_TOP_ROW + r, TEXT_COLUMN, last_column);
+    put_back_cells(con, saved, NOTICE_ROW, FILTER_STATUS_COLUMN, FILTER_STATUS_LAST_COLUMN);
+    put_text(con, sgr_of(saved.current_attributes()));
     if (f.saved_focus.row == INPUT_ROW) {
-        show_cursor(p.con);
-        draw_input_line(p.con, p.text);
+        show_cursor(con);
+        draw_input_line(con, text);
     } else {
-        locate(p.con, f.saved_focus.col, f.saved_focus.row);
+        locate(con, f.saved_focus.col, f.saved_focus.row);
         if (saved.cursor_visible())
-            show_cursor(p.con);
+            show_cursor(con);
         else
-            hide_cursor(p.con);
+            hide_cursor(con);
     }
     f.saved_screen.reset();
 }
@@ -412,13 +413,13 @@ FilterStep filter_before_key(Program& p, FilterPanel& f) {
         return FilterStep::TOOK_KEY;
     }
     if (toggle || key == KEY_ESC) {
-        turn_filter_off(p, f);
+        turn_filter_off(p.con, f, p.text);
         return FilterStep::TOOK_KEY;
     }
     if (f.selected >= 0) return key_on_hit(p, f);
     if (p.con.cursor.row != INPUT_ROW) {
         // Nowhere the filter knows: it steps aside.
-        turn_filter_off(p, f);
+        turn_filter_off(p.con, f, p.text);
         return FilterStep::PASS_ON;
     }
     return key_on_input_line(p, f);
@@ -427,10 +428,10 @@ FilterStep filter_before_key(Program& p, FilterPanel& f) {
 void filter_after_key(Program& p, FilterPanel& f) {
     if (!f.on) return;
     if (p.con.cursor.row != INPUT_ROW && f.selected < 0) {
-        turn_filter_off(p, f);
+        turn_filter_off(p.con, f, p.text);
         return;
     }
-    if (f.found_for != p.text.compose_buffer.data()) find_hits(p, f);
+    if (f.found_for != p.text.compose_buffer.data()) find_hits(p.con, f, p.text);
 }
 
 }  // namespace kobiran

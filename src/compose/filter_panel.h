@@ -18,11 +18,15 @@
 #include <optional>
 #include <string>
 
+#include "compose/composed_text.h"
 #include "compose/filter_index.h"
+#include "console/console.h"
 #include "console/screen_model.h"
-#include "program.h"
 
 namespace kobiran {
+
+/// The state of the run (program.h); the key rules are over all of it.
+struct Program;
 
 /// f.2: opens and leaves the filter as Tab does.
 inline constexpr KeyCode KEY_F2 = KEY_F1 + 1;
@@ -75,7 +79,7 @@ void turn_filter_on(Program& p, FilterPanel& f);
 /// Turns the filter off: the screen below the input line put back as it was
 /// when it was turned on, and the focus where it was (on the input line at
 /// the caret, which may have moved).
-void turn_filter_off(Program& p, FilterPanel& f);
+void turn_filter_off(Console& con, FilterPanel& f, ComposedText& text);
 
 /// The hits on show: all of them, but no more than the history list's 30
 /// pages for an empty text.

@@ -10,6 +10,7 @@
 #include "console/screen_output.h"
 #include "fake_command_interpreter.h"
 #include "fake_console.h"
+#include "program.h"
 #include "temp_dir.h"
 
 namespace kobiran {
