@@ -21,7 +21,10 @@ ConsoleCore::ConsoleCore(std::unique_ptr<ConsoleHost> host, const ConsoleModeByt
                          TerminalFlavour flavour, TerminalEncoding encoding)
     : host_(std::move(host)),
       mode_bytes_(mode_bytes),
-      renderer_(encoding),
+      // The linux console has drawn every character one column wide; what
+      // it does now its answer to the probe tells.
+      renderer_(encoding, flavour == TerminalFlavour::linux_console ? WideGlyphs::not_known
+                                                                     : WideGlyphs::two_columns),
       key_decoder_(flavour, encoding) {
     update_size();
 }
@@ -33,7 +36,14 @@ ConsoleCore::~ConsoleCore() {
 bool ConsoleCore::redefine_function_keys() {
     if (active_) return true;
     if (!host_->enter_program_modes(mode_bytes_.restore)) return false;
-    host_->write(mode_bytes_.enter);
+    if (mode_bytes_.enter_after_probe.empty()) {
+        host_->write(mode_bytes_.enter);
+    } else {
+        // The probe draws on the program's screen, which the first frame
+        // clears, and is answered before the queries.
+        host_->write(std::string(mode_bytes_.enter) + renderer_.wide_glyph_probe() +
+                     std::string(mode_bytes_.enter_after_probe));
+    }
     active_ = true;
     synchronized_output_ = mode_bytes_.asks_synchronized_output ? Answer::unknown : Answer::no;
     entered_ms_ = host_->now_ms();
@@ -153,19 +163,21 @@ void ConsoleCore::flush() {
     if (!active_) return;
     frame_pacer_.happened(host_->now_ms());
     frame_.clear();
-    const bool marked = marks_frames();
-    if (marked) frame_ += FRAME_BEGIN;
-    const std::size_t start = frame_.size();
     frame_ += pending_bells_;
     pending_bells_.clear();
+    bool in_place = false;
     if (too_small_) {
         if (!notice_shown_) renderer_.render_size_notice(columns_, rows_, frame_);
         notice_shown_ = true;
     } else {
         renderer_.render(model_, rows_, frame_);
+        in_place = renderer_.frame_in_place();
     }
-    if (frame_.size() == start) return;  // nothing changed
-    if (marked) frame_ += FRAME_END;
+    if (frame_.empty()) return;  // nothing changed
+    if (!in_place && marks_frames()) {
+        frame_.insert(0, FRAME_BEGIN);
+        frame_ += FRAME_END;
+    }
     if (!host_->write(frame_)) {
         // Part of the frame may be missing on the terminal: what it shows is
         // not known, so the next frame draws everything.
@@ -238,6 +250,10 @@ void ConsoleCore::take_events() {
             case InputEvent::Kind::cell_size:
             case InputEvent::Kind::device_attributes:
                 take_answer(e);
+                break;
+            case InputEvent::Kind::cursor_position:
+                // The answer to the wide-glyph probe: a change is shown at once.
+                if (renderer_.take_cursor_report(e.first, e.second) && active_ && !leaving_) flush();
                 break;
         }
     }

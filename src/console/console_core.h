@@ -32,6 +32,10 @@ struct ConsoleModeBytes {
     /// The enter bytes ask the terminal whether it takes synchronized output
     /// (DEC mode 2026); its answer comes as a mode report.
     bool asks_synchronized_output = false;
+    /// Where not empty, the terminal answers cursor position requests: the
+    /// renderer's wide-glyph probe is sent after `enter`, and then these
+    /// bytes (the queries, whose answers come after the probe's).
+    std::string_view enter_after_probe = {};
 };
 
 /// A ConsoleDevice over a ConsoleHost.
@@ -62,12 +66,17 @@ struct ConsoleModeBytes {
 /// waits for input always sends the last. Where the terminal has said that
 /// it takes synchronized output (DEC mode 2026), each frame is sent between
 /// its begin and end marks, so that the terminal shows it whole (and anyone
-/// who reads the terminal knows where a frame ends). While the answer is
-/// still on its way (the first screen) the marks are sent too: a terminal
-/// that does not know the mode ignores them, as every terminal ignores a
-/// private mode it does not know. Once the terminal has answered otherwise,
-/// or has not answered within SYNCHRONIZED_OUTPUT_WAIT_MS, no marks are
-/// sent.
+/// who reads the terminal knows where a frame ends); a frame that only
+/// writes on from the cursor (TerminalRenderer::frame_in_place: a typed
+/// character) goes without them, as it cannot be seen half drawn. While the
+/// answer is still on its way (the first screen) the marks are sent too: a
+/// terminal that does not know the mode ignores them, as every terminal
+/// ignores a private mode it does not know. Once the terminal has answered
+/// otherwise, or has not answered within SYNCHRONIZED_OUTPUT_WAIT_MS, no
+/// marks are sent. Where the terminal answers the renderer's wide-glyph
+/// probe, the answer sets what the renderer assumes of wide characters (on
+/// the linux console, until then, nothing); a change repaints the whole
+/// screen.
 ///
 /// During long work (from a show_progress until the program next waits for
 /// input) reading without waiting costs next to nothing: a read that finds

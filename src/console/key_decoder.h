@@ -51,6 +51,7 @@ struct InputEvent {
         mode_report,        ///< reply to a mode query: first = mode, second = state
         cell_size,          ///< reply with the cell size: first = height, second = width (pixels)
         device_attributes,  ///< reply to the device-attributes query (answers come in order)
+        cursor_position,    ///< cursor position report off row 1: first = row, second = column
     };
     Kind kind = Kind::console_bytes;
     std::array<std::uint8_t, 2> bytes{};  ///< console bytes (console_bytes)

@@ -229,7 +229,7 @@ TEST(KeyDecoder, AnEscJustBeforeAReportOrAReplyIsTheEscKey) {
     const Case cases[] = {
         {"\x1b[<35;10;5M", K::mouse},           {"\x1b[M@*+", K::mouse},
         {"\x1b[?1016;2$y", K::mode_report},     {"\x1b[6;16;8t", K::cell_size},
-        {"\x1b[?62;22c", K::device_attributes},
+        {"\x1b[?62;22c", K::device_attributes}, {"\x1b[2;3R", K::cursor_position},
     };
     for (const Case& c : cases) {
         for (const bool one_read : {true, false}) {
@@ -485,6 +485,8 @@ TEST(KeyDecoder, MouseReportsAndRepliesAreDecoded) {
         {"\x1b[?1016;2$y", K::mode_report, {}, 1016, 2},
         {"\x1b[6;16;8t", K::cell_size, {}, 16, 8},
         {"\x1b[?62;22c", K::device_attributes, {}, 62, 0},
+        {"\x1b[2;3R", K::cursor_position, {}, 2, 3},
+        {"\x1b[25;80R", K::cursor_position, {}, 25, 80},
     };
     for (const Case& c : cases) {
         const ConsoleInput in = decode(c.input + "z");

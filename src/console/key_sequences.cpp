@@ -293,6 +293,15 @@ SequenceMatch interpret_csi(const Csi& csi, std::size_t length, TerminalFlavour 
         return complete(length, event);
     }
     const char f = csi.final_byte;
+    if (f == 'R' && csi.count == 2 && csi.params[0] != 1) {
+        // A cursor position report. On row 1 it has the form of F3 with a
+        // modifier ("CSI 1;m R"), so the program asks for none there.
+        InputEvent event;
+        event.kind = InputEvent::Kind::cursor_position;
+        event.first = csi.params[0];
+        event.second = csi.params[1];
+        return complete(length, event);
+    }
     if (const Key* key = find_final(LETTER_KEYS, f)) {
         if (csi.count == 0 || (csi.param(0, 1) == 1 && csi.count <= 2)) {
             return complete(length, key_event(*key, modifier_bits(csi.param(1, 1))));

@@ -71,7 +71,8 @@ void TerminalRenderer::render(const ScreenModel& model, int visible_rows, std::s
     const int rows = std::clamp(visible_rows, 1, ScreenModel::ROWS);
     std::string body;
     moved_ = false;
-    if (!valid_) {
+    const bool full = !valid_;
+    if (full) {
         // The terminal's contents, cursor and attributes are not known:
         // the cursor is hidden and the screen cleared.
         cursor_visible_ = false;
@@ -96,6 +97,7 @@ void TerminalRenderer::render(const ScreenModel& model, int visible_rows, std::s
     // The cursor stays on while a frame only writes on from where it stands
     // (a typed character); a frame drawn elsewhere is drawn with it off, so
     // that it never flickers over the cells being drawn.
+    in_place_ = !full && !drawn_after_move;
     if (cursor_visible_ && (drawn_after_move || !model.cursor_visible())) {
         out += HIDE_CURSOR;
         cursor_visible_ = false;

@@ -97,6 +97,11 @@ class TerminalRenderer {
     bool take_cursor_report(int row, int column);
     WideGlyphs wide_glyphs() const { return wide_glyphs_; }
 
+    /// True when the last render() only wrote on from where the cursor
+    /// stood, with the cursor left on (a typed character): no one can see
+    /// such a frame half drawn, so it needs no marks of synchronized output.
+    bool frame_in_place() const { return in_place_; }
+
   private:
     struct Glyph {
         std::string bytes;
@@ -123,6 +128,7 @@ class TerminalRenderer {
     bool attributes_known_ = false;
     // A cursor move was sent in the frame being built.
     bool moved_ = false;
+    bool in_place_ = false;
 };
 
 }  // namespace kobiran

@@ -127,8 +127,10 @@ TEST(FaultTerminal, FramesAreMarkedWhereTheTerminalTakesSynchronizedOutput) {
         EXPECT_TRUE(marked(std::string_view(out).substr(first)));
         EXPECT_EQ(console.read_console_byte(), 0);  // the answers taken
         EXPECT_EQ(console.synchronized_output(), takes);
+        // A frame drawn away from the cursor (one that only writes on from
+        // it, a typed character, cannot be seen half drawn and goes unmarked).
         const std::size_t before = out.size();
-        console.write("\x1b[3;11Habc");
+        console.write("\x1b[5;11Habc");
         console.flush();
         EXPECT_EQ(marked(std::string_view(out).substr(before)), takes);
         EXPECT_TRUE(shows_the_model(terminal, console));

@@ -21,6 +21,11 @@ namespace {
 // taken whenever they come.
 constexpr std::string_view ENTER_BYTES =
     "\x1b[?1049h\x1b>\x1b[?2004h\x1b[?2026$p\x1b[?1016$p\x1b[16t\x1b[c\x1b[?1003h\x1b[?1006h";
+// The same split where the renderer's wide-glyph probe goes in: on the
+// program's screen, before the queries (its answer before theirs).
+constexpr std::size_t PROBE_AT = ENTER_BYTES.find("\x1b[?2026$p");
+constexpr std::string_view ENTER_BEFORE_PROBE = ENTER_BYTES.substr(0, PROBE_AT);
+constexpr std::string_view ENTER_AFTER_PROBE = ENTER_BYTES.substr(PROBE_AT);
 // Entering the state again after a stop: the modes of ENTER_BYTES without
 // the queries, whose answers are known.
 constexpr std::string_view RESUME_BYTES = "\x1b[?1049h\x1b>\x1b[?2004h\x1b[?1003h\x1b[?1006h";
@@ -84,8 +89,8 @@ class RequestsBlocked {
     sigset_t blocked_;
 };
 
-const ConsoleModeBytes POSIX_MODE_BYTES{ENTER_BYTES, RESUME_BYTES, PosixTerminal::RESTORE_BYTES,
-                                        true};
+const ConsoleModeBytes POSIX_MODE_BYTES{ENTER_BEFORE_PROBE, RESUME_BYTES, PosixTerminal::RESTORE_BYTES,
+                                        true, ENTER_AFTER_PROBE};
 
 }  // namespace
 

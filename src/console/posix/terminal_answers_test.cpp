@@ -212,5 +212,69 @@ TEST(TerminalAnswers, LeavingTakesTheAnswersOnTheirWayAndSwitchesNothingOn) {
               PosixTerminal::RESTORE_BYTES);
 }
 
+// The wide-glyph probe goes out after the switch to the program's screen and
+// before the queries, so its answer comes before theirs; an
+// answer that the terminal drew "あ" one column wide repaints the whole
+// screen with every wide character placed by the guard, one that it drew it
+// two wide changes nothing. Neither is console input.
+TEST(TerminalAnswers, TheAnswerToTheWideGlyphProbeSetsHowWideCharactersAreDrawn) {
+    const std::string kanji = "\x8a\xbf";  // 漢
+    struct Case {
+        std::string_view answer;
+        bool repainted;
+    };
+    for (const Case c : {Case{"\x1b[2;2R", true}, Case{"\x1b[2;3R", false}}) {
+        SCOPED_TRACE(testing::PrintToString(c.answer));
+        PlayedTerminal played;
+        PosixTerminal terminal = make_terminal(played);
+        terminal.write("\x1b[2J\x1b[3;5H" + kanji);
+        terminal.redefine_function_keys();
+        const std::string entered = played.output();
+        const std::size_t probe = entered.find("\x1b[2H\xe3\x81\x82\x1b[6n");
+        ASSERT_NE(probe, std::string::npos);
+        EXPECT_LT(entered.find("\x1b[?1049h"), probe);
+        EXPECT_LT(probe, entered.find("\x1b[?2026$p"));
+        EXPECT_LT(probe, entered.find("\x1b[2J"));  // the first frame clears it away
+        EXPECT_TRUE(has(entered, "\x1b[3;5H\xe6\xbc\xa2"));  // 漢, no guard
+
+        ASSERT_TRUE(played.send(std::string(c.answer) + "x"));
+        EXPECT_TRUE(terminal.wait_for_input(0));
+        EXPECT_EQ(terminal.read_console_byte(), 'x');
+        EXPECT_EQ(terminal.read_console_byte(), 0);
+        const std::string after = played.output().substr(entered.size());
+        EXPECT_EQ(has(after, "\x1b[2J"), c.repainted) << testing::PrintToString(after);
+        // The guard: the right half blanked, back, the glyph.
+        EXPECT_EQ(has(after, "\x1b[3;6H \x1b[5G\xe6\xbc\xa2"), c.repainted)
+            << testing::PrintToString(after);
+        terminal.restore_function_keys();
+    }
+}
+
+// On a terminal that takes synchronized output each frame goes between its
+// marks, but for a character typed where the cursor stands: its few bytes
+// cannot be seen half drawn.
+TEST(TerminalAnswers, FramesBetweenMarksOfSynchronizedOutputButATypedCharacter) {
+    PlayedTerminal played;
+    PosixTerminal terminal = make_terminal(played);
+    terminal.write("\x1b[2J\x1b[3;1Habc\x1b[>5l");
+    terminal.redefine_function_keys();
+    ASSERT_TRUE(played.send("\x1b[?2026;2$y" + std::string(DEVICE_ATTRIBUTES)));
+    EXPECT_EQ(terminal.read_console_byte(), 0);
+    ASSERT_TRUE(terminal.synchronized_output());
+    std::size_t seen = played.output().size();
+    auto frame = [&](std::string_view change) {
+        terminal.write(change);
+        terminal.flush();
+        const std::string out = played.output();
+        const std::string sent = out.substr(seen);
+        seen = out.size();
+        return sent;
+    };
+    EXPECT_EQ(frame("d"), "d");
+    EXPECT_EQ(frame("\x1b[10;1Hz\x1b[3;5H"),
+              "\x1b[?2026h\x1b[?25l\x1b[10Hz\x1b[3;5H\x1b[?25h\x1b[?2026l");
+    terminal.restore_function_keys();
+}
+
 }  // namespace
 }  // namespace kobiran
