@@ -59,12 +59,20 @@ def answer(out, scanned, fd):
 
 
 def one_run(argv, cwd, env, marker, answers):
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.chdir(cwd)
-        os.execvpe(argv[0], argv, env)
-    start = time.monotonic()
+    # The program is started on a new pseudo-terminal of 80 x 25 cells, as
+    # the leader of a session whose controlling terminal it is, by
+    # posix_spawn (no copy of this interpreter is made for it).
+    fd, slave = pty.openpty()
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 640, 400))
+    slave_name = os.ttyname(slave)
+    os.close(slave)
+    os.chdir(cwd)
+    start = time.monotonic()
+    pid = os.posix_spawnp(argv[0], argv, env, setsid=True, file_actions=[
+        (os.POSIX_SPAWN_OPEN, 0, slave_name, os.O_RDWR, 0),
+        (os.POSIX_SPAWN_DUP2, 0, 1),
+        (os.POSIX_SPAWN_DUP2, 0, 2),
+    ])
     out, scanned, last, seen = b"", 0, None, False
     while True:
         ready, _, _ = select.select([fd], [], [], QUIET_SECONDS)
