@@ -30,6 +30,24 @@ std::size_t sequence_length(unsigned char lead) {
     return 0;
 }
 
+/// Characters that JIS X 0208 text (as editors on Unix and macOS write it)
+/// holds under other code points than code page 932 does: the wave dash, the
+/// double vertical line, the minus sign, the cent, pound and not signs and
+/// the em dash. Each is taken as the character code page 932 maps the same
+/// Shift-JIS code to, on every platform alike.
+char32_t code_point_of_cp932(char32_t c) {
+    switch (c) {
+        case 0x301C: return 0xFF5E;  // 〜 WAVE DASH: ～ 0x8160
+        case 0x2016: return 0x2225;  // ‖ DOUBLE VERTICAL LINE: ∥ 0x8161
+        case 0x2212: return 0xFF0D;  // − MINUS SIGN: － 0x817C
+        case 0x00A2: return 0xFFE0;  // ¢ 0x8191
+        case 0x00A3: return 0xFFE1;  // £ 0x8192
+        case 0x00AC: return 0xFFE2;  // ¬ 0x81CA
+        case 0x2014: return 0x2015;  // — EM DASH: ― 0x815C
+        default: return c;
+    }
+}
+
 /// The Shift-JIS form of a code point, looked up once per character of the
 /// Basic Multilingual Plane and then remembered in a table (a text repeats
 /// the same few thousand characters); code page 932 has no character beyond.
@@ -41,7 +59,14 @@ class SjisForms {
     bool append(char32_t code_point, std::string_view utf8, std::string& out) {
         if (code_point >= forms_.size()) return false;
         std::uint16_t& form = forms_[code_point];
-        if (form == NOT_LOOKED_UP) form = look_up(utf8);
+        if (form == NOT_LOOKED_UP) {
+            // A character that code page 932 holds under another code point
+            // is looked up as that one.
+            const char32_t held = code_point_of_cp932(code_point);
+            std::string as_held;
+            if (held != code_point && append_utf8(held, as_held)) utf8 = as_held;
+            form = look_up(utf8);
+        }
         if (form == NO_FORM) return false;
         if (form >= 0x100) out.push_back(static_cast<char>(form >> 8));
         out.push_back(static_cast<char>(form & 0xFF));

@@ -53,6 +53,14 @@ TEST(Utf8Conversion, LinesStayThoseOfTheFile) {
     EXPECT_TRUE(dos.unconverted.empty());
 }
 
+TEST(Utf8Conversion, JisFormsOfCp932CharactersConvertOnEveryPlatform) {
+    // As editors on Unix and macOS write them, and as code page 932 holds them.
+    const Utf8Conversion c = convert_utf8_to_sjis("〜‖−¢£¬— ～∥－￠￡￢―");
+    EXPECT_TRUE(c.unconverted.empty());
+    const std::string sjis = "\x81\x60\x81\x61\x81\x7c\x81\x91\x81\x92\x81\xca\x81\x5c";
+    EXPECT_EQ(c.sjis, sjis + " " + sjis);
+}
+
 TEST(Utf8Conversion, ACharacterWithoutAShiftJISFormIsOnePlaceholder) {
     const Utf8Conversion c = convert_utf8_to_sjis("\xef\xbb\xbf" "café\r\n🍣と寿司\nx\x80y\n〓\n");
     const std::string placeholder(NO_SJIS_PLACEHOLDER);
