@@ -113,6 +113,42 @@ TEST_F(Install, SetupIntoANamedDirectoryAndItsHelp) {
     EXPECT_TRUE(r.exited && r.status == 2) << r.output;
 }
 
+TEST_F(Install, SetupMakesOnlyTheLastDirectoryOfANamedPath) {
+    install();
+    if (HasFatalFailure()) return;
+    // A parent that is not there: refused, and nothing of the path is made.
+    const fs::path typo = dir.path() / "drawngs" / "1";
+    CommandResult r = setup({typo.string()});
+    EXPECT_TRUE(r.exited && r.status == 1) << r.output;
+    EXPECT_NE(r.output.find((dir.path() / "drawngs").string() + " does not exist"), std::string::npos)
+        << r.output;
+    EXPECT_FALSE(fs::exists(dir.path() / "drawngs"));
+
+    // A parent that is there: the last directory is made and filled.
+    fs::create_directory(dir.path() / "drawings");
+    const fs::path fresh = dir.path() / "drawings" / "1";
+    r = setup({fresh.string()});
+    ASSERT_TRUE(r.exited && r.status == 0) << r.output;
+    EXPECT_NE(r.output.find("made   " + fresh.string()), std::string::npos) << r.output;
+    EXPECT_EQ(read_file(fresh / "history.txt"), DEFAULT_LINE + "\r\n");
+
+    // A file in the way of the directory: refused, the file as it was.
+    write_file(dir.path() / "plain", "x");
+    r = setup({(dir.path() / "plain").string()});
+    EXPECT_TRUE(r.exited && r.status == 1) << r.output;
+    EXPECT_EQ(read_file(dir.path() / "plain"), "x");
+}
+
+TEST_F(Install, TheExampleBatchFileNamesTheInstalledProgram) {
+    install();
+    if (HasFatalFailure()) return;
+    const std::string bat = read_file(prefix() / "share" / "kobiran" / "examples" / "kobiran.bat");
+    EXPECT_NE(bat.find("\r\nset KOBIRAN=" + (prefix() / "bin" / "kobiran").string() + "\r\n"),
+              std::string::npos)
+        << bat;
+    EXPECT_EQ(bat.find("/usr/local/bin"), std::string::npos) << bat;
+}
+
 TEST_F(Install, SetupRefusesADriveLinkThatLeadsNowhere) {
     install();
     if (HasFatalFailure()) return;
