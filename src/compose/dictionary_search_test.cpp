@@ -290,6 +290,24 @@ TEST_F(DictionarySearchTest, GoingOnAfterTheLastMatchEndsIn図名WithTheFocusOnT
     EXPECT_EQ(run.p.con.current_key, KEY_NONE);
 }
 
+TEST_F(DictionarySearchTest, GoingOnWithCtrlPgDnFromAStopEndsIn図名AndDoesNotSearchAgain) {
+    // The match is the last row of its page and 図名 cannot be opened: once
+    // CTRL + ROLL DOWN at the stop has used up か's count, no row is polled
+    // any more, so that key is the last one read before the end.
+    write_dictionaries({{KA_ENTRY, Lines{"/か行"} + numbered("傘", 1, 18) + Lines{"玄関"}}},
+                       {DRAWING_TITLES});
+    SearchRun run;
+    run.type_text("玄関");
+    run.type_ahead({KEY_CTRL_DOWN});
+    run.answer({KEY_CTRL_PGDN, KEY_ESC});  // at the stop, then on the input line
+    run_main_loop(run.p);
+    EXPECT_EQ(run.console.screen().bell_count(), 2);  // the stop and the end
+    EXPECT_EQ(run.panel().dictionary.index_entry, DRAWING_TITLES);
+    EXPECT_EQ(run.p.con.cursor.row, INPUT_ROW);
+    EXPECT_FALSE(run.console.input_left());
+    EXPECT_EQ(run.text(), "玄関");
+}
+
 struct CountedCase {
     const char* name;
     Dictionaries dictionaries;

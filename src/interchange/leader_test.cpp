@@ -38,6 +38,9 @@ TEST(Leader, SnapsTheAngle) {
         {0, 1, 0},      {180, 1, 180}, {-97, 1, -90},   {31, 2, 15},
         {52.5f, 2, 75}, {45, 2, 45},   {120, 2, 105},   {-150, 2, -165},
         {-60, 2, -75},  {-31, 2, -15}, {150, 1, 150},   {179, 2, 180},
+        // Every entry of the set-square table, each from an angle that rounds onto it.
+        {28, 2, 15},    {62, 2, 75},   {118, 2, 105},   {152, 2, 165},
+        {-28, 2, -15},  {-62, 2, -75}, {-121, 2, -105}, {-148, 2, -165},
     };
     for (const auto& c : cases)
         EXPECT_EQ(snap_leader_angle(c.angle, c.snap), c.expected) << c.angle << " snap " << c.snap;
@@ -56,6 +59,8 @@ TEST(Leader, OrientationAgainstTheText) {
         {0, 135, -1, true},         {0, -135, -1, false}, {0, 90, +1, true},    {0, -90, +1, false},
         {-90, -90, +1, false},      {-90, 0, +1, true},   {-90, 90, -1, false}, {350, 10, +1, true},
         {10, 350 - 360, +1, false}, {180, 0, -1, false},  {180, -45, -1, true}, {270, 0, +1, true},
+        // A text angle of 360 or more (a hand-edited settings line): D between 360 and 450.
+        {400, 0, +1, false},        {450, 0, +1, false},  {420, 100, +1, true}, {455, 0, -1, false},
     };
     for (const auto& c : cases) {
         const LeaderOrientation o = leader_orientation(c.t, c.l);

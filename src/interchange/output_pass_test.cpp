@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "interchange/test_records.h"
 #include "captured_stream.h"
@@ -136,6 +137,8 @@ TEST(OutputPass, TakesTheMetricsOfTheCharacterTypeAndLayerGroup) {
         {"a setting outside the tables: type 1", "", 12, 1.5},
         {"a layer group outside 0..15: group 0", "lg1f\r\n", 3, 3.5},
         {"a negative layer group: group 0", "lgffff\r\n", 3, 3.5},
+        {"type 10, the last of the tables", "", 10, 10.5},
+        {"the CAD's current type 10", "cn10\r\n", CHAR_TYPE_CURRENT, 10.5},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -152,6 +155,42 @@ TEST(OutputPass, TakesTheMetricsOfTheCharacterTypeAndLayerGroup) {
             EXPECT_NEAR(r.numbers[2], c.width, 1e-5) << c.name;
         }
         EXPECT_TRUE(found) << c.name;
+    }
+}
+
+struct TypeMetricsCase {
+    const char* name;
+    std::string cad_lines;
+    std::int16_t char_type;
+    double w, hc, d;  // the type's entries of hcw, hch and hcd (scale 1)
+};
+
+// Width, height and spacing all come from the one type: two lines centred at
+// the middle of their base point start (W k + D (k - 1)) / 4 before it, the
+// first half a height below it, the second one pitch (Hc + 0.8) further.
+TEST(OutputPass, PlacesWithTheWidthHeightAndSpacingOfItsType) {
+    const TypeMetricsCase cases[] = {
+        {"type 1", "", 1, 1.5, 2, 0.25},
+        {"type 10", "", 10, 10.5, 20, 2.5},
+        {"the CAD's current type 10", "cn10\r\n", CHAR_TYPE_CURRENT, 10.5, 20, 2.5},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("jwc_temp.txt", std::string(CAD_HEADER) + c.cad_lines);
+        OutputPassInput input = text_input("ab//c");
+        input.settings.char_type = c.char_type;
+        input.settings.placement = 6;  // horizontal, middle middle
+        const PassResult run = run_pass(dir, input);
+        ASSERT_EQ(run.status, 0) << c.name;
+        std::vector<std::vector<double>> starts;
+        for (const auto& r : split_records(lines_of(run.file)))
+            if (r.tag == "ch") starts.push_back(r.numbers);
+        ASSERT_EQ(starts.size(), 2u) << c.name;
+        EXPECT_NEAR(starts[0][0], -(2 * c.w + c.d) / 4, 1e-4) << c.name;
+        EXPECT_NEAR(starts[1][0], -c.w / 4, 1e-4) << c.name;
+        EXPECT_NEAR(starts[0][1], -c.hc / 2, 1e-4) << c.name;
+        EXPECT_NEAR(starts[0][1] - starts[1][1], c.hc + 0.8, 1e-4) << c.name;
+        EXPECT_NEAR(starts[0][2], c.w, 1e-5) << c.name;
     }
 }
 
