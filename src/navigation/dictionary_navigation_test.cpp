@@ -9,6 +9,7 @@
 #include "compose/dictionary_panel_fixture.h"
 #include "compose/history_list.h"
 #include "compose/input_line.h"
+#include "compose/word_pick.h"
 #include "navigation/arrow_keys.h"
 #include "shell/history.h"
 
@@ -277,6 +278,32 @@ TEST_F(DictionaryNavigationTest, AfterAMultiLinePickDownShowsThePageAgainWithout
     }
 }
 
+TEST_F(DictionaryNavigationTest, DownAfterSpaceTookAnItemHighlightsTheFirstRowOfThePageOnShow) {
+    struct Case {
+        int page;
+        std::string row0;
+    };
+    for (const Case& c : {Case{0, "/水回り"}, Case{1, "設備20"}}) {
+        SCOPED_TRACE(c.page);
+        to_input_line();
+        to_section(ROOM_NAMES, 2);
+        on_right(p);  // row 6
+        press({on_down, on_down, on_down});
+        if (c.page == 1) on_right(p);
+        const int taken = c.page * LIST_ROWS + 5;  // row 9
+        ASSERT_EQ(item(), taken);
+        EXPECT_EQ(on_space(p), 0);
+        ASSERT_EQ(row(), INPUT_ROW);
+        on_down(p);
+        EXPECT_EQ(item(), c.page * LIST_ROWS);
+        EXPECT_EQ(row(), LIST_TOP_ROW);
+        EXPECT_EQ(col(), TEXT_COLUMN);
+        EXPECT_EQ(list_row(0), c.row0);
+        EXPECT_EQ(background(TEXT_COLUMN, LIST_TOP_ROW), GREEN);
+        EXPECT_NE(background(TEXT_COLUMN, LIST_TOP_ROW + 5), GREEN);  // the item taken
+    }
+}
+
 TEST_F(DictionaryNavigationTest, RightAndLeftTurnThePagesOfTheSectionOnTheSameRow) {
     to_section(ROOM_NAMES, 2);
     on_right(p);  // row 6, 設備2
@@ -385,9 +412,11 @@ TEST_F(DictionaryNavigationTest, LeftFromTheFirstHistoryPageReachesTheIndexEntry
         press({on_down, on_down, on_down});  // history row 6, line 3
         p.con.key_from_mouse = from_mouse ? 1 : 0;
         on_left(p);
-        if (from_mouse) {
-            EXPECT_EQ(col(), TEXT_COLUMN) << "the mouse needs three events";
-            on_left(p);
+        // From the mouse the first and the second event leave the focus in the list.
+        for (int event = 1; from_mouse && event <= 2; ++event) {
+            EXPECT_EQ(col(), TEXT_COLUMN) << "after mouse event " << event;
+            EXPECT_EQ(row(), LIST_TOP_ROW + 2) << "after mouse event " << event;
+            EXPECT_EQ(p.map.panel_mode, PANEL_HISTORY) << "after mouse event " << event;
             on_left(p);
         }
         EXPECT_EQ(p.map.panel_mode, PANEL_DICTIONARY);
