@@ -72,6 +72,13 @@ TEST(StepSetting, IntegerFieldsStepWrapAndClamp) {
         {"line colour up 9 wraps to 1", SETTINGS_LINE_COLOR, &TextSettings::line_color, 9, UP, 1},
         {"line colour down 1 wraps to 9", SETTINGS_LINE_COLOR, &TextSettings::line_color, 1, DOWN, 9},
         {"line colour up 4", SETTINGS_LINE_COLOR, &TextSettings::line_color, 4, UP, 5},
+        // One step below the top of each wrapping setting reaches the top.
+        {"placement up 6", SETTINGS_PLACEMENT, &TextSettings::placement, 6, UP, 7},
+        {"char type up 9", SETTINGS_CHAR_TYPE, &TextSettings::char_type, 9, UP, 10},
+        {"layer up 14 gives 15", SETTINGS_LAYER, &TextSettings::layer, 14, UP, 15},
+        {"point type up 7", SETTINGS_POINT_TYPE, &TextSettings::point_type, 7, UP, 8},
+        {"line colour up 8", SETTINGS_LINE_COLOR, &TextSettings::line_color, 8, UP, 9},
+        {"leader up 1", SETTINGS_LEADER, &TextSettings::leader, 1, UP, 2},
     };
     for (const auto& c : cases) {
         TextSettings s;
