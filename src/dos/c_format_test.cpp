@@ -36,6 +36,18 @@ TEST(CFormat, WritesTheCFormats) {
     EXPECT_EQ(c_format("%4.2f|%x|%-4.1f|", 0.8, 255, 1.2), "0.80|ff|1.2 |");
 }
 
+TEST(CFormat, AStringOfAnyLengthComesOutWhole) {
+    // Around the size of the buffer on the stack, and well past it: a data
+    // directory's long path in "%s%s" must never lose its last byte.
+    for (const std::size_t length : {255u, 256u, 257u, 1000u}) {
+        std::string text(length - 1, 'a');
+        text += 'z';
+        EXPECT_EQ(c_format("%s", text.c_str()), text) << length;
+        EXPECT_EQ(c_format("%s%s", text.substr(0, 7).c_str(), text.substr(7).c_str()), text)
+            << length;
+    }
+}
+
 TEST(CFormat, ScanKeepsValuesThatDoNotConvert) {
     float a = 1, b = 2, c = 3;
     EXPECT_EQ(c_scan("  4.5 x 6", "%f %f %f", &a, &b, &c), 1);
