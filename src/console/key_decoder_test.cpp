@@ -400,6 +400,15 @@ TEST(KeyDecoder, ShiftJisTerminalTextPassesUnchanged) {
         {"\x82", "\x82", 0},    // a lone first byte, once the timer runs out
         {"\xff\x3b", ";", 1},   // 0xFF would pose as a redefined key: dropped
         {"\x82\x0d", "\r", 1},  // no second byte of a pair
+        // Single bytes that are no character: never typed.
+        {"\xfd", "", 1},
+        {"\xfe", "", 1},
+        {"\x80" "a", "a", 1},
+        {"\xa0" "a", "a", 1},
+        // Second bytes at the bottom of their range: the full-width space and ァ.
+        {"\x81\x40", "\x81\x40", 0},
+        {"\x83\x40", "\x83\x40", 0},
+        {"\x83\xfc", "\x83\xfc", 0},
     };
     for (const Case& c : cases) {
         const ConsoleInput in = decode(c.input, XTERM, SJIS);
