@@ -115,6 +115,10 @@ const KeyCase KEY_CASES[] = {
     {"\x1b[15;2~", XTERM, key(KEY_SHIFT_F1 + 4), SHIFT},
     {"\x1b[21;2~", XTERM, key(KEY_SHIFT_F10), SHIFT},
     {"\x1b[15;5~", XTERM, key(KEY_F1 + 4), CTRL},
+    // Meta (8) counts as GRPH, as Alt does: Ctrl+Meta+Down is not Ctrl+Down
+    {"\x1b[1;9B", XTERM, key(KEY_DOWN), ALT},
+    {"\x1b[1;13B", XTERM, key(KEY_DOWN), CTRL | ALT},
+    {"\x1b[6;13~", XTERM, key(KEY_PGDN), CTRL | ALT},
     // xterm's 23~ and 24~ are F11 and F12, which the console has not: swallowed
     {"\x1b[23~", XTERM, "", 0},
     {"\x1b[7~", XTERM, "", 0},
