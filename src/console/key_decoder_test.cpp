@@ -495,6 +495,10 @@ TEST(KeyDecoder, MouseReportsAndRepliesAreDecoded) {
         {"\x1b[M !!", K::mouse, {0, 1, 1, false}, 0, 0},
         {"\x1b[M#!!", K::mouse, {3, 1, 1, true}, 0, 0},
         {"\x1b[M@*+", K::mouse, {32, 10, 11, false}, 0, 0},
+        // Motion with no button (35) and a wheel report (67) carry the low
+        // bits of a release, but are none
+        {"\x1b[MC!!", K::mouse, {35, 1, 1, false}, 0, 0},
+        {"\x1b[Mc!!", K::mouse, {67, 1, 1, false}, 0, 0},
         {"\x1b[?1016;2$y", K::mode_report, {}, 1016, 2},
         {"\x1b[6;16;8t", K::cell_size, {}, 16, 8},
         {"\x1b[?62;22c", K::device_attributes, {}, 62, 0},
