@@ -207,6 +207,13 @@ TEST(ScreenModel, HalfWidthKatakanaAndBrokenPairsTakeOneCellEach) {
     // A lead byte with a line end behind it shows alone; the CR still acts.
     EXPECT_EQ(screen.text(4, 1, 1), "\x82");
     EXPECT_EQ(screen.cursor_column(), 1);
+    // A lead byte before 0x7F (a hostile dictionary line) is no pair either:
+    // the lead byte alone, then 0x7F in a cell of its own.
+    const ScreenModel hostile = screen_after("\x82\x7f" "a");
+    EXPECT_EQ(hostile.cell(1, 1).length, 1);
+    EXPECT_EQ(hostile.text(1, 1, 1), "\x82");
+    EXPECT_EQ(hostile.text(2, 1, 1), "\x7f");
+    EXPECT_EQ(hostile.text(3, 1, 1), "a");
 }
 
 TEST(ScreenModel, SequencesItDoesNotUseAreSwallowedWhole) {
