@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstdio>
@@ -416,6 +417,14 @@ TEST(TerminalRenderer, ShiftJisTerminalsGetTheBytesUnchanged) {
     EXPECT_NE(out.find("\x95\xb6"), std::string::npos);
     EXPECT_NE(out.find("\x8e\x9a"), std::string::npos);
     EXPECT_NE(out.find("\xb1"), std::string::npos);
+    // A pair that is no character goes as "??", never raw, so that the rest of
+    // the row keeps its columns.
+    ScreenModel unassigned;
+    unassigned.feed("a\x85\x40" "b");
+    out.clear();
+    TerminalRenderer(TerminalEncoding::cp932).render(unassigned, 25, out);
+    EXPECT_NE(out.find("a??b"), std::string::npos) << testing::PrintToString(out);
+    EXPECT_EQ(out.find('\x85'), std::string::npos) << testing::PrintToString(out);
     out.clear();
     TerminalRenderer(TerminalEncoding::utf8).render(model, 25, out);
     EXPECT_NE(out.find("文"), std::string::npos);
@@ -463,6 +472,23 @@ TEST(TerminalRenderer, ControlBytesInCellsAreDrawnAsOnePlaceholderColumn) {
     for (const char c : out) {
         const auto byte = static_cast<unsigned char>(c);
         EXPECT_TRUE(byte == 0x1b || (byte >= 0x20 && byte != 0x7f)) << int{byte};
+    }
+}
+
+TEST(TerminalRenderer, AtMostEightBellsReachTheTerminalPerFrame) {
+    ScreenModel model;
+    TerminalRenderer renderer(TerminalEncoding::utf8);
+    std::string out;
+    renderer.render(model, 25, out);
+    struct Frame {
+        int beeps;  // asked for since the frame before
+        int bells;  // sent in this frame
+    };
+    for (const Frame& f : {Frame{20, 8}, Frame{0, 0}, Frame{3, 3}, Frame{8, 8}, Frame{9, 8}}) {
+        model.feed(std::string(static_cast<std::size_t>(f.beeps), '\x07'));
+        out.clear();
+        renderer.render(model, 25, out);
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\x07'), f.bells) << f.beeps << " beeps";
     }
 }
 
