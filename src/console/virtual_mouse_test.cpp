@@ -64,6 +64,17 @@ TEST(VirtualMouse, EachReadingTakesOneReportSoPressAndReleaseStaySeparate) {
     EXPECT_EQ(read(mouse).buttons, 0);
 }
 
+TEST(VirtualMouse, MotionWithNoButtonClearsAButtonWhoseReleaseWasLost) {
+    VirtualMouse mouse;
+    mouse.queue({0, 1, 1, false});  // left press; its release never comes
+    mouse.queue({32, 2, 1, false});  // dragged with the left button: still held
+    mouse.queue(motion(3, 1));       // moved with no button
+    mouse.queue({0, 3, 1, false});   // the next click is a new press
+    mouse.queue({0, 3, 1, true});
+    const std::uint8_t held[] = {MOUSE_LEFT, MOUSE_LEFT, 0, MOUSE_LEFT, 0};
+    for (const std::uint8_t h : held) EXPECT_EQ(read(mouse).buttons, h);
+}
+
 TEST(VirtualMouse, ModifierBitsGiveTheShiftState) {
     struct Case {
         int bits;
