@@ -395,6 +395,14 @@ std::string format_dict_report(const std::string& name, const DictCheck& check) 
             c_format("%s: %d warning%s: KOBIRAN drops or changes what %s\n", name.c_str(), warnings,
                      warnings == 1 ? "" : "s", warnings == 1 ? "it names" : "they name");
     }
+    if (is_utf8(check.encoding)) {
+        // The same advice on every system: the checker converts by itself.
+        report += name +
+                  ": a Shift-JIS copy with CR LF line ends, as the MS-DOS editors read it: "
+                  "kobiran_dict_check --to-shift-jis " +
+                  name + " OUT (refused, with each line and column, while a character has no "
+                         "Shift-JIS form)\n";
+    }
     return report;
 }
 

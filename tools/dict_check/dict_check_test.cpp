@@ -250,11 +250,11 @@ TEST(DictCheckTool, ExitStatusSaysWhetherAnythingIsLost) {
     EXPECT_EQ(dir.read("stderr"),
               dir.file("missing.TWD") + ": cannot read the file: No such file or directory\n");
     EXPECT_EQ(run_tool("", dir), 2);
-    EXPECT_EQ(dir.read("stderr").substr(0, 35), "usage: kobiran_dict_check FILE...\n\n");
+    EXPECT_EQ(dir.read("stderr").substr(0, 34), "usage: kobiran_dict_check FILE...\n");
     EXPECT_EQ(run_tool("--bogus", dir), 2);
     EXPECT_EQ(dir.read("stderr").substr(0, 42), "kobiran_dict_check: unknown option --bogus");
     EXPECT_EQ(run_tool("--help", dir), 0);
-    EXPECT_EQ(dir.read("stdout").substr(0, 35), "usage: kobiran_dict_check FILE...\n\n");
+    EXPECT_EQ(dir.read("stdout").substr(0, 34), "usage: kobiran_dict_check FILE...\n");
     EXPECT_EQ(dir.read("stderr"), "");
     // A file whose name begins with "-" follows "--".
     dir.write("-x.TWD", sjis_file({"/和室", "六畳"}));
@@ -279,7 +279,12 @@ TEST(DictCheckTool, TheReportOfAUtf8FileNamesWhatHasNoShiftJisForm) {
                   name +
                   ":3: warning: character 8 「é」 (U+00E9) has no Shift-JIS form: KOBIRAN shows "
                   "〓 in its place and never places the item\n" +
-                  name + ": 1 warning: KOBIRAN drops or changes what it names\n");
+                  name + ": 1 warning: KOBIRAN drops or changes what it names\n" + name +
+                  ": a Shift-JIS copy with CR LF line ends, as the MS-DOS editors read it: "
+                  "kobiran_dict_check --to-shift-jis " +
+                  name +
+                  " OUT (refused, with each line and column, while a character has no Shift-JIS "
+                  "form)\n");
 }
 
 TEST(DictCheckTool, TheSampleDictionariesLoseNothing) {

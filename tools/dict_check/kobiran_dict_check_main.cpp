@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dict_check/dict_check.h"
+#include "dict_check/to_shift_jis.h"
 #include "dos/binary_stream.h"
 #include "dos/user_text.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: kobiran_dict_check FILE...\n"
+    "       kobiran_dict_check --to-shift-jis IN OUT\n"
     "\n"
     "Reads each dictionary file (あ.TWD ... わ.TWD, 室名.TWD, 図名.TWD: Shift-JIS\n"
     "or UTF-8 text, a line /NAME starts a section, // a new page, every other\n"
@@ -28,7 +30,14 @@ constexpr const char* USAGE =
     "\n"
     "Exit status: 0 when nothing would be lost in any file, 1 otherwise (or\n"
     "when a file cannot be read), 2 for a wrong command line. A file whose\n"
-    "name begins with \"-\" follows \"--\".\n";
+    "name begins with \"-\" follows \"--\".\n"
+    "\n"
+    "--to-shift-jis IN OUT writes the UTF-8 text IN (with or without a\n"
+    "byte-order mark) to OUT in Shift-JIS with CR LF line ends, as KOBIRAN reads\n"
+    "it. A character that has no Shift-JIS form, bytes that are no UTF-8, a lone\n"
+    "CR or a Ctrl-Z before the end are named with their line and column, and\n"
+    "then OUT is not written (exit status 1). OUT may be IN itself: it is\n"
+    "replaced only once the whole text is written.\n";
 
 }  // namespace
 
@@ -43,6 +52,16 @@ int main(int argc, char** argv) {
     if (!arguments.empty() && (arguments[0] == "-h" || arguments[0] == "--help")) {
         std::fputs(USAGE, stdout);
         return 0;
+    }
+    if (!arguments.empty() && arguments[0] == "--to-shift-jis") {
+        if (arguments.size() != 3) {
+            kobiran::write_utf8(stderr, std::string("kobiran_dict_check: --to-shift-jis takes IN and OUT\n") + USAGE);
+            return 2;
+        }
+        std::string message;
+        const int status = kobiran::convert_file_to_shift_jis(arguments[1], arguments[2], message);
+        kobiran::write_utf8(status == 0 ? stdout : stderr, message);
+        return status;
     }
     if (!arguments.empty() && arguments[0] == "--") {
         first = 1;
