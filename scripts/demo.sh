@@ -18,8 +18,18 @@ cd "$(dirname "$0")/.."
 top=$(pwd)
 
 scripts/install-deps.sh
+# The build's own progress lines, so that a first build of some minutes is
+# seen going on; a build with nothing to do says so in one line.
+echo "demo.sh: building KOBIRAN (build/release; the first build takes a few minutes)"
 cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
+cmake --build --preset release
+
+# The help of kobiran_cad, and nothing of the demo data touched.
+for argument in "$@"; do
+  case $argument in
+    -h|--help) exec "$top/build/release/kobiran_cad" --help ;;
+  esac
+done
 
 demo=${KOBIRAN_DEMO_DIR:-$top/demo}
 if [ "${KOBIRAN_DEMO_RESET:-1}" = 0 ]; then
@@ -28,9 +38,7 @@ else
   scripts/make-demo-data.sh "$demo"
 fi
 
-if [ "${1:-}" != -h ] && [ "${1:-}" != --help ]; then
-  echo "KOBIRAN starts in $demo."
-  echo "Type a text and press Enter to place it; F1 shows the keys, Ctrl+C cancels."
-  sleep 1
-fi
+echo "KOBIRAN starts in $demo."
+echo "Type a text and press Enter to place it; F1 shows the keys, Ctrl+C cancels."
+sleep 1
 exec "$top/build/release/kobiran_cad" -C "$demo" "$@"
