@@ -2,11 +2,6 @@
 // tests: writes jwc_temp.txt from a few options, starts KOBIRAN in the
 // drawing's directory, waits, then says what the answer places and writes
 // its picture.
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "cad/cad_child.h"
 #include "cad/cad_request.h"
 #include "cad/cad_summary.h"
+#include "dos/binary_stream.h"
+#include "dos/user_text.h"
 #include "preview/svg_preview.h"
-
-extern char** environ;
+#include "preview/utf8_file.h"
 
 namespace {
 
@@ -27,119 +24,72 @@ namespace fs = std::filesystem;
 constexpr const char* INTERCHANGE_FILE = "jwc_temp.txt";
 constexpr const char* REQUEST_COPY = "jwc_request.txt";
 
-bool write_file(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+/// A path given in UTF-8 (the command line's text on every platform).
+fs::path utf8_path(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string path_text(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
 }
 
-/// The kobiran beside this program, else the name for a PATH search.
-std::string default_kobiran() {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const fs::path beside = self.parent_path() / "kobiran";
-        if (::access(beside.c_str(), X_OK) == 0) return beside.string();
-    }
-    return "kobiran";
+bool write_file(const std::string& utf8_path, const std::string& bytes) {
+    std::FILE* out = kobiran::open_utf8_file(utf8_path, "wb");
+    if (out == nullptr) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && ok;
 }
 
-/// Starts the command in the foreground of this terminal and waits for it,
-/// as the CAD waits for its add-on. Ctrl+C and Ctrl+\ belong to KOBIRAN
-/// meanwhile: this program ignores them (as system() does) and gives the
-/// child their default actions. Returns the wait status, or -1 with errno
-/// when the command cannot be started.
-int run_and_wait(const std::vector<std::string>& command) {
-    std::vector<char*> argv;
-    std::vector<std::string> args = command;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    struct sigaction ignore {
-    }, old_int{}, old_quit{};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &old_int);
-    sigaction(SIGQUIT, &ignore, &old_quit);
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = -1;
-    const int error = posix_spawnp(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    int status = -1;
-    if (error == 0) {
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    } else {
-        errno = error;
-    }
-    sigaction(SIGINT, &old_int, nullptr);
-    sigaction(SIGQUIT, &old_quit, nullptr);
-    return status;
-}
-
-std::string how_it_ended(int status) {
-    if (WIFEXITED(status))
-        return "KOBIRAN ended with status " + std::to_string(WEXITSTATUS(status)) + ".";
-    const int sig = WTERMSIG(status);
-    std::string out = "KOBIRAN was ended by signal " + std::to_string(sig);
-    if (sig == SIGINT) out += " (Ctrl+C: cancelled)";
-    return out + ".";
-}
+void say(std::FILE* stream, const std::string& text) { kobiran::write_utf8(stream, text); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The same bytes on every platform; the command line and the messages in
+    // UTF-8 (on Windows from the wide command line, to a console as UTF-16).
+    kobiran::make_binary_stream(stdout);
+    kobiran::make_binary_stream(stderr);
     kobiran::CadOptions options;
     std::string error;
-    if (!kobiran::parse_cad_options({argv + 1, argv + argc}, options, &error)) {
-        std::fprintf(stderr, "kobiran_cad: %s\n%s", error.c_str(), kobiran::CAD_USAGE);
+    if (!kobiran::parse_cad_options(kobiran::utf8_arguments(argc, argv), options, &error)) {
+        say(stderr, "kobiran_cad: " + error + "\n" + kobiran::CAD_USAGE);
         return 2;
     }
     if (options.help) {
-        std::fputs(kobiran::CAD_USAGE, stdout);
+        say(stdout, kobiran::CAD_USAGE);
         return 0;
     }
-    if (options.kobiran.empty()) options.kobiran = {default_kobiran()};
-    if (::chdir(options.directory.c_str()) != 0) {
-        std::fprintf(stderr, "kobiran_cad: cannot go into %s: %s\n", options.directory.c_str(),
-                     std::strerror(errno));
+    if (options.kobiran.empty()) options.kobiran = {kobiran::kobiran_beside_this_program()};
+    std::error_code ec;
+    fs::current_path(utf8_path(options.directory), ec);
+    if (ec) {
+        say(stderr, "kobiran_cad: cannot go into " + options.directory + ": " + ec.message() + "\n");
         return 1;
     }
     const std::string request = kobiran::request_file(options.request);
     if (!write_file(INTERCHANGE_FILE, request) || !write_file(REQUEST_COPY, request)) {
-        std::fprintf(stderr, "kobiran_cad: cannot write %s in %s: %s\n", INTERCHANGE_FILE,
-                     options.directory.c_str(), std::strerror(errno));
+        say(stderr, std::string("kobiran_cad: cannot write ") + INTERCHANGE_FILE + " in " +
+                        options.directory + ": " + std::strerror(errno) + "\n");
         return 1;
     }
-    const std::string here = fs::current_path().string();
+    const fs::path here = fs::current_path();
     if (!options.run) {
-        std::printf("kobiran_cad: wrote %s/%s (and its copy %s)\n", here.c_str(), INTERCHANGE_FILE,
-                    REQUEST_COPY);
+        say(stdout, "kobiran_cad: wrote " + path_text(here / INTERCHANGE_FILE) + " (and its copy " +
+                        REQUEST_COPY + ")\n");
         return 0;
     }
 
-    const int status = run_and_wait(options.kobiran);
-    if (status == -1) {
-        std::fprintf(stderr, "kobiran_cad: cannot start %s: %s\n", options.kobiran[0].c_str(),
-                     std::strerror(errno));
+    const kobiran::ChildEnd end = kobiran::run_and_wait(options.kobiran);
+    if (!end.started) {
+        say(stderr, "kobiran_cad: cannot start " + options.kobiran[0] + ": " + end.error + "\n");
         return 1;
     }
-    std::printf("\nkobiran_cad: %s\n", how_it_ended(status).c_str());
+    say(stdout, "\nkobiran_cad: " + kobiran::how_it_ended(end) + "\n");
     std::string answer;
     if (!kobiran::read_whole_file(INTERCHANGE_FILE, answer, error)) {
-        std::printf("kobiran_cad: %s/%s cannot be read (%s): the CAD finds no answer.\n",
-                    here.c_str(), INTERCHANGE_FILE, error.c_str());
+        say(stdout, "kobiran_cad: " + path_text(here / INTERCHANGE_FILE) + " cannot be read (" + error +
+                        "): the CAD finds no answer.\n");
     } else {
-        std::fputs(kobiran::summarise_answer(request, answer).c_str(), stdout);
+        say(stdout, kobiran::summarise_answer(request, answer));
         if (!options.preview.empty()) {
             kobiran::PreviewDrawing drawing = kobiran::parse_preview(answer);
             kobiran::apply_request(drawing, request);
@@ -148,13 +98,12 @@ int main(int argc, char** argv) {
             drawing.leader_point = asked.leader_point;
             drawing.text_point = asked.text_point;
             if (write_file(options.preview, kobiran::render_svg(drawing)))
-                std::printf("kobiran_cad: picture of the answer: %s\n",
-                            (fs::path(here) / options.preview).c_str());
+                say(stdout, "kobiran_cad: picture of the answer: " +
+                                path_text(here / utf8_path(options.preview)) + "\n");
             else
-                std::printf("kobiran_cad: cannot write the picture %s: %s\n",
-                            options.preview.c_str(), std::strerror(errno));
+                say(stdout, "kobiran_cad: cannot write the picture " + options.preview + ": " +
+                                std::strerror(errno) + "\n");
         }
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return 128 + WTERMSIG(status);
+    return kobiran::exit_status_of(end);
 }

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "dos/binary_stream.h"
+#include "dos/user_text.h"
 
 #include "preview/svg_preview.h"
+#include "preview/utf8_file.h"
 
 namespace {
 
@@ -32,19 +34,22 @@ constexpr const char* USAGE =
     "Exit status: 0 with the picture written, 1 when a file cannot be read or\n"
     "written, 2 for a wrong command line.\n";
 
-bool write_output(const char* path, const std::string& svg) {
-    std::FILE* out = path != nullptr ? std::fopen(path, "wb") : stdout;
+// The picture to the file named in UTF-8, or to standard output.
+bool write_output(const std::string* path, const std::string& svg) {
+    if (path == nullptr) {
+        bool ok = std::fwrite(svg.data(), 1, svg.size(), stdout) == svg.size();
+        return std::fflush(stdout) == 0 && ok;
+    }
+    std::FILE* out = kobiran::open_utf8_file(*path, "wb");
     if (out == nullptr) return false;
     bool ok = std::fwrite(svg.data(), 1, svg.size(), out) == svg.size();
-    ok = std::fflush(out) == 0 && ok;
-    if (path != nullptr) ok = std::fclose(out) == 0 && ok;
-    return ok;
+    return std::fclose(out) == 0 && ok;
 }
 
-bool read_or_say(const char* path, std::string& bytes) {
+bool read_or_say(const std::string& path, std::string& bytes) {
     std::string error;
     if (kobiran::read_whole_file(path, bytes, error)) return true;
-    std::fprintf(stderr, "kobiran_preview: cannot read %s: %s\n", path, error.c_str());
+    kobiran::write_utf8(stderr, "kobiran_preview: cannot read " + path + ": " + error + "\n");
     return false;
 }
 
@@ -54,21 +59,24 @@ int main(int argc, char** argv) {
     // The same bytes on every platform (the picture, the report's line ends).
     kobiran::make_binary_stream(stdout);
     kobiran::make_binary_stream(stderr);
-    const char* request_path = nullptr;
-    std::vector<const char*> files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+    // The file names in UTF-8: on Windows from the wide command line, so
+    // that a Japanese name opens whatever the system's code page.
+    const std::vector<std::string> arguments = kobiran::utf8_arguments(argc, argv);
+    const std::string* request_path = nullptr;
+    std::vector<const std::string*> files;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
         if (arg == "-h" || arg == "--help") {
             std::fputs(USAGE, stdout);
             return 0;
         }
-        if (arg == "--request" && i + 1 < argc) {
-            request_path = argv[++i];
+        if (arg == "--request" && i + 1 < arguments.size()) {
+            request_path = &arguments[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "kobiran_preview: unknown option %s\n%s", arg.c_str(), USAGE);
+            kobiran::write_utf8(stderr, "kobiran_preview: unknown option " + arg + "\n" + USAGE);
             return 2;
         } else {
-            files.push_back(argv[i]);
+            files.push_back(&arg);
         }
     }
     if (files.empty() || files.size() > 2) {
@@ -76,18 +84,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string bytes;
-    if (!read_or_say(files[0], bytes)) return 1;
+    if (!read_or_say(*files[0], bytes)) return 1;
     kobiran::PreviewDrawing drawing = kobiran::parse_preview(bytes);
     if (request_path != nullptr) {
         std::string request;
-        if (!read_or_say(request_path, request)) return 1;
+        if (!read_or_say(*request_path, request)) return 1;
         kobiran::apply_request(drawing, request);
     }
     const std::string svg = kobiran::render_svg(drawing);
-    const char* out_path = files.size() == 2 ? files[1] : nullptr;
+    const std::string* out_path = files.size() == 2 ? files[1] : nullptr;
     if (!write_output(out_path, svg)) {
-        std::fprintf(stderr, "kobiran_preview: cannot write %s: %s\n",
-                     out_path != nullptr ? out_path : "standard output", std::strerror(errno));
+        kobiran::write_utf8(stderr, "kobiran_preview: cannot write " +
+                                        (out_path != nullptr ? *out_path : std::string("standard output")) +
+                                        ": " + std::strerror(errno) + "\n");
         return 1;
     }
     return 0;

@@ -9,6 +9,7 @@
 #include "dos/c_format.h"
 #include "dos/cp932.h"
 #include "interchange/interchange_records.h"
+#include "preview/utf8_file.h"
 
 namespace kobiran {
 namespace {
@@ -443,7 +444,7 @@ std::string render_svg(const PreviewDrawing& drawing) {
 }
 
 bool read_whole_file(const std::string& path, std::string& bytes, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = open_utf8_file(path, "rb");
     if (file == nullptr) {
         error = std::strerror(errno);
         return false;

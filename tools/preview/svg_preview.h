@@ -82,7 +82,8 @@ std::string xml_escape(std::string_view text);
 /// UTF-8, a viewBox around everything with a margin.
 std::string render_svg(const PreviewDrawing& drawing);
 
-/// Reads a whole file (a native path) into `bytes`; on failure returns false
+/// Reads a whole file (its path in UTF-8, as the tools' command lines give
+/// it on every platform) into `bytes`; on failure returns false
 /// and puts the reason into `error`.
 bool read_whole_file(const std::string& path, std::string& bytes, std::string& error);
 

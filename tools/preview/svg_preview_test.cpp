@@ -407,6 +407,25 @@ TEST(SvgPreviewTool, WritesThePictureToAFileOrStandardOutput) {
     EXPECT_EQ(dir.read("stderr"), "");
 }
 
+TEST(SvgPreviewTool, OpensAndWritesFilesOfJapaneseNames) {
+    // Through the shell as a user types them (on Windows: cmd.exe and the
+    // wide command line, whatever the system's code page).
+    TempDir dir;
+    dir.write("図面 1.txt", ANSWER);
+    dir.write("要求.txt", REQUEST);
+    PreviewDrawing drawing = parse_preview(ANSWER);
+    apply_request(drawing, REQUEST);
+    ASSERT_EQ(run_tool("--request " + shell_quote(dir.file("要求.txt")) + " " +
+                           shell_quote(dir.file("図面 1.txt")) + " " + shell_quote(dir.file("絵.svg")),
+                       dir),
+              0)
+        << dir.read("stderr");
+    EXPECT_EQ(dir.read("絵.svg"), render_svg(drawing));
+    EXPECT_EQ(run_tool(shell_quote(dir.file("無い.txt")), dir), 1);
+    EXPECT_EQ(dir.read("stderr"),
+              "kobiran_preview: cannot read " + dir.file("無い.txt") + ": No such file or directory\n");
+}
+
 TEST(SvgPreviewTool, TakesTheRequestForTheSpacing) {
     TempDir dir;
     dir.write("jwc_temp.txt", "cn10\r\nch 0 0 1000 0 \"AB\r\n");

@@ -1,5 +1,7 @@
 #include <cstdlib>
+#include <string>
 
+#include "dos/unicode.h"
 #include "shell_command.h"
 
 namespace kobiran {
@@ -7,7 +9,10 @@ namespace kobiran {
 int run_shell_command(const std::string& command) {
     // cmd.exe /c takes the rest of its line with its outer quotes removed
     // when the line starts with a quote: one more pair keeps the program's.
-    return std::system(("\"" + command + "\"").c_str());
+    // The line in UTF-16, so that a Japanese name reaches the program's wide
+    // command line whatever the system's code page.
+    const std::u16string line = utf8_to_utf16("\"" + command + "\"");
+    return ::_wsystem(reinterpret_cast<const wchar_t*>(line.c_str()));
 }
 
 std::string shell_quote(const std::string& argument) {
