@@ -26,22 +26,20 @@ DosTextReader::DosTextReader(DosTextReader&& other) noexcept {
 DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
     if (this != &other) {
         close();
-        file_ = other.file_;
+        files_ = other.files_;
+        file_ = std::move(other.file_);
         snapshot_ = other.snapshot_;
+        open_status_ = other.open_status_;
+        open_kind_ = other.open_kind_;
         ended_ = other.ended_;
+        read_failed_ = other.read_failed_;
         buffer_ = std::move(other.buffer_);
         buffer_start_ = other.buffer_start_;
         buffer_pos_ = other.buffer_pos_;
         buffer_len_ = other.buffer_len_;
         buffer_end_ = other.buffer_end_;
         last_length_ = other.last_length_;
-        other.file_ = nullptr;
-        other.snapshot_ = false;
-        other.ended_ = false;
-        other.buffer_start_ = 0;
-        other.buffer_pos_ = 0;
-        other.buffer_len_ = 0;
-        other.buffer_end_ = 0;
+        other.close();
         other.last_length_ = 0;
     }
     return *this;
@@ -49,7 +47,10 @@ DosTextReader& DosTextReader::operator=(DosTextReader&& other) noexcept {
 
 bool DosTextReader::open(std::string_view sjis_path) {
     close();
-    file_ = open_native_file(sjis_path, "rb");
+    OpenedFile opened = files_->open_for_reading(sjis_path);
+    open_status_ = opened.status;
+    open_kind_ = opened.kind;
+    file_ = std::move(opened.file);
     if (file_ == nullptr) return false;
     if (buffer_.size() != READ_CHUNK) buffer_.assign(READ_CHUNK, '\0');
     return true;
@@ -63,11 +64,11 @@ bool DosTextReader::open_snapshot(std::string_view sjis_path) {
         whole.insert(whole.end(), buffer_.data(), buffer_.data() + buffer_end_);
         ctrl_z = buffer_end_ < buffer_len_;
     }
-    const bool failed = std::ferror(file_) != 0;
-    std::fclose(file_);
-    file_ = nullptr;
-    if (failed) {
+    file_.reset();
+    if (read_failed_) {
+        // Not the whole file: nothing of it is read, and read_failed() says why.
         close();
+        read_failed_ = true;
         return false;
     }
     snapshot_ = true;
@@ -84,10 +85,10 @@ bool DosTextReader::is_open() const {
 }
 
 void DosTextReader::close() {
-    if (file_ != nullptr) std::fclose(file_);
-    file_ = nullptr;
+    file_.reset();
     snapshot_ = false;
     ended_ = false;
+    read_failed_ = false;
     buffer_start_ = 0;
     buffer_pos_ = 0;
     buffer_len_ = 0;
@@ -98,7 +99,14 @@ bool DosTextReader::refill() {
     if (snapshot_) return false;  // everything is in the buffer already
     buffer_start_ += static_cast<std::int64_t>(buffer_len_);
     buffer_pos_ = 0;
-    buffer_len_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    buffer_len_ = 0;
+    buffer_end_ = 0;
+    const std::ptrdiff_t n = file_->read(buffer_.data(), buffer_.size());
+    if (n < 0) {
+        read_failed_ = true;
+        return false;
+    }
+    buffer_len_ = static_cast<std::size_t>(n);
     // Bytes from a Ctrl-Z on are never handed out: the file ends there.
     const void* eof = std::memchr(buffer_.data(), CTRL_Z, buffer_len_);
     buffer_end_ = eof != nullptr
@@ -110,7 +118,7 @@ bool DosTextReader::refill() {
 bool DosTextReader::read_line(char* buffer, std::size_t size) {
     last_length_ = 0;
     if (buffer != nullptr && size > 0) buffer[0] = '\0';
-    if (!is_open() || buffer == nullptr || size < 2 || ended_) return false;
+    if (!is_open() || buffer == nullptr || size < 2 || ended_ || read_failed_) return false;
     std::size_t out = 0;
     const std::size_t limit = size - 1;
     while (out < limit) {
@@ -120,7 +128,7 @@ bool DosTextReader::read_line(char* buffer, std::size_t size) {
                 break;
             }
             if (!refill()) {
-                if (file_ != nullptr && std::ferror(file_)) {
+                if (read_failed_) {
                     buffer[0] = '\0';
                     return false;
                 }
@@ -179,7 +187,12 @@ std::int64_t DosTextReader::read_rest(std::vector<char>& out, std::size_t limit)
         if (out.size() - length < READ_CHUNK && out.size() < cap)
             out.resize(std::min(cap, std::max(out.size() * 2, length + READ_CHUNK)));
         const std::size_t room = std::min(out.size(), cap) - length;
-        const std::size_t got = std::fread(out.data() + length, 1, room, file_);
+        const std::ptrdiff_t n = file_->read(out.data() + length, room);
+        if (n < 0) {
+            read_failed_ = true;  // no end of the file
+            return -1;
+        }
+        const auto got = static_cast<std::size_t>(n);
         const void* eof = std::memchr(out.data() + length, CTRL_Z, got);
         const std::size_t kept =
             eof != nullptr
@@ -188,11 +201,7 @@ std::int64_t DosTextReader::read_rest(std::vector<char>& out, std::size_t limit)
         length += kept;
         buffer_start_ += static_cast<std::int64_t>(kept);
         if (length > limit) return -1;
-        if (eof != nullptr) break;
-        if (got < room) {
-            if (std::ferror(file_)) return -1;
-            break;
-        }
+        if (eof != nullptr || got == 0) break;
     }
     ended_ = true;
     return static_cast<std::int64_t>(length);
@@ -212,9 +221,9 @@ bool DosTextReader::seek(std::int64_t position) {
         ended_ = false;
         return true;
     }
-    if (!seek_native_file(file_, position)) return false;
-    std::clearerr(file_);
+    if (!file_->seek(position)) return false;
     ended_ = false;
+    read_failed_ = false;
     buffer_start_ = position;
     buffer_pos_ = 0;
     buffer_len_ = 0;

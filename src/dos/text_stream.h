@@ -8,13 +8,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dos/readable_file.h"
+
 namespace kobiran {
 
-/// A DOS text file open for reading.
+/// A DOS text file open for reading. Files are opened through a FileLayer
+/// (the system's unless told otherwise): only a regular file is read, and
+/// the open never waits.
 class DosTextReader {
   public:
     DosTextReader() = default;
@@ -24,14 +29,21 @@ class DosTextReader {
     DosTextReader(DosTextReader&& other) noexcept;
     DosTextReader& operator=(DosTextReader&& other) noexcept;
 
-    /// Opens the file named by the Shift-JIS path; false when it cannot be opened.
+    /// The layer the next open() goes through (kept across closes and moves).
+    void read_through(FileLayer& files) { files_ = &files; }
+    /// Opens the file named by the Shift-JIS path; false when it cannot be
+    /// opened (open_status() says why).
     bool open(std::string_view sjis_path);
     /// Opens the file and reads it whole (up to a Ctrl-Z), then lets it go:
     /// the reader reads, tells and seeks in what the file held then, and
     /// the file is not held open meanwhile (Windows refuses to replace a
     /// file that is open, and another run may replace it). False when it
-    /// cannot be opened or read.
+    /// cannot be opened or read whole (open_status() and read_failed() say
+    /// which).
     bool open_snapshot(std::string_view sjis_path);
+    /// How the last open() went, and what stood under the name.
+    OpenStatus open_status() const { return open_status_; }
+    FileKind open_kind() const { return open_kind_; }
     /// True while a file is open.
     bool is_open() const;
     /// Closes the file (nothing happens when none is open).
@@ -40,7 +52,8 @@ class DosTextReader {
     /// fgets(buffer, size): reads at most size - 1 bytes, up to and including
     /// a "\n", and terminates the buffer with NUL. CR bytes are dropped,
     /// Ctrl-Z ends the file. Returns false (buffer left with an empty string)
-    /// at the end of the file, on a read error, when closed or when size < 2.
+    /// at the end of the file, on a read error (read_failed()), when closed
+    /// or when size < 2.
     bool read_line(char* buffer, std::size_t size);
     /// The bytes the last read_line put into its buffer before the
     /// terminating NUL, NUL bytes of the file among them (0 after a failed
@@ -62,13 +75,20 @@ class DosTextReader {
     bool seek(std::int64_t position);
     /// True once a read met the end of the file (or a Ctrl-Z byte).
     bool at_end() const;
+    /// True once a read failed since the last open() or seek(): what was
+    /// read so far is not the whole file.
+    bool read_failed() const { return read_failed_; }
 
   private:
     bool refill();
 
-    std::FILE* file_ = nullptr;
+    FileLayer* files_ = &system_files();
+    std::unique_ptr<ReadableFile> file_;
     bool snapshot_ = false;  // the whole file is in buffer_ and file_ is closed
+    OpenStatus open_status_ = OpenStatus::missing;
+    FileKind open_kind_ = FileKind::missing;
     bool ended_ = false;
+    bool read_failed_ = false;
     std::vector<char> buffer_;       // bytes read ahead from the file
     std::int64_t buffer_start_ = 0;  // file offset of buffer_[0]
     std::size_t buffer_pos_ = 0;     // next byte to hand out

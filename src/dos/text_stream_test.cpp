@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "faulty_files.h"
 #include "temp_dir.h"
 
 namespace kobiran {
@@ -166,6 +167,61 @@ TEST(DosTextReader, RefusesWhatItCannotDo) {
     ASSERT_TRUE(reader.open(dir.file("in.txt")));
     EXPECT_FALSE(reader.read_line(buffer, 1));  // no room for a byte
     EXPECT_FALSE(reader.seek(-1));
+}
+
+TEST(DosTextReader, AReadErrorIsNotTheEndOfTheFile) {
+    TempDir dir;
+    dir.write("in.txt", "first\r\nsecond\r\nthird\r\n");
+    FaultyFiles files;
+    files.fail_reads("in.txt", 10);  // in the middle of "second"
+    DosTextReader reader;
+    reader.read_through(files);
+    ASSERT_TRUE(reader.open(dir.file("in.txt")));
+    char buffer[255];
+    ASSERT_TRUE(reader.read_line(buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "first\n");
+    EXPECT_FALSE(reader.read_line(buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "");
+    EXPECT_FALSE(reader.at_end());
+    EXPECT_TRUE(reader.read_failed());
+    // It stays failed: nothing after the error is taken for the file's rest.
+    EXPECT_FALSE(reader.read_line(buffer, sizeof buffer));
+    EXPECT_TRUE(reader.read_failed());
+    // Sought back, it reads again up to the error.
+    ASSERT_TRUE(reader.seek(0));
+    EXPECT_FALSE(reader.read_failed());
+    ASSERT_TRUE(reader.read_line(buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "first\n");
+    EXPECT_FALSE(reader.read_line(buffer, sizeof buffer));
+    EXPECT_TRUE(reader.read_failed());
+    EXPECT_GE(files.failures_of("in.txt"), 2);
+
+    // Without the fault the same file reads to its end.
+    files.clear();
+    ASSERT_TRUE(reader.open(dir.file("in.txt")));
+    int lines = 0;
+    while (reader.read_line(buffer, sizeof buffer)) ++lines;
+    EXPECT_EQ(lines, 3);
+    EXPECT_TRUE(reader.at_end());
+    EXPECT_FALSE(reader.read_failed());
+}
+
+TEST(DosTextReader, OnlyARegularFileIsOpened) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "history.txt");
+    dir.write("jwc_temp.txt", "hs 1\r\n");
+    DosTextReader reader;
+    EXPECT_FALSE(reader.open(dir.file("history.txt")));
+    EXPECT_EQ(reader.open_status(), OpenStatus::not_a_file);
+    EXPECT_EQ(reader.open_kind(), FileKind::directory);
+    EXPECT_FALSE(reader.is_open());
+    EXPECT_FALSE(reader.open(dir.file("missing.txt")));
+    EXPECT_EQ(reader.open_status(), OpenStatus::missing);
+    ASSERT_TRUE(reader.open(dir.file("jwc_temp.txt")));
+    EXPECT_EQ(reader.open_status(), OpenStatus::opened);
+    EXPECT_EQ(reader.open_kind(), FileKind::regular);
+    EXPECT_EQ(not_a_file_message("history.txt", FileKind::directory),
+              "history.txt is not a file (a directory)");
 }
 
 TEST(DosTextWriter, WritesLineFeedsAsCrLfAndCommits) {

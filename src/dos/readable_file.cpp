@@ -1,0 +1,52 @@
+#include "dos/readable_file.h"
+
+namespace kobiran {
+
+std::string_view file_kind_text(FileKind kind) {
+    switch (kind) {
+        case FileKind::directory:
+            return "a directory";
+        case FileKind::fifo:
+            return "a FIFO";
+        case FileKind::device:
+            return "a device";
+        case FileKind::socket:
+            return "a socket";
+        default:
+            return "not a regular file";
+    }
+}
+
+std::string not_a_file_message(std::string_view sjis_name, FileKind kind) {
+    std::string message(sjis_name);
+    message += " is not a file (";
+    message += file_kind_text(kind);
+    message += ")";
+    return message;
+}
+
+std::string read_error_message(std::string_view sjis_name) {
+    return "Cannot read file: " + std::string(sjis_name);
+}
+
+FileBytes read_whole_file(FileLayer& files, std::string_view sjis_path) {
+    FileBytes result;
+    OpenedFile opened = files.open_for_reading(sjis_path);
+    result.status = opened.status;
+    result.kind = opened.kind;
+    result.permission_bits = opened.permission_bits;
+    if (!opened.ok()) return result;
+    char buffer[64 * 1024];
+    for (;;) {
+        const std::ptrdiff_t n = opened.file->read(buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            result.read_failed = true;
+            break;
+        }
+        result.bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return result;
+}
+
+}  // namespace kobiran

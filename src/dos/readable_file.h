@@ -1,0 +1,86 @@
+#pragma once
+// Files opened for reading. Only a regular file is ever read: a directory, a
+// FIFO, a device or a socket under a name the program reads is refused when
+// it is opened, and the open itself never waits (a FIFO without a writer
+// would hold it for ever). A read error is told apart from the end of the
+// file. The program reaches files through a FileLayer, so that tests can put
+// a layer with faults in place of the system's (a read error at a given byte,
+// as storage libraries test themselves). One implementation per platform
+// (dos/posix, dos/win32). Paths are the program's Shift-JIS byte strings.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kobiran {
+
+/// What stands under a name.
+enum class FileKind { regular, missing, directory, fifo, device, socket, other };
+
+/// How an open for reading went.
+enum class OpenStatus {
+    opened,      ///< a regular file, open
+    missing,     ///< nothing of that name (or no directory on the way)
+    not_a_file,  ///< something other than a regular file stands there (`kind` says what)
+    refused,     ///< it is there but could not be opened (permissions and the like)
+};
+
+/// A regular file open for reading.
+class ReadableFile {
+  public:
+    virtual ~ReadableFile() = default;
+    /// Reads up to `size` bytes at the current offset: the count read, 0 at
+    /// the end of the file, -1 on a read error (retried on an interruption).
+    virtual std::ptrdiff_t read(char* buffer, std::size_t size) = 0;
+    /// Moves to the byte offset from the file's start; false when it cannot.
+    virtual bool seek(std::int64_t offset) = 0;
+};
+
+/// The outcome of opening a file for reading.
+struct OpenedFile {
+    std::unique_ptr<ReadableFile> file;  ///< set exactly when `status` is opened
+    OpenStatus status = OpenStatus::missing;
+    FileKind kind = FileKind::missing;  ///< what stands under the name
+    /// The file's permission bits (POSIX st_mode & 0777; on Windows 0444 for
+    /// a read-only file, else 0666); 0 when nothing was opened.
+    unsigned permission_bits = 0;
+    bool ok() const { return file != nullptr; }
+};
+
+/// Where the program opens the files it reads.
+class FileLayer {
+  public:
+    virtual ~FileLayer() = default;
+    /// Opens the file named by the Shift-JIS path for reading without ever
+    /// blocking; anything but a regular file is refused (not_a_file).
+    virtual OpenedFile open_for_reading(std::string_view sjis_path) = 0;
+};
+
+/// The system's files.
+FileLayer& system_files();
+
+/// What a kind of file is called in a message: "a directory", "a FIFO", "a
+/// device", "a socket", "not a regular file".
+std::string_view file_kind_text(FileKind kind);
+
+/// The message for a name under which no regular file stands:
+/// "<name> is not a file (a directory)".
+std::string not_a_file_message(std::string_view sjis_name, FileKind kind);
+
+/// The message for a file whose reading failed: "Cannot read file: <name>".
+std::string read_error_message(std::string_view sjis_name);
+
+/// The whole contents of a file read through the layer.
+struct FileBytes {
+    OpenStatus status = OpenStatus::missing;
+    FileKind kind = FileKind::missing;
+    unsigned permission_bits = 0;
+    bool read_failed = false;  ///< opened, but a read failed: `bytes` is incomplete
+    std::string bytes;
+    /// True when the whole file was read.
+    bool ok() const { return status == OpenStatus::opened && !read_failed; }
+};
+FileBytes read_whole_file(FileLayer& files, std::string_view sjis_path);
+
+}  // namespace kobiran

@@ -1,0 +1,94 @@
+// Files opened for reading on Windows, through the wide-character API: a
+// directory is refused by its attributes before anything is opened, and an
+// open handle that is no disk file (a pipe, a console or another device) is
+// closed again at once. Opened as POSIX opens files: others may still read,
+// write, delete or rename over the file (an editor saving a dictionary).
+#include <windows.h>
+
+#include "dos/native_path.h"
+#include "dos/readable_file.h"
+
+namespace kobiran {
+namespace {
+
+OpenedFile failed_open(DWORD error) {
+    OpenedFile result;
+    const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                         error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH;
+    result.status = missing ? OpenStatus::missing : OpenStatus::refused;
+    result.kind = missing ? FileKind::missing : FileKind::regular;
+    return result;
+}
+
+OpenedFile not_a_file(FileKind kind) {
+    OpenedFile result;
+    result.status = OpenStatus::not_a_file;
+    result.kind = kind;
+    return result;
+}
+
+class Win32ReadableFile final : public ReadableFile {
+  public:
+    explicit Win32ReadableFile(HANDLE handle) : handle_(handle) {}
+    ~Win32ReadableFile() override { ::CloseHandle(handle_); }
+    Win32ReadableFile(const Win32ReadableFile&) = delete;
+    Win32ReadableFile& operator=(const Win32ReadableFile&) = delete;
+
+    std::ptrdiff_t read(char* buffer, std::size_t size) override {
+        const DWORD wanted = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+        DWORD got = 0;
+        if (::ReadFile(handle_, buffer, wanted, &got, nullptr) == 0) return -1;
+        return static_cast<std::ptrdiff_t>(got);
+    }
+
+    bool seek(std::int64_t offset) override {
+        LARGE_INTEGER distance;
+        distance.QuadPart = offset;
+        return ::SetFilePointerEx(handle_, distance, nullptr, FILE_BEGIN) != 0;
+    }
+
+  private:
+    HANDLE handle_;
+};
+
+class Win32Files final : public FileLayer {
+  public:
+    OpenedFile open_for_reading(std::string_view sjis_path) override {
+        const std::wstring native = native_path(sjis_path).wstring();
+        const DWORD attributes = ::GetFileAttributesW(native.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return failed_open(::GetLastError());
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return not_a_file(FileKind::directory);
+        const HANDLE handle =
+            ::CreateFileW(native.c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return failed_open(::GetLastError());
+        const DWORD type = ::GetFileType(handle);
+        BY_HANDLE_FILE_INFORMATION info{};
+        const bool disk_file = type == FILE_TYPE_DISK &&
+                               ::GetFileInformationByHandle(handle, &info) != 0 &&
+                               (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        if (!disk_file) {
+            ::CloseHandle(handle);
+            return not_a_file(type == FILE_TYPE_PIPE   ? FileKind::fifo
+                              : type == FILE_TYPE_CHAR ? FileKind::device
+                              : type == FILE_TYPE_DISK ? FileKind::directory
+                                                       : FileKind::other);
+        }
+        OpenedFile result;
+        result.file = std::make_unique<Win32ReadableFile>(handle);
+        result.status = OpenStatus::opened;
+        result.kind = FileKind::regular;
+        result.permission_bits = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+        return result;
+    }
+};
+
+}  // namespace
+
+FileLayer& system_files() {
+    static Win32Files files;
+    return files;
+}
+
+}  // namespace kobiran
