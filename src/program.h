@@ -10,6 +10,7 @@
 #include "compose/text_lines.h"
 #include "console/console.h"
 #include "dos/command_interpreter.h"
+#include "dos/readable_file.h"
 #include "screen/screen_map.h"
 #include "settings/text_settings.h"
 #include "shell/history_file.h"
@@ -36,6 +37,17 @@ struct Program {
     HistoryFile history;
     /// The editor launch the key being dispatched has asked for.
     EditorRequest editor_request;
+    /// The layer every file the run reads is opened through: the system's,
+    /// unless read_files_through gave another.
+    FileLayer* files = &system_files();
+
+    /// Makes the run read its files through `layer` (a test's, with faults):
+    /// the history stream, the dictionary stream and every later read.
+    void read_files_through(FileLayer& layer) {
+        files = &layer;
+        history_list.history_stream.read_through(layer);
+        dictionary_panel.dictionary.stream.read_through(layer);
+    }
 };
 
 }  // namespace kobiran

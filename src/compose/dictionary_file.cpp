@@ -150,7 +150,12 @@ int load_dictionary_file(Dictionary& d, std::string_view sjis_path, bool count_m
     clear_sections(d);
     ++d.opening;
     if (!d.stream.open(d.dictionary_path)) {
-        send(messages, "Cannot open file: " + d.dictionary_path);
+        // A directory, a FIFO or a device is never read: it is passed over
+        // as a missing file is, with a message that says what it is.
+        if (d.stream.open_status() == OpenStatus::not_a_file)
+            send(messages, not_a_file_message(d.dictionary_path, d.stream.open_kind()));
+        else
+            send(messages, "Cannot open file: " + d.dictionary_path);
         return DICTIONARY_NOT_OPENED;
     }
     d.base_offset = d.stream.tell();
@@ -161,6 +166,15 @@ int load_dictionary_file(Dictionary& d, std::string_view sjis_path, bool count_m
         n = index_held_text(d, count_matches, composed_text, &matches);
     } else if (d.stream.seek(d.base_offset)) {
         n = index_by_reading(d, count_matches, composed_text, &matches);
+    }
+    if (d.stream.read_failed()) {
+        // A read error is no end of the file: sections found up to it may
+        // not be the file's, so it is passed over as one that cannot be
+        // opened.
+        close_dictionary(d);
+        clear_sections(d);
+        send(messages, read_error_message(d.dictionary_path));
+        return DICTIONARY_NOT_OPENED;
     }
     d.section_count = static_cast<std::int16_t>(n);
     if (n == 0) send(messages, NO_HEADER_NOTICE);

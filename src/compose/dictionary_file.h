@@ -76,8 +76,10 @@ std::string dictionary_file_path(std::string_view data_dir, int index_entry);
 /// When `count_matches` is set it counts the lines read (headers and "//"
 /// lines included, up to the 20th header) that contain `composed_text`.
 /// Returns that count (0 without counting), or DICTIONARY_NOT_OPENED after
-/// sending "Cannot open file: <path>" to `messages`; the dictionary is then
-/// empty (no sections, nothing open). A file without headers stays open with
+/// sending "Cannot open file: <path>", "<path> is not a file (a FIFO)" (for
+/// a directory, a FIFO or a device, which is never read) or "Cannot read
+/// file: <path>" (a read error while indexing) to `messages`; the
+/// dictionary is then empty (no sections, nothing open). A file without headers stays open with
 /// no sections, and NO_HEADER_NOTICE goes to `messages`.
 int load_dictionary(Dictionary& d, std::string_view data_dir, bool count_matches,
                     std::string_view composed_text, const DictionaryMessageSink& messages);

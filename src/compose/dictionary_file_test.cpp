@@ -12,6 +12,7 @@
 #include "compose/dictionary_fixture.h"
 #include "compose/dictionary_texts.h"
 #include "builtin_data_dir.h"
+#include "faulty_files.h"
 
 namespace kobiran {
 namespace {
@@ -154,6 +155,38 @@ TEST_F(DictionaryFile, AFailedOpeningLeavesAnEmptyClosedDictionary) {
     EXPECT_FALSE(dict_.dictionary_open());
     // No sink: the message is dropped.
     EXPECT_EQ(load_dictionary_file(dict_, missing, false, "", nullptr), DICTIONARY_NOT_OPENED);
+}
+
+TEST_F(DictionaryFile, WhatCannotBeReadAsAFileIsPassedOverAsAMissingOne) {
+    // A directory under the name, and a read error in the middle of the
+    // file (its first section read, the second not): neither leaves
+    // sections or an open stream behind, and each says what happened.
+    std::filesystem::create_directory(dir_.path() / "dir.TWD");
+    const std::string lines = sjis_dos_file({"/和室", "六畳", "/洋室", "八畳", "/浴室", "浴槽"});
+    dir_.write("faulty.TWD", lines);
+    FaultyFiles files;
+    files.fail_reads("faulty.TWD", static_cast<std::int64_t>(lines.find("\r\n/") + 2));
+    dict_.stream.read_through(files);
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a directory", dir_.file("dir.TWD"), dir_.file("dir.TWD") + " is not a file (a directory)"},
+        {"a read error", dir_.file("faulty.TWD"), "Cannot read file: " + dir_.file("faulty.TWD")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(load_lines({"/和室", "六畳"}), 0);  // an earlier dictionary, not through the faults
+        messages_.clear();
+        EXPECT_EQ(load_dictionary_file(dict_, c.path, true, "", sink()), DICTIONARY_NOT_OPENED);
+        EXPECT_EQ(messages_, std::vector<std::string>{c.message});
+        EXPECT_FALSE(dict_.dictionary_open());
+        EXPECT_EQ(dict_.section_count, 0);
+        EXPECT_STREQ(dict_.section_label[0].data(), "");
+    }
+    EXPECT_GE(files.failures_of("faulty.TWD"), 1);
 }
 
 TEST_F(DictionaryFile, CloseDictionaryClosesTheStreamAndKeepsTheTables) {

@@ -26,6 +26,9 @@ bool DictionaryReader::open(std::string_view sjis_path) {
         detector.feed(bytes);
         if (detector.still_possible()) text += bytes;
     }
+    // A read error is no end of the file: the reader stays failed, and the
+    // first read after the opening says so.
+    if (file_.read_failed()) return true;
     const FileEncoding found = detector.encoding();
     if (!file_.at_end() || text.size() > UTF8_DICTIONARY_LIMIT || !is_utf8(found)) {
         // Shift-JIS (or too large to convert): read from the disk as it stands.

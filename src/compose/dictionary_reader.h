@@ -26,9 +26,18 @@ inline constexpr std::size_t UTF8_DICTIONARY_LIMIT = 64 * 1024 * 1024;
 /// reader (DosTextReader): lines in pieces, positions that can be sought back.
 class DictionaryReader {
   public:
+    /// The file layer the next open() goes through (dos/readable_file.h).
+    void read_through(FileLayer& files) { file_.read_through(files); }
     /// Opens the file named by the Shift-JIS path and finds out what it
-    /// holds; false when it cannot be opened.
+    /// holds; false when it cannot be opened (open_status() says why: a
+    /// directory, a FIFO or a device is never opened).
     bool open(std::string_view sjis_path);
+    /// How the last open() went, and what stood under the name.
+    OpenStatus open_status() const { return file_.open_status(); }
+    FileKind open_kind() const { return file_.open_kind(); }
+    /// True once a read of the file failed since the last open() or seek():
+    /// what was read of it is not the whole file.
+    bool read_failed() const { return !in_memory_ && file_.read_failed(); }
     /// True while a file is open.
     bool is_open() const { return file_.is_open() || in_memory_; }
     /// Closes the file and lets go of its image.

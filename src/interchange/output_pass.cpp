@@ -102,36 +102,92 @@ bool commit_and_replace(const std::string& records, const std::string& target,
 
 }  // namespace
 
-bool interchange_file_readable(const std::string& directory) {
-    DosTextReader reader;
-    if (!reader.open(directory + INTERCHANGE_FILE)) return false;
-    reader.close();
-    return true;
+namespace {
+
+FileLayer& layer_of(const OutputPassInput& input) {
+    return input.files != nullptr ? *input.files : system_files();
 }
 
-int run_output_pass(const OutputPassInput& input, std::FILE* error_stream) {
-    const std::string source = input.directory + INTERCHANGE_FILE;
+// A line that begins with one of the records the CAD writes for a request.
+bool is_request_record(std::string_view line) {
+    return line.starts_with("hs") || line.starts_with("hp1") || line.starts_with("hp2");
+}
+
+}  // namespace
+
+InterchangeCheck check_interchange_file(const std::string& directory, FileLayer& files) {
     DosTextReader reader;
-    if (!reader.open(source)) {
-        report(error_stream, "Cannot open file: ", INTERCHANGE_FILE);
-        return 1;
+    reader.read_through(files);
+    if (!reader.open(directory + INTERCHANGE_FILE)) {
+        switch (reader.open_status()) {
+            case OpenStatus::not_a_file:
+                return {InterchangeState::not_a_file, reader.open_kind()};
+            case OpenStatus::refused:
+                return {InterchangeState::refused, FileKind::regular};
+            default:
+                return {InterchangeState::missing, FileKind::missing};
+        }
     }
-
-    InterchangeHeader header;
     char line[INTERCHANGE_LINE_BUFFER];
-    unsigned counter = 0;
-    while (counter < MAX_INTERCHANGE_LINES && reader.read_line(line, sizeof line)) {
-        parse_interchange_line(line, header);
-        ++counter;
+    bool at_line_start = true;
+    for (unsigned counter = 0; counter < MAX_INTERCHANGE_LINES; ++counter) {
+        if (!reader.read_line(line, sizeof line)) break;
+        const std::string_view piece(line, reader.last_length());
+        if (at_line_start && is_request_record(piece))
+            return {InterchangeState::request, FileKind::regular};
+        at_line_start = piece.ends_with('\n');
     }
-    reader.close();
+    if (reader.read_failed()) return {InterchangeState::read_failed, FileKind::regular};
+    return {InterchangeState::no_request, FileKind::regular};
+}
 
+InterchangeRequest read_interchange_request(const OutputPassInput& input) {
+    InterchangeRequest request;
+    DosTextReader reader;
+    reader.read_through(layer_of(input));
+    if (!reader.open(input.directory + INTERCHANGE_FILE)) {
+        request.kind = reader.open_kind();
+        request.status = reader.open_status() == OpenStatus::not_a_file
+                             ? InterchangeRequest::Status::not_a_file
+                             : InterchangeRequest::Status::not_opened;
+        return request;
+    }
+    char line[INTERCHANGE_LINE_BUFFER];
+    while (request.counter < MAX_INTERCHANGE_LINES && reader.read_line(line, sizeof line)) {
+        parse_interchange_line(line, request.header);
+        ++request.counter;
+    }
+    // A read error is no end of the file: the request is incomplete.
+    request.status = reader.read_failed() ? InterchangeRequest::Status::read_failed
+                                          : InterchangeRequest::Status::read;
+    request.kind = FileKind::regular;
+    return request;
+}
+
+int answer_interchange_request(const InterchangeRequest& request, const OutputPassInput& input,
+                               std::FILE* error_stream) {
+    const std::string source = input.directory + INTERCHANGE_FILE;
+    switch (request.status) {
+        case InterchangeRequest::Status::not_opened:
+            report(error_stream, "Cannot open file: ", INTERCHANGE_FILE);
+            return 1;
+        case InterchangeRequest::Status::not_a_file:
+            report(error_stream, not_a_file_message(INTERCHANGE_FILE, request.kind).c_str(), "");
+            return 1;
+        case InterchangeRequest::Status::read_failed:
+            report(error_stream, read_error_message(INTERCHANGE_FILE).c_str(), "");
+            return 1;
+        case InterchangeRequest::Status::read:
+            break;
+    }
+
+    const InterchangeHeader& header = request.header;
     PlacementState state;
     state.settings = input.settings;
     state.leader_snap = input.leader_snap;
     state.leader_point = header.leader_point;
     state.text_point = header.text_point;
-    if (counter >= MAX_INTERCHANGE_LINES) {
+    if (request.counter >= MAX_INTERCHANGE_LINES) {
         write_too_many_elements_record(state.records, MAX_INTERCHANGE_LINES);
         commit_and_replace(state.records, source, error_stream);
         return 1;
@@ -143,6 +199,10 @@ int run_output_pass(const OutputPassInput& input, std::FILE* error_stream) {
     if (count > 0) write_text_records(state, header, count);
     write_restore_block(state.records, header);
     return commit_and_replace(state.records, source, error_stream) ? 0 : 1;
+}
+
+int run_output_pass(const OutputPassInput& input, std::FILE* error_stream) {
+    return answer_interchange_request(read_interchange_request(input), input, error_stream);
 }
 
 }  // namespace kobiran

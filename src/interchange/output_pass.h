@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "compose/text_lines.h"
+#include "dos/readable_file.h"
+#include "interchange/interchange_records.h"
 #include "settings/text_settings.h"
 
 namespace kobiran {
@@ -25,17 +27,62 @@ struct OutputPassInput {
     std::int16_t text_line_count = 0;
     TextSettings settings;
     std::int16_t leader_snap = 0;
+    FileLayer* files = nullptr;  // where the interchange file is read; nullptr: the system's
 };
 
-/// True when the interchange file of `directory` (a Shift-JIS prefix, "" =
-/// the current directory) can be opened for reading, as the output pass
-/// opens it.
-bool interchange_file_readable(const std::string& directory);
+/// What the interchange file of a directory holds, as looked at before the
+/// run begins.
+enum class InterchangeState {
+    request,     ///< a request of the CAD: an "hs", "hp1" or "hp2" record
+    no_request,  ///< a file without any of them (an earlier answer, say)
+    missing,     ///< no file of that name
+    not_a_file,  ///< a directory, a FIFO or a device under that name
+    refused,     ///< there, but it cannot be opened
+    read_failed, ///< it could not be read to its end
+};
+struct InterchangeCheck {
+    InterchangeState state = InterchangeState::missing;
+    FileKind kind = FileKind::missing;  ///< what stands there, for not_a_file
+};
 
-/// Runs the output pass; failure messages go to `error_stream`. Returns the
-/// exit status: 0 when the interchange file was replaced with the records of
-/// the text, 1 on a failure (nothing replaced) or when the interchange file
-/// had too many lines (replaced by the message record).
+/// Looks at the interchange file of `directory` (a Shift-JIS prefix, "" =
+/// the current directory) through the layer: its lines are read (as the
+/// output pass reads them, at most MAX_INTERCHANGE_LINES) until a line
+/// begins with a request record.
+InterchangeCheck check_interchange_file(const std::string& directory, FileLayer& files);
+
+/// The interchange file as the output pass has read it.
+struct InterchangeRequest {
+    enum class Status {
+        read,        ///< read to its end, or to the line limit
+        not_opened,  ///< missing or not openable
+        not_a_file,  ///< `kind` says what stands there
+        read_failed, ///< a read failed in the middle: what was read is not the request
+    };
+    Status status = Status::not_opened;
+    FileKind kind = FileKind::missing;
+    InterchangeHeader header;
+    unsigned counter = 0;  ///< lines read
+};
+
+/// The first half of the output pass: the interchange file opened and read
+/// (lines of at most 254 bytes, at most MAX_INTERCHANGE_LINES of them) into
+/// the header. Nothing is written.
+InterchangeRequest read_interchange_request(const OutputPassInput& input);
+
+/// The second half: for a request that was read, the records of the text
+/// written and the interchange file replaced; otherwise the failure
+/// reported ("Cannot open file: jwc_temp.txt", "jwc_temp.txt is not a file
+/// (a FIFO)", "Cannot read file: jwc_temp.txt", each a line of its own) and
+/// nothing touched. Returns the exit status as run_output_pass does.
+int answer_interchange_request(const InterchangeRequest& request, const OutputPassInput& input,
+                               std::FILE* error_stream);
+
+/// Runs the output pass (both halves); failure messages go to `error_stream`.
+/// Returns the exit status: 0 when the interchange file was replaced with
+/// the records of the text, 1 on a failure (nothing replaced: a read error
+/// in the middle of the file is one) or when the interchange file had too
+/// many lines (replaced by the message record).
 int run_output_pass(const OutputPassInput& input, std::FILE* error_stream);
 
 }  // namespace kobiran

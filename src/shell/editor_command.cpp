@@ -59,11 +59,8 @@ void show_launch_message(Program& p, std::string_view message) {
     locate(p.con, col, row);
 }
 
-bool file_exists(std::string_view sjis_path) {
-    std::FILE* file = open_native_file(sjis_path, "rb");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
+bool file_exists(Program& p, std::string_view sjis_path) {
+    return p.files->open_for_reading(sjis_path).status != OpenStatus::missing;
 }
 
 /// What the message says about a copy taken back; empty when all went well.
@@ -79,6 +76,11 @@ std::string taken_back_message(const TakenBack& back, const EditorCopy& copy) {
         case TakenBack::Status::read_only:
             return kept + ": " + std::string(sjis_file_name(copy.original)) +
                    std::string(EDIT_KEPT_READ_ONLY);
+        case TakenBack::Status::unreadable:
+            return kept + std::string(EDIT_KEPT_UNREADABLE);
+        case TakenBack::Status::not_a_file:
+            return not_a_file_message(sjis_file_name(copy.copy), back.kind) + ": " +
+                   std::string(sjis_file_name(copy.original)) + std::string(EDIT_KEPT_NOT_REPLACED);
         default:
             return "";
     }
@@ -104,6 +106,12 @@ struct EditorLines {
 std::string run_editor(Program& p, int mode, const std::vector<std::string>& sjis_files,
                        EditorLines lines = {}) {
     CommandInterpreter& interpreter = p.command_interpreter;
+    // No editor is given a directory, a FIFO or a device to edit.
+    for (const std::string& file : sjis_files) {
+        const OpenedFile opened = p.files->open_for_reading(file);
+        if (opened.status == OpenStatus::not_a_file)
+            return not_a_file_message(sjis_file_name(file), opened.kind);
+    }
     const EditorChoice choice = choose_editor(p.remembered.registered_editor, interpreter);
     if (choice.kind == EditorChoice::Kind::none)
         return std::string(NO_EDITOR_FOUND) + std::string(editor_program(choice.editor)) +
@@ -114,10 +122,17 @@ std::string run_editor(Program& p, int mode, const std::vector<std::string>& sji
     std::vector<EditorCopy> copies;
     if (choice.kind == EditorChoice::Kind::own && interpreter.utf8_text()) {
         for (std::size_t i = 0; i < sjis_files.size(); ++i) {
-            const MadeCopy made = make_editor_copy(sjis_files[i]);
-            if (made.status == MadeCopy::Status::not_written) {
-                for (const EditorCopy& copy : copies) take_back_editor_copy(copy);
-                return std::string(COPY_NOT_WRITTEN) + std::string(sjis_file_name(made.copy.copy));
+            const MadeCopy made = make_editor_copy(sjis_files[i], *p.files);
+            std::string refused;
+            if (made.status == MadeCopy::Status::not_written)
+                refused = std::string(COPY_NOT_WRITTEN) + std::string(sjis_file_name(made.copy.copy));
+            if (made.status == MadeCopy::Status::not_a_file)
+                refused = not_a_file_message(sjis_file_name(sjis_files[i]), made.kind);
+            if (made.status == MadeCopy::Status::not_read)
+                refused = read_error_message(sjis_file_name(sjis_files[i]));
+            if (!refused.empty()) {
+                for (const EditorCopy& copy : copies) take_back_editor_copy(copy, *p.files);
+                return refused;
             }
             if (made.status == MadeCopy::Status::made) {
                 handed[i] = made.copy.copy;
@@ -147,14 +162,14 @@ std::string run_editor(Program& p, int mode, const std::vector<std::string>& sji
     std::string message;
     if (!result.started) message = std::string(EDITOR_NOT_STARTED) + program;
     for (const EditorCopy& copy : copies) {
-        const std::string said = taken_back_message(take_back_editor_copy(copy), copy);
+        const std::string said = taken_back_message(take_back_editor_copy(copy, *p.files), copy);
         if (message.empty()) message = said;
     }
     // What the editor left: a history file in UTF-8 (which is read as
     // Shift-JIS; a dictionary in UTF-8 is read as UTF-8), or an editor that
     // crashed or was killed (its file is read as it is).
     for (const std::string& file : sjis_files) {
-        if (mode == EDITOR_EDIT_HISTORY && message.empty() && file_is_utf8_text(file))
+        if (mode == EDITOR_EDIT_HISTORY && message.empty() && file_is_utf8_text(file, *p.files))
             message = std::string(sjis_file_name(file)) + std::string(EDITED_FILE_UTF8);
     }
     if (message.empty() && result.started && result.status < 0)
@@ -207,7 +222,7 @@ void edit_dictionary(Program& p) {
         dictionary_file_path(p.history.data_dir, s.dictionary.index_entry);
     std::vector<std::string> files = {dictionary};
     const std::string source = dictionary.substr(0, dictionary.size() - 1);  // ".TWD" -> ".TW"
-    if (file_exists(source)) files.push_back(source);
+    if (file_exists(p, source)) files.push_back(source);
     std::string message = run_editor(p, EDITOR_EDIT_DICTIONARY, files);
     hide_cursor(p.con);
     redraw_top_lines(p.con, p.settings, p.text);
@@ -232,7 +247,10 @@ void edit_history(Program& p) {
     draw_title_banner(p.con);
     draw_status_line(p.con, p.settings);
     if (!reopen_history_stream(p.history_list, p.history)) {
-        if (message.empty()) message = HISTORY_NOT_REOPENED;
+        if (message.empty())
+            message = h.history_stream.open_status() == OpenStatus::not_a_file
+                          ? not_a_file_message(p.history.history_path, h.history_stream.open_kind())
+                          : std::string(HISTORY_NOT_REOPENED);
         h.history_selected = 0;
         h.history_page = 0;
         h.history_last_page = HISTORY_PAGE_LIMIT - 1;

@@ -17,6 +17,7 @@
 #include "navigation/line_editing.h"
 #include "dos/native_path.h"
 #include "environment.h"
+#include "faulty_files.h"
 #include "shell/editor_fixture.h"
 
 namespace kobiran {
@@ -134,6 +135,44 @@ TEST_F(EditorTest, AnEditShiftJisCannotHoldStaysInTheCopyAndTheFileAsItWas) {
     EXPECT_EQ(list_row(0), "品20");
     EXPECT_EQ(col(), TEXT_COLUMN);
     EXPECT_EQ(row(), LIST_TOP_ROW);
+}
+
+TEST_F(EditorTest, ACopyThatCannotBeReadBackKeepsTheEditAndSaysWhere) {
+    open_rooms_at(1, ITEM_ROW);
+    interpreter.programs = {"vi"};
+    const std::string before = room_file();
+    FaultyFiles files;
+    p.read_files_through(files);
+    files.fail_reads(utf8_to_cp932("室名.TWD.utf8.txt"), 10);  // a read error in the middle
+    std::string edited;
+    for (const std::string& line : ROOM_LINES) edited += line + "\n";
+    edited += "応接室\n";
+    interpreter.command = [&](std::string_view) {
+        dir.write("室名.TWD.utf8.txt", edited);
+        return CommandResult{true, 0};
+    };
+    editor_command(p, EDITOR_EDIT_ITEM);
+
+    EXPECT_GE(files.failures_of(utf8_to_cp932("室名.TWD.utf8.txt")), 1);
+    EXPECT_EQ(room_file(), before);
+    EXPECT_EQ(dir.read("室名.TWD.utf8.txt"), edited);
+    EXPECT_EQ(message_row(), "Edit kept in 室名.TWD.utf8.txt: it cannot be read");
+    EXPECT_EQ(list_row(0), "品20");  // the page as it was
+}
+
+TEST_F(EditorTest, AFileThatCannotBeReadIsNotHandedToTheEditor) {
+    open_rooms_at(1, ITEM_ROW);
+    interpreter.programs = {"vi"};
+    const std::string before = room_file();
+    FaultyFiles files;
+    p.read_files_through(files);
+    files.fail_reads(utf8_to_cp932("室名.TWD"), 10);
+    editor_command(p, EDITOR_EDIT_ITEM);
+
+    EXPECT_TRUE(interpreter.command_lines.empty());
+    EXPECT_FALSE(dir.exists("室名.TWD.utf8.txt"));
+    EXPECT_EQ(room_file(), before);
+    EXPECT_EQ(message_row(), "Cannot read file: 室名.TWD");
 }
 
 TEST_F(EditorTest, OnAShiftJisTerminalTheUsersEditorGetsTheFileItself) {

@@ -38,19 +38,8 @@ void for_each_line(std::string_view text, Line line) {
     }
 }
 
-/// The bytes of a file; nullopt when it cannot be opened or read.
-std::optional<std::string> read_bytes(std::string_view sjis_path) {
-    std::FILE* file = open_native_file(sjis_path, "rb");
-    if (file == nullptr) return std::nullopt;
-    std::string bytes;
-    char buffer[64 * 1024];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) return std::nullopt;
-    return bytes;
-}
+/// Permission bits that let someone read the file.
+constexpr unsigned ANY_READ_PERMISSION = 0444;
 
 /// The n-th name tried for the copy of `path` (n from 1).
 std::string copy_name(std::string_view sjis_path, int n) {
@@ -114,17 +103,26 @@ SjisText sjis_text_of(std::string_view utf8_text) {
     return result;
 }
 
-MadeCopy make_editor_copy(std::string_view sjis_path) {
+MadeCopy make_editor_copy(std::string_view sjis_path, FileLayer& files) {
     MadeCopy made;
     made.copy.original = sjis_path;
-    const std::optional<std::string> original = read_bytes(sjis_path);
-    made.copy.original_existed = original.has_value();
+    const FileBytes original = read_whole_file(files, sjis_path);
+    if (original.status == OpenStatus::not_a_file) {
+        made.status = MadeCopy::Status::not_a_file;
+        made.kind = original.kind;
+        return made;
+    }
+    if (original.status != OpenStatus::missing && !original.ok()) {
+        made.status = MadeCopy::Status::not_read;
+        return made;
+    }
+    made.copy.original_existed = original.ok();
     // A file that is UTF-8 already is read as UTF-8: the editor gets it as it is.
-    if (original && is_utf8_text(*original)) {
+    if (original.ok() && is_utf8_text(original.bytes)) {
         made.status = MadeCopy::Status::as_it_is;
         return made;
     }
-    const std::optional<std::string> utf8 = utf8_copy_text(original.value_or(""));
+    const std::optional<std::string> utf8 = utf8_copy_text(original.bytes);
     if (!utf8) {
         made.status = MadeCopy::Status::as_it_is;
         return made;
@@ -142,14 +140,21 @@ MadeCopy make_editor_copy(std::string_view sjis_path) {
     return made;
 }
 
-TakenBack take_back_editor_copy(const EditorCopy& copy) {
-    const std::optional<std::string> edited = read_bytes(copy.copy);
-    if (!edited || *edited == copy.written) {
+TakenBack take_back_editor_copy(const EditorCopy& copy, FileLayer& files) {
+    const FileBytes edited = read_whole_file(files, copy.copy);
+    // A copy the editor removed holds no edit; one that is there but cannot
+    // be read may hold one, and stays.
+    if (edited.status == OpenStatus::missing) return {TakenBack::Status::unchanged, 0};
+    if (edited.status == OpenStatus::not_a_file)
+        return {TakenBack::Status::not_a_file, 0, edited.kind};
+    if (!edited.ok() || (edited.permission_bits & ANY_READ_PERMISSION) == 0)
+        return {TakenBack::Status::unreadable, 0};
+    if (edited.bytes == copy.written) {
         delete_file(copy.copy);
         return {TakenBack::Status::unchanged, 0};
     }
     const std::string temp_name = copy.original + std::string(REPLACE_SUFFIX);
-    const SjisText sjis = sjis_text_of(*edited);
+    const SjisText sjis = sjis_text_of(edited.bytes);
     if (!sjis.converted()) return {TakenBack::Status::not_converted, sjis.failed_line};
     if (!copy.original_existed && sjis.text.empty()) {
         delete_file(copy.copy);
@@ -184,9 +189,9 @@ bool is_utf8_text(std::string_view bytes) {
     return is_utf8(detect_file_encoding(bytes));
 }
 
-bool file_is_utf8_text(std::string_view sjis_path) {
-    const std::optional<std::string> bytes = read_bytes(sjis_path);
-    return bytes.has_value() && is_utf8_text(*bytes);
+bool file_is_utf8_text(std::string_view sjis_path, FileLayer& files) {
+    const FileBytes file = read_whole_file(files, sjis_path);
+    return file.ok() && is_utf8_text(file.bytes);
 }
 
 }  // namespace kobiran

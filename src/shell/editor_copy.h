@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "dos/readable_file.h"
+
 namespace kobiran {
 
 /// The UTF-8 form of a Shift-JIS file's text: line by line, each line ending
@@ -45,15 +47,20 @@ struct MadeCopy {
         as_it_is,     ///< the file is UTF-8 already, or holds bytes UTF-8 cannot hold:
                       ///< hand it over unchanged
         not_written,  ///< the copy could not be written (`copy.copy` names it)
+        not_a_file,   ///< no regular file stands under the name (`kind`): nothing to edit
+        not_read,     ///< the file is there but could not be read whole: nothing to edit
     };
     Status status = Status::not_written;
     EditorCopy copy;
+    FileKind kind = FileKind::regular;  ///< for not_a_file, what stands there
 };
 
 /// Writes the UTF-8 copy of the file (of an empty text when the file does
 /// not exist; none of a file that is UTF-8 text already) beside it, under the first free one of "<file>.utf8.txt",
 /// "<file>.utf8-2.txt" and so on; a file of that name is never overwritten.
-MadeCopy make_editor_copy(std::string_view sjis_path);
+/// A file that is there but cannot be read whole, or that is no regular
+/// file, gets no copy: an empty one would let the edit replace it.
+MadeCopy make_editor_copy(std::string_view sjis_path, FileLayer& files = system_files());
 
 /// The outcome of taking an edited copy back.
 struct TakenBack {
@@ -63,16 +70,21 @@ struct TakenBack {
         not_converted,  ///< `failed_line` cannot be Shift-JIS: the file stays, the copy is kept
         not_replaced,   ///< the converted file could not be written or renamed: the copy is kept
         read_only,      ///< the file allows no writing and is not replaced: the copy is kept
+        unreadable,     ///< the copy cannot be read (no read permission, a read error): kept
+        not_a_file,     ///< no regular file stands under the copy's name now (`kind`): left so
     };
     Status status = Status::unchanged;
     int failed_line = 0;
+    FileKind kind = FileKind::regular;
 };
 
 /// Takes the edited copy back into its file, as dos/safe_replace.h replaces
 /// files (a link kept, the permission bits kept, a read-only file left
 /// alone). A file that did not exist is created only when the copy holds
-/// something.
-TakenBack take_back_editor_copy(const EditorCopy& copy);
+/// something. A copy left without any read permission is unreadable even
+/// where the system would still let the program read it (as root): its
+/// permission bits are what the editor left.
+TakenBack take_back_editor_copy(const EditorCopy& copy, FileLayer& files = system_files());
 
 /// The name of a Shift-JIS path without its directories (after its last
 /// "\\" or "/" that is not the second byte of a two-byte character).
@@ -86,6 +98,6 @@ std::string_view sjis_file_name(std::string_view sjis_path);
 bool is_utf8_text(std::string_view bytes);
 
 /// is_utf8_text of the file's bytes; false when it cannot be read.
-bool file_is_utf8_text(std::string_view sjis_path);
+bool file_is_utf8_text(std::string_view sjis_path, FileLayer& files = system_files());
 
 }  // namespace kobiran

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "dos/cp932.h"
+#include "dos/native_path.h"
+#include "faulty_files.h"
 #include "temp_dir.h"
 
 namespace kobiran {
@@ -203,6 +206,73 @@ TEST_F(EditorCopyFiles, AFileUtf8CannotHoldOrUtf8AlreadyIsHandedOverAsItIs) {
         EXPECT_FALSE(dir.exists(native(copy_name)));
         EXPECT_EQ(dir.read(native(original)), bytes);
     }
+}
+
+TEST_F(EditorCopyFiles, ACopyLeftUnreadableOrReplacedIsKeptAndTheFileStays) {
+    // What the editor leaves under the copy's name: a copy with no read
+    // permission (even where the system would let the program read it, as
+    // root), one whose reading fails in the middle, or a directory. None of
+    // them is taken for an unchanged copy and removed.
+    struct Case {
+        const char* name;
+        TakenBack::Status want;
+        FileKind kind;
+    };
+    const Case cases[] = {
+        {"no read permission", TakenBack::Status::unreadable, FileKind::regular},
+        {"a read error", TakenBack::Status::unreadable, FileKind::regular},
+        {"a directory", TakenBack::Status::not_a_file, FileKind::directory},
+    };
+    const std::string edited = "/事務\n会議室\n応接室\n倉庫\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EditorCopy copy = made_copy();
+        FaultyFiles files;
+        const std::filesystem::path copy_path = native_path(copy_name);  // in the current directory
+        if (std::string_view(c.name) == "a directory") {
+            std::filesystem::remove(copy_path);
+            std::filesystem::create_directory(copy_path);
+        } else {
+            dir.write(native(copy_name), edited);
+        }
+        if (std::string_view(c.name) == "a read error") files.fail_reads(copy_name, 5);
+        if (std::string_view(c.name) == "no read permission") {
+            std::filesystem::permissions(copy_path, std::filesystem::perms::none);
+            if ((system_files().open_for_reading(copy_name).permission_bits & 0444) != 0) {
+                std::filesystem::permissions(copy_path, std::filesystem::perms::owner_all);
+                std::filesystem::remove(copy_path);
+                continue;  // a platform without permission bits for reading
+            }
+        }
+        const TakenBack back = take_back_editor_copy(copy, files);
+        EXPECT_EQ(back.status, c.want);
+        EXPECT_EQ(back.kind, c.kind);
+        EXPECT_EQ(dir.read(native(original)), file);
+        EXPECT_TRUE(std::filesystem::exists(copy_path));
+        if (std::filesystem::is_directory(copy_path)) {
+            std::filesystem::remove(copy_path);
+        } else {
+            std::filesystem::permissions(copy_path, std::filesystem::perms::owner_all);
+            EXPECT_EQ(dir.read(native(copy_name)), edited);
+            std::filesystem::remove(copy_path);
+        }
+    }
+}
+
+TEST_F(EditorCopyFiles, AFileThatCannotBeReadGetsNoCopy) {
+    // An empty copy of a file that is there would let the edit replace the
+    // file's whole text.
+    dir.write(native(original), file);
+    FaultyFiles files;
+    files.fail_reads(original, 4);
+    EXPECT_EQ(make_editor_copy(original, files).status, MadeCopy::Status::not_read);
+    EXPECT_FALSE(dir.exists(native(copy_name)));
+    std::filesystem::remove(native_path(original));
+    std::filesystem::create_directory(native_path(original));
+    const MadeCopy made = make_editor_copy(original);
+    EXPECT_EQ(made.status, MadeCopy::Status::not_a_file);
+    EXPECT_EQ(made.kind, FileKind::directory);
+    EXPECT_FALSE(dir.exists(native(copy_name)));
 }
 
 }  // namespace

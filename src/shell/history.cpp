@@ -157,14 +157,30 @@ bool copy_history(Program& p, DosTextReader& in) {
 HistoryResult open_history_files(Program& p) {
     HistoryFile& h = p.history;
     DosTextReader& in = p.history_list.history_stream;
+    // Something other than a file under the name stops the run: it is never
+    // read, nor passed over for the data directory's history.
+    auto not_a_file = [&](const std::string& path) {
+        return HistoryResult{HistoryStatus::NotAFile,
+                             not_a_file_message(path, in.open_kind()) + "\n"};
+    };
+    // So does a file whose reading fails: it is there, but what it holds is
+    // not known.
+    auto not_read = [&](const std::string& path) {
+        return HistoryResult{HistoryStatus::ReadFailed, read_error_message(path) + "\n"};
+    };
     if (in.open_snapshot(HISTORY_NAME)) {
         h.data_dir.clear();
         h.history_path = HISTORY_NAME;
     } else {
+        if (in.open_status() == OpenStatus::not_a_file) return not_a_file(HISTORY_NAME);
+        if (in.read_failed()) return not_read(HISTORY_NAME);
         h.history_path = h.data_dir + HISTORY_NAME;
-        if (!in.open_snapshot(h.history_path))
+        if (!in.open_snapshot(h.history_path)) {
+            if (in.open_status() == OpenStatus::not_a_file) return not_a_file(h.history_path);
+            if (in.read_failed()) return not_read(h.history_path);
             return {HistoryStatus::HistoryMissing,
                     "Cannot open file: history.txt \n" + history_setup_hint()};
+        }
     }
     h.history_temp_path = c_format("%shistory.$$$", h.data_dir.c_str());
     return {};
@@ -224,9 +240,19 @@ bool write_history_file(Program& p) {
             return rewrite_failed(p, HistoryStatus::TempNotCreated,
                                   "Cannot open file: history.$$$\n");
     }
+    // Read through the run's file layer, as every file is: only a regular
+    // file, and a read error is no end of the file.
     DosTextReader in;
-    if (!in.open(h.history_path) || !copy_history(p, in))
+    in.read_through(*p.files);
+    if (!in.open(h.history_path)) {
+        if (in.open_status() == OpenStatus::not_a_file)
+            return rewrite_failed(p, HistoryStatus::NotAFile,
+                                  not_a_file_message(h.history_path, in.open_kind()) + "\n");
         return rewrite_failed(p, HistoryStatus::NotRead, "Cannot read file: history.txt\n");
+    }
+    if (!copy_history(p, in))
+        return rewrite_failed(p, HistoryStatus::ReadFailed,
+                              read_error_message(h.history_path) + "\n");
     return h.history_replacement.out().ok() ||
            rewrite_failed(p, HistoryStatus::TempNotWritten, "Cannot write file: history.$$$\n");
 }

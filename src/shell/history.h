@@ -12,9 +12,13 @@ namespace kobiran {
 /// Opens "history.txt" as the history stream (read whole at once, so that
 /// the file is not held open during the run) in the current directory
 /// (data_dir becomes "") or else as data_dir + "history.txt"; the temporary
-/// file is not made here but by the rewrite at exit. On failure:
-/// HistoryMissing with "Cannot open file: history.txt \n" and the lines of
-/// history_setup_hint (the shell then runs "pause").
+/// file is not made here but by the rewrite at exit. A name under which no
+/// regular file stands is never read and never passed over for the other
+/// place: NotAFile with "<path> is not a file (a directory)\n" and the like;
+/// nor is one whose reading fails: ReadFailed with "Cannot read file: " and
+/// the path.
+/// On failure: HistoryMissing with "Cannot open file: history.txt \n" and
+/// the lines of history_setup_hint (the shell then runs "pause").
 HistoryResult open_history_files(Program& p);
 
 /// Reads the first line of history_stream (the whole line, however long) and
@@ -56,8 +60,11 @@ DictionaryPosition dictionary_position(const DictionaryPanelState& panel,
 /// empty or a multi-line pick is active; other whole lines equal to
 /// compose_buffer are dropped (a 254-byte piece of a longer line is never a
 /// copy of the text). False, with the reason kept in rewrite_result, when
-/// "history.txt" is read-only, cannot be read back or no temporary file can
-/// be made; replace_history_file then keeps the old "history.txt".
+/// "history.txt" is read-only, cannot be opened again (NotRead) or is no
+/// regular file now (NotAFile), a read fails in the middle of it
+/// (ReadFailed, "Cannot read file: " and its path), or no temporary file can
+/// be made; replace_history_file then keeps the old "history.txt". The file
+/// is read through the run's file layer.
 bool write_history_file(Program& p);
 
 /// Closes history_stream, commits the temporary file to the disk, only

@@ -23,7 +23,9 @@ enum class HistoryStatus {
     TempNotWritten,   // the temporary file could not be written completely
     NotReplaced,      // the temporary file could not be renamed to "history.txt"
     ReadOnly,         // "history.txt" allows no writing: it is not replaced
-    NotRead,          // "history.txt" could not be read back for the rewrite
+    NotRead,          // "history.txt" could not be opened again for the rewrite
+    NotAFile,         // a directory, a FIFO or a device stands under the name
+    ReadFailed,       // a read of "history.txt" failed in the middle of the file
 };
 
 /// The outcome of an operation on the history file and, on failure, the

@@ -9,6 +9,7 @@
 #include "dos/cp932.h"
 #include "full_disk.h"
 #include "shell/history.h"
+#include "faulty_files.h"
 #include "shell/history_fixture.h"
 #include "shell/settings_line.h"
 
@@ -231,7 +232,7 @@ TEST_F(HistoryTest, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(names_in(dir), std::vector<std::string>{"history.txt"});
 }
 
-TEST_F(HistoryTest, AnUnreadableOldFileIsNotReplaced) {
+TEST_F(HistoryTest, AnOldFileThatIsNoFileNowIsNotReplaced) {
     const std::string old = dos_file({EXAMPLE_LINE, "old"});
     dir.write("history.txt", old);
     start();
@@ -243,9 +244,31 @@ TEST_F(HistoryTest, AnUnreadableOldFileIsNotReplaced) {
     std::filesystem::create_directory(dir.path() / "history.txt");
     EXPECT_FALSE(write_history_file(p));
     const HistoryResult result = replace_history_file(p);
-    EXPECT_EQ(result.status, HistoryStatus::NotRead);
-    EXPECT_EQ(result.message, "Cannot read file: history.txt\n");
+    EXPECT_EQ(result.status, HistoryStatus::NotAFile);
+    EXPECT_EQ(result.message, "history.txt is not a file (a directory)\n");
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "history.txt"));
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{"history.txt"});
+}
+
+TEST_F(HistoryTest, AReadErrorInTheOldFileIsNoEndOfIt) {
+    // The rewrite reads "history.txt" again through the run's file layer: a
+    // read error in the middle keeps the old file whole, instead of a new
+    // one cut short there.
+    std::vector<std::string> lines = {EXAMPLE_LINE};
+    for (int i = 0; i < 40; ++i) lines.push_back("line " + std::to_string(i));
+    const std::string old = dos_file(lines);
+    dir.write("history.txt", old);
+    start();
+    compose("new");
+    FaultyFiles files;
+    files.fail_reads("history.txt", static_cast<std::int64_t>(old.find("line 30")));
+    p.read_files_through(files);
+    EXPECT_FALSE(write_history_file(p));
+    const HistoryResult result = replace_history_file(p);
+    EXPECT_EQ(result.status, HistoryStatus::ReadFailed);
+    EXPECT_EQ(result.message, "Cannot read file: history.txt\n");
+    EXPECT_GE(files.failures_of("history.txt"), 1);
+    EXPECT_EQ(dir.read("history.txt"), old);
     EXPECT_EQ(names_in(dir), std::vector<std::string>{"history.txt"});
 }
 

@@ -1,6 +1,7 @@
 #include "shell/run.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "compose/dictionary_panels.h"
@@ -23,7 +24,13 @@ constexpr int EXIT_FAILURE_STATUS = 1;
 /// Row 24, between the start-up notice and the page indicator: the CAD left
 /// no interchange file here, so the text cannot be placed.
 constexpr int MISSING_FILE_NOTICE_COLUMN = 31;
-constexpr const char* MISSING_FILE_NOTICE = "\x1b[0;31mNo jwc_temp.txt: nothing can be placed\x1b[0m";
+constexpr const char* MISSING_FILE_NOTICE = "No jwc_temp.txt: nothing can be placed";
+/// The other notices of the interchange file, in the same place and colour.
+constexpr const char* NO_REQUEST_NOTICE = "jwc_temp.txt holds no request of the CAD";
+constexpr const char* REFUSED_NOTICE = "Cannot open file: jwc_temp.txt";
+constexpr const char* NOTICE_COLOUR = "\x1b[0;31m";
+constexpr const char* NOTICE_END = "\x1b[0m";
+constexpr std::size_t NOTICE_ROOM = PAGE_INDICATOR_COLUMN - MISSING_FILE_NOTICE_COLUMN;
 constexpr const char* CONSOLE_REFUSED_MESSAGE =
     "KOBIRAN cannot take over the terminal: its modes cannot be saved to be put back.\n";
 
@@ -63,25 +70,52 @@ HistoryResult start_history(Program& p) {
 }
 
 /// The early exits of start-up: the console is put back first, so that the
-/// message lands on the user's own screen; "history.txt" found nowhere is
-/// followed by the pause. No file has been touched.
+/// message lands on the user's own screen; a history file that cannot be
+/// used (found nowhere, not a file, not readable) is followed by the pause,
+/// so the user can read why. No file has been touched.
 int end_early(Program& p, const HistoryResult& failure, const RunEnvironment& env) {
     show_cursor(p.con);
     restore_function_keys(p.con);
     std::fputs(failure.message.c_str(), env.error_stream);
     std::fflush(env.error_stream);
-    if (failure.status == HistoryStatus::HistoryMissing && env.pause) env.pause();
+    const bool unusable = failure.status == HistoryStatus::HistoryMissing ||
+                          failure.status == HistoryStatus::NotAFile ||
+                          failure.status == HistoryStatus::ReadFailed;
+    if (unusable && env.pause) env.pause();
     return EXIT_FAILURE_STATUS;
 }
 
+/// The notice of the bottom row for what the interchange file holds; empty
+/// for a request of the CAD.
+std::string interchange_notice(const InterchangeCheck& check) {
+    switch (check.state) {
+        case InterchangeState::request:
+            return "";
+        case InterchangeState::missing:
+            return MISSING_FILE_NOTICE;
+        case InterchangeState::no_request:
+            return NO_REQUEST_NOTICE;
+        case InterchangeState::not_a_file:
+            return not_a_file_message("jwc_temp.txt", check.kind);
+        case InterchangeState::refused:
+            return REFUSED_NOTICE;
+        case InterchangeState::read_failed:
+            return read_error_message("jwc_temp.txt");
+    }
+    return "";
+}
+
 /// Says on the bottom row, before anything is composed, that the working
-/// directory holds no interchange file (the run goes on; its end reports the
-/// file as it would without the notice). The caller positions the focus
-/// afterwards.
-void show_missing_interchange_notice(Program& p) {
-    if (interchange_file_readable("")) return;
+/// directory holds no request of the CAD: no interchange file, one without
+/// any request record (an earlier answer), or something that cannot be read
+/// as one. The run goes on; its end reports the file as it would without
+/// the notice. The caller positions the focus afterwards.
+void show_interchange_notice(Program& p) {
+    std::string notice = interchange_notice(check_interchange_file("", *p.files));
+    if (notice.empty()) return;
+    if (notice.size() > NOTICE_ROOM) notice.resize(NOTICE_ROOM);
     locate(p.con, MISSING_FILE_NOTICE_COLUMN, NOTICE_ROW);
-    put_text(p.con, MISSING_FILE_NOTICE);
+    put_text(p.con, NOTICE_COLOUR + notice + NOTICE_END);
 }
 
 /// The view the user starts in, after the top lines are drawn: with
@@ -109,9 +143,9 @@ void restore_console(Program& p) {
     restore_function_keys(p.con);
 }
 
-/// The output pass on the composed text (which now ends in
-/// the line feed the rewrite appended) or on the picked rows.
-int place_text(const Program& p, std::FILE* error_stream) {
+/// What the output pass places: the composed text (which now ends in the
+/// line feed the rewrite appended) or the picked rows.
+OutputPassInput text_to_place(Program& p) {
     OutputPassInput input;
     input.directory = "";  // the interchange file is the current directory's
     input.composed_text = std::string_view(p.text.compose_buffer.data());
@@ -119,7 +153,13 @@ int place_text(const Program& p, std::FILE* error_stream) {
     input.text_line_count = p.map.text_line_count;
     input.settings = p.settings;
     input.leader_snap = p.remembered.leader_snap;
-    return run_output_pass(input, error_stream);
+    input.files = p.files;
+    return input;
+}
+
+void report(const RunEnvironment& env, const std::string& message) {
+    std::fputs(message.c_str(), env.error_stream);
+    std::fflush(env.error_stream);
 }
 
 /// The output pass on an empty text: the CAD gets a complete answer that
@@ -131,37 +171,53 @@ int place_nothing(const Program& p, std::FILE* error_stream) {
     input.text_line_count = 0;
     input.settings = p.settings;
     input.leader_snap = p.remembered.leader_snap;
+    input.files = p.files;
     return run_output_pass(input, error_stream);
 }
 
-/// The end of the run with the console put back: the history file replaced,
-/// then the text placed. A history file that could not be replaced is
+/// The end of the run with the console put back: the CAD's request read,
+/// the history file replaced, then the text placed. A history file or an
+/// interchange file that could not be read to its end (a read error in the
+/// middle) keeps both files as they were: the message names the file, and
+/// the run ends with status 1. A history file that could not be replaced is
 /// reported, and the output pass still runs, so the CAD gets its answer; the
 /// run then ends with status 1.
-int finish_files(Program& p, const RunEnvironment& env) {
+int finish_files(Program& p, const RunEnvironment& env, bool history_read) {
     close_dictionary(p.dictionary_panel.dictionary);
-    const HistoryResult replaced = replace_history_file(p);
-    if (!replaced.ok()) {
-        std::fputs(replaced.message.c_str(), env.error_stream);
-        std::fflush(env.error_stream);
+    const OutputPassInput input = text_to_place(p);
+    const InterchangeRequest request = read_interchange_request(input);
+    const bool request_read = request.status != InterchangeRequest::Status::read_failed;
+    if (!history_read || !request_read) {
+        abandon_history_files(p);
+        if (!history_read) report(env, p.history.rewrite_result.message);
+        if (!request_read) answer_interchange_request(request, input, env.error_stream);
+        return EXIT_FAILURE_STATUS;
     }
-    const int status = place_text(p, env.error_stream);
+    const HistoryResult replaced = replace_history_file(p);
+    if (!replaced.ok()) report(env, replaced.message);
+    const int status = answer_interchange_request(request, input, env.error_stream);
     return replaced.ok() ? status : EXIT_FAILURE_STATUS;
 }
 
-/// The interactive phase and the rewrite of the history file. Returns the
-/// signal of a cancel that came before the rewrite was complete, 0 when none
-/// did.
-int run_until_finished(Program& p) {
+/// How the interactive phase ended.
+struct Finished {
+    int cancel_signal = 0;     ///< a cancel that came before the rewrite was complete
+    bool history_read = true;  ///< false: a read error in the old history file
+};
+
+/// The interactive phase and the rewrite of the history file.
+Finished run_until_finished(Program& p) {
     try {
         run_main_loop(p);
     } catch (const RunCancelled& cancel) {
-        return cancel.signal;
+        return {cancel.signal, true};
     }
-    // A history file that cannot be read back keeps its old contents: the
-    // replace then reports the incomplete temporary file.
+    // A history file that cannot be rewritten keeps its old contents: the
+    // replace then reports why; a read error in it keeps the interchange
+    // file too.
     write_history_file(p);
-    return p.con.device.cancel_signal();
+    const bool read = p.history.rewrite_result.status != HistoryStatus::ReadFailed;
+    return {p.con.device.cancel_signal(), read};
 }
 
 /// The end of a run with the given exit status: a cancel that has come
@@ -199,18 +255,19 @@ int run_kobiran(ConsoleDevice& console, const RunEnvironment& env) {
                                           : system_command_interpreter();
     const auto program = std::make_unique<Program>(console, interpreter);
     Program& p = *program;
+    if (env.files != nullptr) p.read_files_through(*env.files);
 
     if (!prepare_console(p)) return refuse_console(env);
     const HistoryResult started = start_history(p);
     if (!started.ok()) return end_run(p, env, end_early(p, started, env));
     redraw_top_lines(p.con, p.settings, p.text);
-    show_missing_interchange_notice(p);
+    show_interchange_notice(p);
     show_start_view(p);
 
-    const int cancelled = run_until_finished(p);
-    if (cancelled != 0) return cancel_run(p, env, cancelled);
+    const Finished finished = run_until_finished(p);
+    if (finished.cancel_signal != 0) return cancel_run(p, env, finished.cancel_signal);
     restore_console(p);
-    return end_run(p, env, finish_files(p, env));
+    return end_run(p, env, finish_files(p, env, finished.history_read));
 }
 
 }  // namespace kobiran

@@ -6,6 +6,7 @@
 
 #include "console/console_device.h"
 #include "dos/command_interpreter.h"
+#include "dos/readable_file.h"
 
 namespace kobiran {
 
@@ -23,6 +24,8 @@ struct RunEnvironment {
     /// The command interpreter the editors run through; nullptr: the
     /// system's own.
     CommandInterpreter* command_interpreter = nullptr;
+    /// The layer the run reads its files through; nullptr: the system's.
+    FileLayer* files = nullptr;
 };
 
 /// Prepares the console and the screen, runs the main loop until the user

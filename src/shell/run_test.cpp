@@ -18,6 +18,7 @@
 #include "captured_stream.h"
 #include "fake_command_interpreter.h"
 #include "fake_console.h"
+#include "faulty_files.h"
 #include "shell/history_fixture.h"
 #include "shell/setup_hint.h"
 #include "temp_dir.h"
@@ -83,9 +84,12 @@ struct Session {
     bool ended_while_redefined = false;
     std::string records_at_end;         // jwc_temp.txt when it asked
 
+    FaultyFiles files;  // the system's files, with the faults a test sets
+
     int run() {
         RunEnvironment env;
         env.command_interpreter = &interpreter;
+        env.files = &files;
         env.error_stream = errors.stream();
         env.pause = [this] {
             ++pauses;
@@ -359,6 +363,97 @@ TEST_F(RunTest, AHistoryFileThatCannotBeRewrittenStillGivesTheCadItsAnswer) {
     EXPECT_EQ(dir.read("history.txt"), history);
     EXPECT_EQ(dir.read("jwc_temp.txt"), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "窓") + RESTORE_BLOCK);
     fs::permissions(dir.path() / "history.txt", fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST_F(RunTest, AHistoryNameThatIsNoFileStopsTheRunBeforeAnythingIsWritten) {
+    // A directory under the history file's name is neither read as an empty
+    // history nor passed over for the data directory's history.
+    fs::create_directory(dir.path() / "history.txt");
+    const std::string other = sjis(dos_file({DEFAULT_LINE}));
+    if (data.usable()) {
+        fs::create_directories(data_dir());
+        std::FILE* f = std::fopen((data_dir() / "history.txt").string().c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(other.data(), 1, other.size(), f);
+        std::fclose(f);
+    }
+    dir.write("jwc_temp.txt", CAD_FILE);
+    console.type_utf8("窓");
+    console.press(KEY_ENTER);
+
+    EXPECT_EQ(s.run(), 1);
+    EXPECT_EQ(s.errors.text(), "history.txt is not a file (a directory)\n");
+    EXPECT_FALSE(s.errors.written_while_redefined());
+    EXPECT_EQ(s.pauses, 1);
+    EXPECT_FALSE(console.redefined());
+    EXPECT_TRUE(fs::is_directory(dir.path() / "history.txt"));
+    EXPECT_EQ(files_here(), (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
+    EXPECT_EQ(dir.read("jwc_temp.txt"), CAD_FILE);
+    if (data.usable()) {
+        EXPECT_EQ(read_file(data_dir() / "history.txt"), other);
+        EXPECT_FALSE(fs::exists(data_dir() / "history.$$$"));
+    }
+}
+
+struct ReadErrorCase {
+    const char* name;
+    const char* file;    // the file whose reading fails
+    const char* marker;  // the fault sits at the start of this text in it
+    int from_open;       // the opening of the file from which its reading fails
+    std::string message;
+};
+
+TEST_F(RunTest, AReadErrorInTheMiddleOfAnInputFileKeepsBothFiles) {
+    // A history file longer than a page with a read error past the first
+    // page, when it is read at start-up or read again at the end, and one in
+    // the CAD's request after its first records: none is taken for the end
+    // of the file.
+    std::vector<std::string> lines = {DEFAULT_LINE};
+    for (int i = 1; i <= 30; ++i) lines.push_back("窓" + std::to_string(i));
+    const std::string history = sjis(dos_file(lines));
+    const ReadErrorCase cases[] = {
+        {"history.txt at start-up", "history.txt", "25", 1, "Cannot read file: history.txt\n"},
+        {"history.txt read again at the end", "history.txt", "25", 2,
+         "Cannot read file: history.txt\n"},
+        {"jwc_temp.txt", "jwc_temp.txt", "hp1", 1, "Cannot read file: jwc_temp.txt\n"},
+    };
+    for (const ReadErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session run;
+        dir.write("history.txt", history);
+        dir.write("jwc_temp.txt", CAD_FILE);
+        const std::string bytes = dir.read(c.file);
+        const std::size_t at = bytes.find(c.marker);
+        ASSERT_NE(at, std::string::npos);
+        run.files.fail_reads(c.file, static_cast<std::int64_t>(at), c.from_open);
+        run.console.type_utf8("扉");
+        run.console.press(KEY_ENTER);
+
+        EXPECT_EQ(run.run(), 1);
+        EXPECT_GE(run.files.failures_of(c.file), 1);
+        EXPECT_EQ(run.errors.text(), c.message);
+        EXPECT_FALSE(run.errors.written_while_redefined());
+        EXPECT_EQ(dir.read("history.txt"), history);
+        EXPECT_EQ(dir.read("jwc_temp.txt"), CAD_FILE);
+        EXPECT_EQ(files_here(), (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
+    }
+}
+
+TEST_F(RunTest, AHistoryFileWhoseSettingsLineCannotBeReadStopsTheRun) {
+    const std::string history = sjis(dos_file({DEFAULT_LINE, "窓"}));
+    dir.write("history.txt", history);
+    dir.write("jwc_temp.txt", CAD_FILE);
+    s.files.fail_reads("history.txt", 0);
+    console.press(KEY_ESC);
+
+    EXPECT_EQ(s.run(), 1);
+    EXPECT_EQ(s.errors.text(), "Cannot read file: history.txt\n");
+    EXPECT_FALSE(s.errors.written_while_redefined());
+    EXPECT_EQ(s.pauses, 1);
+    EXPECT_FALSE(console.redefined());
+    EXPECT_EQ(dir.read("history.txt"), history);
+    EXPECT_EQ(dir.read("jwc_temp.txt"), CAD_FILE);
+    EXPECT_EQ(files_here(), (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
 }
 
 TEST_F(RunTest, AFailedOutputPassEndsWithStatusOneAfterTheHistoryWasWritten) {

@@ -46,8 +46,8 @@ bool path_names(std::string_view sjis_path, std::string_view name) {
     return before == '\\' || before == '/';
 }
 
-void FaultyFiles::fail_reads(std::string name, std::int64_t byte) {
-    faults_.push_back({std::move(name), byte, std::make_shared<int>(0)});
+void FaultyFiles::fail_reads(std::string name, std::int64_t byte, int from_open) {
+    faults_.push_back({std::move(name), byte, std::make_shared<int>(0), from_open});
 }
 
 void FaultyFiles::clear() { faults_.clear(); }
@@ -78,7 +78,7 @@ OpenedFile FaultyFiles::open_for_reading(std::string_view sjis_path) {
     OpenedFile opened = system_files().open_for_reading(sjis_path);
     if (!opened.ok()) return opened;
     for (Fault& fault : faults_) {
-        if (!path_names(sjis_path, fault.name)) continue;
+        if (!path_names(sjis_path, fault.name) || count->opens < fault.from_open) continue;
         opened.file = std::make_unique<FailingFile>(std::move(opened.file), fault.byte, fault.failures);
         break;
     }

@@ -18,8 +18,10 @@ class FaultyFiles final : public FileLayer {
     /// Every file whose Shift-JIS path ends with `name` (a whole name: after
     /// a "\\" or "/", or the whole path) reads its bytes before `byte`; the
     /// read that would reach `byte` fails, and so does every later one until
-    /// the file is sought back before it.
-    void fail_reads(std::string name, std::int64_t byte);
+    /// the file is sought back before it. With `from_open` above 1 the
+    /// openings of the file before that one read without faults (a file
+    /// that fails only when it is read again).
+    void fail_reads(std::string name, std::int64_t byte, int from_open = 1);
     /// No faults any more.
     void clear();
     /// How many times a file of that name was opened for reading.
@@ -34,6 +36,7 @@ class FaultyFiles final : public FileLayer {
         std::string name;
         std::int64_t byte = 0;
         std::shared_ptr<int> failures;
+        int from_open = 1;
     };
     struct Count {
         std::string name;
