@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@
 #include "cad/cad_summary.h"
 #include "cad_fixture.h"
 #include "dos/cp932.h"
+#include "shell_command.h"
+#include "temp_dir.h"
 
 namespace kobiran {
 namespace {
@@ -144,6 +147,42 @@ TEST(CadSummary, SaysWhatTheAnswerPlaces) {
     }
     EXPECT_EQ(summarise_answer(DEMO_REQUEST, DEMO_REQUEST),
               "jwc_temp.txt is as the CAD wrote it: KOBIRAN answered nothing.\n");
+}
+
+// The built stand-in with another program for KOBIRAN, through the shell as
+// a user types it (on Windows cmd.exe, the wide command line and
+// CreateProcessW): the child runs in the drawing's directory with its
+// arguments whole, its answer is read back, and its exit status is the
+// stand-in's. The child is the dictionary checker, which turns a UTF-8 text
+// into the Shift-JIS answer in jwc_temp.txt.
+TEST(CadStandInTool, StartsItsChildInTheDrawingsDirectoryAndWaitsForIt) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / std::filesystem::path(u8"図面 1"));
+    dir.write("図面 1/答 え.txt", "ch 0 0 1000 0 \"会議\n");
+    const std::string drawing = dir.file("図面 1");
+    const std::string out = dir.file("stdout");
+    const std::string cad = shell_quote(KOBIRAN_TOOL_kobiran_cad) + " -C " + shell_quote(drawing) +
+                            " --no-preview -- " + shell_quote(KOBIRAN_TOOL_kobiran_dict_check);
+    EXPECT_EQ(run_shell_command(cad + " --to-shift-jis " + shell_quote("答 え.txt") + " jwc_temp.txt >" +
+                                shell_quote(out) + " 2>&1"),
+              0)
+        << dir.read("stdout");
+    EXPECT_EQ(dir.read("図面 1/jwc_temp.txt"), "ch 0 0 1000 0 \"\x89\xEF\x8B\x63\r\n");
+    EXPECT_EQ(dir.read("図面 1/jwc_request.txt"), DEMO_REQUEST);
+    const std::string said = dir.read("stdout");
+    EXPECT_NE(said.find("kobiran_cad: KOBIRAN ended with status 0."), std::string::npos) << said;
+    EXPECT_NE(said.find("text \"会議\""), std::string::npos) << said;
+
+    // A child that ends with status 2 (a wrong command line): the same status.
+    EXPECT_EQ(run_shell_command(cad + " >" + shell_quote(out) + " 2>&1"), 2) << dir.read("stdout");
+    EXPECT_NE(dir.read("stdout").find("kobiran_cad: KOBIRAN ended with status 2."), std::string::npos)
+        << dir.read("stdout");
+    // A child that is not there.
+    EXPECT_EQ(run_shell_command(shell_quote(KOBIRAN_TOOL_kobiran_cad) + " -C " + shell_quote(drawing) +
+                                " -- " + shell_quote(dir.file("none")) + " >" + shell_quote(out) + " 2>&1"),
+              1);
+    EXPECT_NE(dir.read("stdout").find("kobiran_cad: cannot start " + dir.file("none")), std::string::npos)
+        << dir.read("stdout");
 }
 
 }  // namespace

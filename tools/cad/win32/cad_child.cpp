@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 #include "dos/unicode.h"
@@ -112,7 +113,16 @@ ChildEnd run_and_wait(const std::vector<std::string>& command) {
 }
 
 std::string how_it_ended(const ChildEnd& end) {
-    return "KOBIRAN ended with status " + std::to_string(end.code) + ".";
+    // The status of a program ended by the console's Ctrl+C (or one that
+    // ends itself so, as KOBIRAN does on a cancel): STATUS_CONTROL_C_EXIT.
+    const auto code = static_cast<DWORD>(end.code);
+    if (code == 0xC000013AUL) return "KOBIRAN was ended by Ctrl+C (cancelled).";
+    if (code >= 0xC0000000UL) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code));
+        return std::string("KOBIRAN ended with status ") + hex + ".";
+    }
+    return "KOBIRAN ended with status " + std::to_string(code) + ".";
 }
 
 }  // namespace kobiran
