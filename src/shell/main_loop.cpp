@@ -104,14 +104,21 @@ void run_main_loop(Program& p) {
         if (step == FilterStep::TOOK_KEY) continue;
         // A search may end with another key, left in current_key for the
         // steps below to dispatch as if it had just been read.
+        bool searched = false;
         if (p.con.current_key == KEY_CTRL_DOWN) {
             on_ctrl_down(p, SEARCH_ALL);
             typed = 0;
+            searched = true;
         }
         if (p.con.current_key == KEY_CTRL_PGDN) {
             on_ctrl_down(p, SEARCH_COUNTED);
             typed = 0;
+            searched = true;
         }
+        // Tab or f.2 that ended a search at a find opens the filter there,
+        // as it does on any item; the table below has no row for them.
+        if (searched && !filter.on && filter_before_key(p, filter) == FilterStep::TOOK_KEY)
+            continue;
         if (p.con.current_key == KEY_ESC) return;
         if (p.con.current_key == KEY_ENTER) {
             if (on_enter(p) != 0) return;

@@ -168,5 +168,43 @@ TEST_F(FilterRun, TabF2AndEscLeaveTheFilterWithThePanelsAsTheyWere) {
               "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "窓ｶｲｷﾞｼﾂ") + RESTORE_BLOCK);
 }
 
+TEST_F(FilterRun, TabAtAStopOfTheSearchOpensTheFilterThereAndTabLeavesItAtTheFind) {
+    auto term = start_ready();
+    ASSERT_TRUE(term->send("大会"));
+    ASSERT_TRUE(term->wait_for_text("文字入力：大会")) << term->screen_text();
+    // CTRL + Down: the search stops on 大会議室, か's third row, with a beep.
+    ASSERT_TRUE(term->press(TerminalKey::DOWN, MOD_CTRL));
+    ASSERT_TRUE(term->wait_for([&] {
+        return term->text(11, 6, 8) == "大会議室" &&
+               term->attributes(11, 6).background.index == GREEN && term->bell_count() == 1 &&
+               term->text(72, 24, 6) == " 1/60 ";
+    })) << term->screen_text();
+    std::vector<std::string> at_the_find;
+    for (int row = 4; row <= 24; ++row) at_the_find.push_back(term->row_text(row));
+
+    // Tab ends the search and, as on any item, opens the filter for the text.
+    ASSERT_TRUE(term->press(TerminalKey::TAB));
+    ASSERT_TRUE(term->wait_for([&] {
+        return term->contains("Filter: 1 hits  1/1") && term->cursor_visible() &&
+               term->cursor_row() == 3;
+    })) << term->screen_text();
+    EXPECT_EQ(term->text(11, 4, 8), "大会議室");
+    EXPECT_EQ(term->text(69, 4, 9), "  か/会議");
+    EXPECT_EQ(term->bell_count(), 1);
+
+    // Tab leaves it: the find on the screen and under the focus again.
+    ASSERT_TRUE(term->press(TerminalKey::TAB));
+    ASSERT_TRUE(term->wait_for([&] {
+        for (int row = 4; row <= 24; ++row)
+            if (term->row_text(row) != at_the_find[static_cast<std::size_t>(row - 4)])
+                return false;
+        return term->attributes(11, 6).background.index == GREEN && !term->cursor_visible();
+    })) << term->screen_text();
+    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(exits_with(*term, 0));
+    EXPECT_EQ(records(),
+              "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "大会大会議室") + RESTORE_BLOCK);
+}
+
 }  // namespace
 }  // namespace kobiran::e2e
