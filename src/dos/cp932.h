@@ -1,6 +1,6 @@
 #pragma once
 // Conversion between the program's Shift-JIS text (code page 932, with the
-// NEC row-13 specials) and UTF-8, through the platform's converter.
+// NEC row-13 specials) and UTF-8, as the platform's converter has it.
 #include <cstddef>
 #include <string>
 #include <string_view>

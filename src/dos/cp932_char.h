@@ -1,7 +1,7 @@
 #pragma once
-// One character through the platform's converter (iconv on POSIX, the code
-// page functions on Windows): the part of dos/cp932.h that differs by
-// platform.
+// One character as the platform's converter has it (on POSIX iconv's answers
+// in tables written at build time, on Windows the code page functions): the
+// part of dos/cp932.h that differs by platform.
 #include <string>
 #include <string_view>
 
