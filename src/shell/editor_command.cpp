@@ -78,6 +78,9 @@ std::string taken_back_message(const TakenBack& back, const EditorCopy& copy) {
                    std::string(EDIT_KEPT_READ_ONLY);
         case TakenBack::Status::unreadable:
             return kept + std::string(EDIT_KEPT_UNREADABLE);
+        case TakenBack::Status::changed:
+            return kept + ": " + std::string(sjis_file_name(copy.original)) +
+                   std::string(EDIT_KEPT_CHANGED);
         case TakenBack::Status::not_a_file:
             return not_a_file_message(sjis_file_name(copy.copy), back.kind) + ": " +
                    std::string(sjis_file_name(copy.original)) + std::string(EDIT_KEPT_NOT_REPLACED);
@@ -161,10 +164,19 @@ std::string run_editor(Program& p, int mode, const std::vector<std::string>& sji
                                     : utf8_to_cp932(choice.command);
     std::string message;
     if (!result.started) message = std::string(EDITOR_NOT_STARTED) + program;
+    // The history file is shared by the runs of its data directory: its edit
+    // goes back under the lock their rewrites at exit hold, so that it is
+    // checked against, and replaces, the file as another run may just have
+    // left it. A cancel while waiting leaves the file and the copy as they are.
+    const bool shared = mode == EDITOR_EDIT_HISTORY && !copies.empty();
+    const bool locked = shared && lock_history_file(p.history, p.con);
     for (const EditorCopy& copy : copies) {
-        const std::string said = taken_back_message(take_back_editor_copy(copy, *p.files), copy);
+        const TakenBack back = !shared || locked ? take_back_editor_copy(copy, *p.files)
+                                                 : TakenBack{TakenBack::Status::not_replaced};
+        const std::string said = taken_back_message(back, copy);
         if (message.empty()) message = said;
     }
+    if (locked) unlock_history_file(p.history);
     // What the editor left: a history file in UTF-8 (which is read as
     // Shift-JIS; a dictionary in UTF-8 is read as UTF-8), or an editor that
     // crashed or was killed (its file is read as it is).

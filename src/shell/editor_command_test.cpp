@@ -325,6 +325,44 @@ TEST_F(EditorTest, AHostileEditorOnTheHistoryFileIsToldAndTheFileShownAsItIs) {
     }
 }
 
+TEST_F(EditorTest, TheHistoryEditedInItsUtf8CopyReplacesTheFileOnlyIfNoRunChangedItMeanwhile) {
+    const std::string settings = "#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e0 0 0 4 4 4 0 0 0";
+    // Another run ends while the editor runs: its text goes on top.
+    const std::string other_run = sjis_dos_file({settings, "扉", "窓", "床"});
+    const std::string edited = settings + "\n窓\n天井\n";
+    for (const bool another_run_ended : {false, true}) {
+        SCOPED_TRACE(another_run_ended ? "another run ended meanwhile" : "no other run");
+        open_history_lines({"窓", "床"});
+        interpreter.programs = {"vi"};  // EDIT.COM, the registered editor, is not there
+        interpreter.command_lines.clear();
+        interpreter.command = [&](std::string_view) {
+            EXPECT_EQ(dir.read("history.txt.utf8.txt"), settings + "\n窓\n床\n");
+            dir.write("history.txt.utf8.txt", edited);
+            if (another_run_ended) dir.write("history.txt", other_run);
+            return CommandResult{true, 0};
+        };
+        editor_command(p, EDITOR_EDIT_HISTORY);
+
+        EXPECT_EQ(interpreter.command_lines, std::vector<std::string>{"vi 'history.txt.utf8.txt'"});
+        if (another_run_ended) {
+            // Nothing lost: the other run's file as it left it, the edit in the copy.
+            EXPECT_EQ(dir.read("history.txt"), other_run);
+            EXPECT_EQ(dir.read("history.txt.utf8.txt"), edited);
+            EXPECT_EQ(message_row(), "Edit kept in history.txt.utf8.txt: history.txt changed meanwhile");
+            EXPECT_EQ(list_row(0), "扉");
+            std::filesystem::remove(dir.path() / "history.txt.utf8.txt");
+        } else {
+            EXPECT_EQ(dir.read("history.txt"), sjis_dos_file({settings, "窓", "天井"}));
+            EXPECT_FALSE(dir.exists("history.txt.utf8.txt"));
+            EXPECT_EQ(message_row(), "");
+            EXPECT_EQ(list_row(1), "天井");
+        }
+        // The lock of the history file is let go for the rewrite at exit.
+        EXPECT_FALSE(p.history.history_lock.locked());
+        EXPECT_FALSE(dir.exists("history.txt.lock"));
+    }
+}
+
 TEST_F(EditorTest, AHistoryFileThatCannotBeOpenedAgainLeavesAnEmptyListAndItsOldSelf) {
     open_history_lines({"窓", "床"});
     interpreter.programs = {"VZ"};

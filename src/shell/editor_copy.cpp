@@ -117,6 +117,7 @@ MadeCopy make_editor_copy(std::string_view sjis_path, FileLayer& files) {
         return made;
     }
     made.copy.original_existed = original.ok();
+    made.copy.original_bytes = original.bytes;
     // A file that is UTF-8 already is read as UTF-8: the editor gets it as it is.
     if (original.ok() && is_utf8_text(original.bytes)) {
         made.status = MadeCopy::Status::as_it_is;
@@ -159,6 +160,17 @@ TakenBack take_back_editor_copy(const EditorCopy& copy, FileLayer& files) {
     if (!copy.original_existed && sjis.text.empty()) {
         delete_file(copy.copy);
         return {TakenBack::Status::unchanged, 0};
+    }
+    // What the file holds now: a change made meanwhile wins over the edit,
+    // which stays in the copy.
+    const FileBytes now = read_whole_file(files, copy.original);
+    if (now.status == OpenStatus::missing) {
+        if (copy.original_existed) return {TakenBack::Status::changed, 0};
+    } else if (!now.ok()) {
+        if (now.status == OpenStatus::not_a_file) return {TakenBack::Status::changed, 0};
+        return {TakenBack::Status::not_replaced, 0};
+    } else if (!copy.original_existed || now.bytes != copy.original_bytes) {
+        return {TakenBack::Status::changed, 0};
     }
     FileReplacement replacement;
     const ReplaceStatus created = replacement.create(copy.original, sjis_file_name(temp_name));

@@ -38,6 +38,7 @@ struct EditorCopy {
     std::string copy;      ///< its UTF-8 copy beside it
     std::string written;   ///< the copy's bytes as they were written
     bool original_existed = false;
+    std::string original_bytes;  ///< the file's bytes the copy was made from
 };
 
 /// The outcome of making a copy.
@@ -72,6 +73,8 @@ struct TakenBack {
         read_only,      ///< the file allows no writing and is not replaced: the copy is kept
         unreadable,     ///< the copy cannot be read (no read permission, a read error): kept
         not_a_file,     ///< no regular file stands under the copy's name now (`kind`): left so
+        changed,        ///< the file no longer holds what the copy was made from (another
+                        ///< run or user changed it meanwhile): it stays so, the copy is kept
     };
     Status status = Status::unchanged;
     int failed_line = 0;
@@ -81,7 +84,9 @@ struct TakenBack {
 /// Takes the edited copy back into its file, as dos/safe_replace.h replaces
 /// files (a link kept, the permission bits kept, a read-only file left
 /// alone). A file that did not exist is created only when the copy holds
-/// something. A copy left without any read permission is unreadable even
+/// something. The file is replaced only while it still holds the bytes the
+/// copy was made from (or is still missing when it was): a change made to it
+/// meanwhile is never lost to the edit, which then stays in the copy. A copy left without any read permission is unreadable even
 /// where the system would still let the program read it (as root): its
 /// permission bits are what the editor left.
 TakenBack take_back_editor_copy(const EditorCopy& copy, FileLayer& files = system_files());

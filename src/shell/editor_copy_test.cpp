@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "dos/cp932.h"
@@ -256,6 +257,50 @@ TEST_F(EditorCopyFiles, ACopyLeftUnreadableOrReplacedIsKeptAndTheFileStays) {
             EXPECT_EQ(dir.read(native(copy_name)), edited);
             std::filesystem::remove(copy_path);
         }
+    }
+}
+
+TEST_F(EditorCopyFiles, AFileChangedWhileTheEditorRanStaysAsItWasLeftAndTheCopyIsKept) {
+    // Another run or user changes the file meanwhile: its change is kept,
+    // the edit stays in the copy; a file read back unchanged is replaced.
+    struct Case {
+        const char* name;
+        bool existed;                   // the file was there when the copy was made
+        std::optional<std::string> now;  // the file when the edit comes back; nullopt: gone
+        TakenBack::Status want;
+    };
+    const std::string other = sjis("/事務\r\n社長室\r\n会議室\r\n倉庫\r\n");
+    const Case cases[] = {
+        {"rewritten by another run", true, other, TakenBack::Status::changed},
+        {"one byte more", true, file + "\r\n", TakenBack::Status::changed},
+        {"removed", true, std::nullopt, TakenBack::Status::changed},
+        {"made while it was missing", false, other, TakenBack::Status::changed},
+        {"the same bytes written again", true, file, TakenBack::Status::replaced},
+        {"still missing", false, std::nullopt, TakenBack::Status::replaced},
+    };
+    const std::string edited = "/事務\n会議室\n応接室\n倉庫\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(native_path(original));
+        if (c.existed) dir.write(native(original), file);
+        const MadeCopy made = make_editor_copy(original);
+        ASSERT_EQ(made.status, MadeCopy::Status::made);
+        dir.write(native(copy_name), edited);
+        std::filesystem::remove(native_path(original));
+        if (c.now) dir.write(native(original), *c.now);
+
+        EXPECT_EQ(take_back_editor_copy(made.copy).status, c.want);
+        if (c.want == TakenBack::Status::changed) {
+            EXPECT_EQ(dir.exists(native(original)), c.now.has_value());
+            if (c.now) {
+                EXPECT_EQ(dir.read(native(original)), *c.now);
+            }
+            EXPECT_EQ(dir.read(native(copy_name)), edited);
+        } else {
+            EXPECT_EQ(dir.read(native(original)), sjis("/事務\r\n会議室\r\n応接室\r\n倉庫\r\n"));
+            EXPECT_FALSE(dir.exists(native(copy_name)));
+        }
+        std::filesystem::remove(native_path(copy_name));
     }
 }
 

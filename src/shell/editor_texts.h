@@ -32,6 +32,10 @@ inline constexpr std::string_view EDIT_KEPT_NOT_REPLACED = " not replaced";
 /// The file allows no writing: "Edit kept in " + the copy's name + ": " +
 /// the original's name + " is read-only".
 inline constexpr std::string_view EDIT_KEPT_READ_ONLY = " is read-only";
+/// The file changed while the editor ran (another run saved its text, or
+/// another user edited it): "Edit kept in " + the copy's name + ": " + the
+/// original's name + " changed meanwhile".
+inline constexpr std::string_view EDIT_KEPT_CHANGED = " changed meanwhile";
 /// The editor left its copy unreadable (no read permission, a read error):
 /// "Edit kept in " + the copy's name + ": it cannot be read".
 inline constexpr std::string_view EDIT_KEPT_UNREADABLE = ": it cannot be read";

@@ -1,6 +1,7 @@
 #include "shell/history.h"
 
 #include <array>
+#include <string>
 #include <utility>
 #include <string_view>
 
@@ -87,32 +88,8 @@ void write_composed_text(Program& p) {
 
 // How often a run waiting for another run's rewrite tries the lock again.
 constexpr int LOCK_RETRY_MS = 100;
-constexpr const char* LOCK_WAIT_NOTICE =
-    "\x1b[0;33mhistory.txt in use by another KOBIRAN: waiting (Ctrl+C cancels)\x1b[0m";
-
-// The lock of the history file, which every run holds from reading the file
-// for its rewrite until the new version has replaced it, so that two runs
-// ending at once rewrite it one after the other, each from what the other
-// left. While another run holds it the bottom row says so and the run
-// waits, keys typed meanwhile thrown away; a cancel ends the wait (false).
-// Where no lock can be had at all (a file system without locks) the rewrite
-// goes on without one: its replace is still whole.
-bool lock_history_file(Program& p) {
-    FileLock& lock = p.history.history_lock;
-    ConsoleDevice& device = p.con.device;
-    bool told = false;
-    while (lock.try_lock(p.history.history_path) == FileLock::Result::busy) {
-        if (!told) {
-            locate(p.con, NOTICE_COLUMN, NOTICE_ROW);
-            put_text(p.con, LOCK_WAIT_NOTICE);
-            told = true;
-        }
-        device.wait_for_input(LOCK_RETRY_MS);
-        device.flush_type_ahead();
-        if (device.cancel_signal() != 0) return false;
-    }
-    return true;
-}
+constexpr std::string_view LOCK_WAIT_TEXT =
+    "history.txt in use by another KOBIRAN: waiting (Ctrl+C cancels)";
 
 // Keeps the outcome of the rewrite for replace_history_file; false.
 bool rewrite_failed(Program& p, HistoryStatus status, std::string message) {
@@ -225,11 +202,42 @@ DictionaryPosition dictionary_position(const DictionaryPanelState& panel,
     return {panel.dictionary.index_entry, panel.section_index};
 }
 
+// The lock of the history file, which every run holds from reading the file
+// for its rewrite (or for taking back an edit of it) until the new version has
+// replaced it, so that two runs ending at once rewrite it one after the other,
+// each from what the other left. While another run holds it the bottom row
+// says so and the run waits, keys typed meanwhile thrown away; a cancel ends
+// the wait (false). Where no lock can be had at all (a file system without
+// locks) the rewrite goes on without one: its replace is still whole.
+bool lock_history_file(HistoryFile& history, Console& con) {
+    FileLock& lock = history.history_lock;
+    ConsoleDevice& device = con.device;
+    bool told = false;
+    while (lock.try_lock(history.history_path) == FileLock::Result::busy) {
+        if (!told) {
+            locate(con, NOTICE_COLUMN, NOTICE_ROW);
+            put_text(con, "\x1b[0;33m" + std::string(LOCK_WAIT_TEXT) + "\x1b[0m");
+            told = true;
+        }
+        device.wait_for_input(LOCK_RETRY_MS);
+        device.flush_type_ahead();
+        if (device.cancel_signal() != 0) return false;
+    }
+    // The run goes on (after an edit of the file) without the notice.
+    if (told) {
+        locate(con, NOTICE_COLUMN, NOTICE_ROW);
+        put_text(con, std::string(LOCK_WAIT_TEXT.size(), ' '));
+    }
+    return true;
+}
+
+void unlock_history_file(HistoryFile& history) { history.history_lock.unlock(); }
+
 bool write_history_file(Program& p) {
     HistoryFile& h = p.history;
     h.rewrite_result = {};
     // A cancel while waiting: the run's cancel leaves the file as it is.
-    if (!lock_history_file(p)) return false;
+    if (!lock_history_file(h, p.con)) return false;
     switch (h.history_replacement.create(h.history_path, TEMP_NAME)) {
         case ReplaceStatus::ok:
             break;

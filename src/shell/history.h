@@ -46,6 +46,16 @@ bool reopen_history_stream(HistoryListState& list, const HistoryFile& history);
 DictionaryPosition dictionary_position(const DictionaryPanelState& panel,
                                        const RememberedValues& remembered);
 
+/// Takes the lock of the history file that every run's rewrite at exit and
+/// every take-back of an edit of the file hold (on a lock file beside it,
+/// dos/file_lock.h): while another run holds it, a notice on row 24 and the
+/// wait, keys typed meanwhile thrown away. False when a cancel ended the
+/// wait, with nothing locked. A file system that has no locks lets the
+/// caller go on without one.
+bool lock_history_file(HistoryFile& history, Console& con);
+/// Lets the lock go when it is held.
+void unlock_history_file(HistoryFile& history);
+
 /// The rewrite at exit, under the lock of the history file (waited for,
 /// with a notice on row 24, while another run holds it; a cancel ends the
 /// wait and the function returns false with nothing written):

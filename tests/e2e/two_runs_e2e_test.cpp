@@ -5,8 +5,11 @@
 // so both texts are kept once each, the text of the run that ended last on
 // top, whichever ends first, and nothing is doubled or torn. A run that
 // ends while another run holds the lock says so on its screen and waits; a
-// cancel ends the wait as it ends the run.
+// cancel ends the wait as it ends the run. An edit of the history file in the
+// user's own editor goes back under the same lock, and only over the file it
+// was made from: another run's text saved meanwhile is never lost to it.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -245,6 +248,98 @@ TEST_F(TwoRuns, ACancelEndsTheWaitForTheLock) {
         fs::remove(dir.path() / "history.txt.lock");
         EXPECT_EQ(files_here(), (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
     }
+}
+
+/// A run whose history file is edited in the user's own editor, on its UTF-8
+/// copy: the stand-in editor writes the edit into the copy and, when asked,
+/// lets "another run" end meanwhile by putting OTHER_RUN's file in place of
+/// the history file as a run's rewrite does (a new file renamed over it).
+class HistoryEdit : public TwoRuns {
+  protected:
+    const fs::path history = dir.path() / "history.txt";
+    const fs::path copy = dir.path() / "history.txt.utf8.txt";
+    const std::string edit = DEFAULT_LINE + "\n窓\n天井\n";
+    const std::string other_run = dos_lines({DEFAULT_LINE, "扉", "窓", "床"});
+
+    void SetUp() override {
+        write_file(history, dos_lines({DEFAULT_LINE, "窓", "床"}));
+        write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
+        const fs::path editor = dir.path() / "standin";
+        write_file(editor,
+                   "#!/bin/sh\n"
+                   "printf '%s\\n' '" + DEFAULT_LINE + "' 窓 天井 > \"$1\"\n"
+                   "if [ -n \"$OTHER_RUN\" ]; then\n"
+                   "  cp \"$OTHER_RUN\" history.new && mv history.new history.txt\n"
+                   "fi\n");
+        ::chmod(editor.c_str(), 0755);
+        environment.emplace_back("VISUAL", editor.string());
+        environment.emplace_back("PATH", "/usr/bin:/bin");  // EDIT.COM, the registered editor, is not there
+        unset_environment = {"EDITOR"};
+    }
+    /// The history file edited: Down into the list, to its last row, and
+    /// the fifty-first Down there.
+    static void edit_history(TerminalSession& term) {
+        for (int i = 0; i < 1 + 19 + 51; ++i) ASSERT_TRUE(term.press(TerminalKey::DOWN));
+    }
+};
+
+TEST_F(HistoryEdit, AnotherRunsTextSavedWhileTheEditorRanIsKeptAndSoIsTheEdit) {
+    write_file(dir.path() / "other.txt", other_run);
+    environment.emplace_back("OTHER_RUN", (dir.path() / "other.txt").string());
+    auto term = start_ready();
+    edit_history(*term);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(term->wait_for_text("Edit kept in history.txt.utf8.txt: history.txt changed meanwhile"))
+        << term->screen_text();
+    EXPECT_EQ(read_file(history), other_run);
+    EXPECT_EQ(read_file(copy), edit);
+    // The list shows the file as the other run left it.
+    ASSERT_TRUE(term->wait_for([&] { return term->text(11, 4, 2) == "扉"; })) << term->screen_text();
+
+    // This run's end puts its own settings on top of the other run's texts.
+    ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+    ASSERT_TRUE(exits_with(*term, 0));
+    const std::string after = read_file(history);
+    EXPECT_TRUE(after.starts_with("#history ") && after.ends_with(dos_lines({"扉", "窓", "床"})))
+        << after;
+    EXPECT_EQ(read_file(copy), edit);
+}
+
+TEST_F(HistoryEdit, TheEditWaitsForTheLockOfARunEndingAndThenReplacesTheFile) {
+    HeldLock lock(history);
+    ASSERT_TRUE(lock.held());
+    auto term = start_ready();
+    edit_history(*term);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(term->wait_for_text(WAITING)) << term->screen_text();
+    EXPECT_EQ(read_file(history), dos_lines({DEFAULT_LINE, "窓", "床"}));
+    EXPECT_EQ(read_file(copy), edit);
+    lock.release();
+
+    // The plain round trip: the edit in Shift-JIS with CR LF, the copy gone.
+    ASSERT_TRUE(term->wait_for([&] { return term->text(11, 5, 4) == "天井"; })) << term->screen_text();
+    EXPECT_FALSE(term->contains(WAITING));
+    EXPECT_EQ(read_file(history), dos_lines({DEFAULT_LINE, "窓", "天井"}));
+    EXPECT_FALSE(fs::exists(copy));
+    ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+    ASSERT_TRUE(exits_with(*term, 0));
+}
+
+TEST_F(HistoryEdit, ACancelWhileTheEditWaitsForTheLockKeepsTheFileAndTheEdit) {
+    HeldLock lock(history);
+    ASSERT_TRUE(lock.held());
+    auto term = start_ready();
+    edit_history(*term);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(term->wait_for_text(WAITING)) << term->screen_text();
+    ASSERT_TRUE(term->send("\x03"));
+    const auto status = term->wait_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->signaled) << "exit status " << status->code;
+    EXPECT_EQ(status->signal, SIGINT);
+    EXPECT_TRUE(user_modes(term->terminal_modes()));
+    EXPECT_EQ(read_file(history), dos_lines({DEFAULT_LINE, "窓", "床"}));
+    EXPECT_EQ(read_file(copy), edit);
 }
 
 }  // namespace
