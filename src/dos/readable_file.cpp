@@ -1,5 +1,8 @@
 #include "dos/readable_file.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace kobiran {
 
 std::string_view file_kind_text(FileKind kind) {
@@ -29,9 +32,10 @@ std::string read_error_message(std::string_view sjis_name) {
     return "Cannot read file: " + std::string(sjis_name);
 }
 
-FileBytes read_whole_file(FileLayer& files, std::string_view sjis_path) {
+namespace {
+
+FileBytes read_opened(OpenedFile opened) {
     FileBytes result;
-    OpenedFile opened = files.open_for_reading(sjis_path);
     result.status = opened.status;
     result.kind = opened.kind;
     result.permission_bits = opened.permission_bits;
@@ -47,6 +51,31 @@ FileBytes read_whole_file(FileLayer& files, std::string_view sjis_path) {
         result.bytes.append(buffer, static_cast<std::size_t>(n));
     }
     return result;
+}
+
+}  // namespace
+
+FileBytes read_whole_file(FileLayer& files, std::string_view sjis_path) {
+    return read_opened(files.open_for_reading(sjis_path));
+}
+
+FileBytes read_whole_native_file(const std::filesystem::path& native) {
+    return read_opened(open_native_for_reading(native));
+}
+
+std::string reading_failure_text(const FileBytes& file) {
+    if (file.ok()) return "";
+    const int error = errno;
+    switch (file.status) {
+        case OpenStatus::missing:
+            return std::strerror(ENOENT);
+        case OpenStatus::not_a_file:
+            return "not a file (" + std::string(file_kind_text(file.kind)) + ")";
+        case OpenStatus::refused:
+            return error != 0 ? std::strerror(error) : "it cannot be opened";
+        default:
+            return std::strerror(error != 0 ? error : EIO);
+    }
 }
 
 }  // namespace kobiran

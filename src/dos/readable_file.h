@@ -9,6 +9,7 @@
 // (dos/posix, dos/win32). Paths are the program's Shift-JIS byte strings.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,5 +83,17 @@ struct FileBytes {
     bool ok() const { return status == OpenStatus::opened && !read_failed; }
 };
 FileBytes read_whole_file(FileLayer& files, std::string_view sjis_path);
+
+/// The system's open for reading of a native path (a name as a tool's
+/// command line gives it, in whatever characters the system takes), by the
+/// same rules: only a regular file, and the open never waits.
+OpenedFile open_native_for_reading(const std::filesystem::path& native);
+/// The whole contents of the file of a native path.
+FileBytes read_whole_native_file(const std::filesystem::path& native);
+
+/// Why a file was not read whole, for a tool's message: "No such file or
+/// directory", "not a file (a FIFO)", the system's reason for a refused open
+/// or a failed read (errno, where the system sets it); empty when it was.
+std::string reading_failure_text(const FileBytes& file);
 
 }  // namespace kobiran

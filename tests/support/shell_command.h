@@ -16,7 +16,5 @@ std::string shell_change_directory(const std::string& directory);
 std::string null_device();
 /// True where the shell runs the project's POSIX shell scripts (scripts/).
 bool shell_runs_posix_scripts();
-/// What strerror says when a directory is read as a file.
-std::string directory_read_error();
 
 }  // namespace kobiran

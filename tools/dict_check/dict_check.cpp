@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "compose/composed_text.h"
 #include "compose/dictionary_pages.h"
 #include "dict_check/dict_text.h"
 #include "dos/c_format.h"
 #include "dos/cp932.h"
-#include "dos/native_path.h"
+#include "dos/readable_file.h"
 #include "dos/utf8_text.h"
 
 namespace kobiran {
@@ -337,14 +336,15 @@ bool DictCheck::loses_something() const {
 DictCheck check_dictionary(const std::string& path) {
     DictCheck out;
     const std::string sjis_path = utf8_to_cp932(path);
-    const std::filesystem::path native = native_path(sjis_path);
-    std::ifstream in(native, std::ios::binary);
-    std::string bytes;
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in || in.bad()) {
-        out.error = std::strerror(errno != 0 ? errno : EIO);
+    // Only a regular file, opened without waiting: a FIFO or a device named
+    // on the command line is refused, never waited on.
+    errno = 0;
+    FileBytes file = read_whole_file(system_files(), sjis_path);
+    if (!file.ok()) {
+        out.error = reading_failure_text(file);
         return out;
     }
+    const std::string bytes = std::move(file.bytes);
     Dictionary d;
     if (load_dictionary_file(d, sjis_path, false, "", nullptr) == DICTIONARY_NOT_OPENED) {
         out.error = "cannot be opened";

@@ -1,6 +1,9 @@
 #include "dict_check/dict_check.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -318,6 +321,38 @@ TEST(DictCheckTool, TheSampleDictionariesLoseNothing) {
     EXPECT_EQ(run_tool(files, dir), 0) << dir.read("stdout") << dir.read("stderr");
     EXPECT_EQ(dir.read("stderr"), "");
 }
+
+#ifndef _WIN32
+TEST(DictCheckTool, RefusesAFifoOrADirectoryInsteadOfWaitingOnIt) {
+    // A FIFO without a writer would hold an open for reading for ever; the
+    // other files named are still checked.
+    TempDir dir;
+    dir.write("good.TWD", sjis_file({"/和室", "六畳"}));
+    const std::string fifo = dir.file("fifo.TWD");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string directory = dir.file("sub.TWD");
+    std::filesystem::create_directory(directory);
+    struct NotAFile {
+        std::string name;
+        std::string kind;
+    };
+    for (const NotAFile& c : {NotAFile{fifo, "a FIFO"}, NotAFile{directory, "a directory"}}) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(run_tool(shell_quote(c.name) + " " + shell_quote(dir.file("good.TWD")), dir), 1);
+        EXPECT_EQ(dir.read("stderr"), c.name + ": cannot read the file: not a file (" + c.kind + ")\n");
+        EXPECT_NE(dir.read("stdout").find(dir.file("good.TWD") + ": nothing is lost or changed\n"),
+                  std::string::npos)
+            << dir.read("stdout");
+
+        // Nor is one converted to Shift-JIS.
+        EXPECT_EQ(run_tool("--to-shift-jis " + shell_quote(c.name) + " " + shell_quote(dir.file("out.TWD")),
+                           dir),
+                  1);
+        EXPECT_EQ(dir.read("stderr"), "cannot read " + c.name + ": not a file (" + c.kind + ")\n");
+        EXPECT_FALSE(dir.exists("out.TWD"));
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace kobiran

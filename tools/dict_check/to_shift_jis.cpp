@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <utility>
 
 #include "dos/c_format.h"
 #include "dos/cp932.h"
 #include "dos/native_path.h"
+#include "dos/readable_file.h"
 #include "dos/safe_replace.h"
 
 namespace kobiran {
@@ -83,16 +83,14 @@ int convert_file_to_shift_jis(const std::string& in, const std::string& out, std
         message = "cannot write " + out + ": its name has a character that has no Shift-JIS form\n";
         return 1;
     }
-    std::string bytes;
-    {
-        errno = 0;
-        std::ifstream file(native_path(sjis_in), std::ios::binary);
-        if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        if (!file || file.bad()) {
-            message = "cannot read " + in + ": " + std::strerror(errno != 0 ? errno : EIO) + "\n";
-            return 1;
-        }
+    // Only a regular file, opened without waiting (a FIFO is refused).
+    errno = 0;
+    FileBytes file = read_whole_file(system_files(), sjis_in);
+    if (!file.ok()) {
+        message = "cannot read " + in + ": " + reading_failure_text(file) + "\n";
+        return 1;
     }
+    const std::string bytes = std::move(file.bytes);
     const ShiftJisText text = utf8_file_to_shift_jis(bytes);
     if (!text.ok()) {
         message = format_refusal(in, text) + out + " not written: nothing was converted\n";

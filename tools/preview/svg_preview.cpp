@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "dos/c_format.h"
 #include "dos/cp932.h"
+#include "dos/readable_file.h"
 #include "interchange/interchange_records.h"
 #include "preview/utf8_file.h"
 
@@ -444,19 +446,16 @@ std::string render_svg(const PreviewDrawing& drawing) {
 }
 
 bool read_whole_file(const std::string& path, std::string& bytes, std::string& error) {
-    std::FILE* file = open_utf8_file(path, "rb");
-    if (file == nullptr) {
-        error = std::strerror(errno);
+    // Only a regular file, opened without waiting: a FIFO or a device named
+    // on the command line is refused, never waited on.
+    errno = 0;
+    FileBytes file = read_whole_native_file(utf8_file_path(path));
+    if (!file.ok()) {
+        error = reading_failure_text(file);
         return false;
     }
-    bytes.clear();
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    if (failed) error = std::strerror(errno);
-    std::fclose(file);
-    return !failed;
+    bytes = std::move(file.bytes);
+    return true;
 }
 
 }  // namespace kobiran

@@ -84,7 +84,8 @@ std::string render_svg(const PreviewDrawing& drawing);
 
 /// Reads a whole file (its path in UTF-8, as the tools' command lines give
 /// it on every platform) into `bytes`; on failure returns false
-/// and puts the reason into `error`.
+/// and puts the reason into `error`. Only a regular file is read, and the
+/// open never waits: anything else is refused ("not a file (a FIFO)").
 bool read_whole_file(const std::string& path, std::string& bytes, std::string& error);
 
 }  // namespace kobiran

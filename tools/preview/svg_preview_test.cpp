@@ -1,6 +1,9 @@
 #include "preview/svg_preview.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -465,7 +468,9 @@ TEST(SvgPreviewTool, FailsClearly) {
          "kobiran_preview: cannot read " + dir.file("missing.txt") +
              ": No such file or directory\n"},
         {dir.path().string(), 1,
-         "kobiran_preview: cannot read " + dir.path().string() + ": " + directory_read_error() + "\n"},
+         "kobiran_preview: cannot read " + dir.path().string() + ": not a file (a directory)\n"},
+        {"--request " + dir.path().string() + " " + dir.file("jwc_temp.txt"), 1,
+         "kobiran_preview: cannot read " + dir.path().string() + ": not a file (a directory)\n"},
         {dir.file("jwc_temp.txt") + " " + dir.file("no/such/dir.svg"), 1,
          "kobiran_preview: cannot write " + dir.file("no/such/dir.svg") +
              ": No such file or directory\n"},
@@ -476,6 +481,23 @@ TEST(SvgPreviewTool, FailsClearly) {
         EXPECT_EQ(dir.read("stdout"), "") << c.arguments;
     }
 }
+
+#ifndef _WIN32
+TEST(SvgPreviewTool, RefusesAFifoInsteadOfWaitingForAWriter) {
+    // A FIFO without a writer would hold an open for reading for ever.
+    TempDir dir;
+    dir.write("jwc_temp.txt", ANSWER);
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& arguments :
+         {shell_quote(fifo), "--request " + shell_quote(fifo) + " " + dir.file("jwc_temp.txt")}) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(run_tool(arguments + " " + dir.file("out.svg"), dir), 1);
+        EXPECT_EQ(dir.read("stderr"), "kobiran_preview: cannot read " + fifo + ": not a file (a FIFO)\n");
+        EXPECT_FALSE(dir.exists("out.svg"));
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace kobiran

@@ -62,28 +62,36 @@ class PosixReadableFile final : public ReadableFile {
     int fd_;
 };
 
+}  // namespace
+
+OpenedFile open_native_for_reading(const std::filesystem::path& native_name) {
+    const std::string native = native_name.string();
+    struct stat info {};
+    if (::stat(native.c_str(), &info) != 0) return failed_open(errno);
+    if (!S_ISREG(info.st_mode)) return not_a_file(info.st_mode);
+    const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return failed_open(errno);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const mode_t mode = info.st_mode;
+        ::close(fd);
+        return not_a_file(mode);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    OpenedFile result;
+    result.file = std::make_unique<PosixReadableFile>(fd);
+    result.status = OpenStatus::opened;
+    result.kind = FileKind::regular;
+    result.permission_bits = static_cast<unsigned>(info.st_mode & 0777);
+    return result;
+}
+
+namespace {
+
 class PosixFiles final : public FileLayer {
   public:
     OpenedFile open_for_reading(std::string_view sjis_path) override {
-        const std::string native = native_path(sjis_path).string();
-        struct stat info {};
-        if (::stat(native.c_str(), &info) != 0) return failed_open(errno);
-        if (!S_ISREG(info.st_mode)) return not_a_file(info.st_mode);
-        const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) return failed_open(errno);
-        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-            const mode_t mode = info.st_mode;
-            ::close(fd);
-            return not_a_file(mode);
-        }
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-        OpenedFile result;
-        result.file = std::make_unique<PosixReadableFile>(fd);
-        result.status = OpenStatus::opened;
-        result.kind = FileKind::regular;
-        result.permission_bits = static_cast<unsigned>(info.st_mode & 0777);
-        return result;
+        return open_native_for_reading(native_path(sjis_path));
     }
 };
 

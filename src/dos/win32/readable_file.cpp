@@ -51,36 +51,44 @@ class Win32ReadableFile final : public ReadableFile {
     HANDLE handle_;
 };
 
+}  // namespace
+
+OpenedFile open_native_for_reading(const std::filesystem::path& native_name) {
+    const std::wstring native = native_name.wstring();
+    const DWORD attributes = ::GetFileAttributesW(native.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return failed_open(::GetLastError());
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return not_a_file(FileKind::directory);
+    const HANDLE handle =
+        ::CreateFileW(native.c_str(), GENERIC_READ,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return failed_open(::GetLastError());
+    const DWORD type = ::GetFileType(handle);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool disk_file = type == FILE_TYPE_DISK &&
+                           ::GetFileInformationByHandle(handle, &info) != 0 &&
+                           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (!disk_file) {
+        ::CloseHandle(handle);
+        return not_a_file(type == FILE_TYPE_PIPE   ? FileKind::fifo
+                          : type == FILE_TYPE_CHAR ? FileKind::device
+                          : type == FILE_TYPE_DISK ? FileKind::directory
+                                                   : FileKind::other);
+    }
+    OpenedFile result;
+    result.file = std::make_unique<Win32ReadableFile>(handle);
+    result.status = OpenStatus::opened;
+    result.kind = FileKind::regular;
+    result.permission_bits = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+    return result;
+}
+
+namespace {
+
 class Win32Files final : public FileLayer {
   public:
     OpenedFile open_for_reading(std::string_view sjis_path) override {
-        const std::wstring native = native_path(sjis_path).wstring();
-        const DWORD attributes = ::GetFileAttributesW(native.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) return failed_open(::GetLastError());
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return not_a_file(FileKind::directory);
-        const HANDLE handle =
-            ::CreateFileW(native.c_str(), GENERIC_READ,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return failed_open(::GetLastError());
-        const DWORD type = ::GetFileType(handle);
-        BY_HANDLE_FILE_INFORMATION info{};
-        const bool disk_file = type == FILE_TYPE_DISK &&
-                               ::GetFileInformationByHandle(handle, &info) != 0 &&
-                               (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-        if (!disk_file) {
-            ::CloseHandle(handle);
-            return not_a_file(type == FILE_TYPE_PIPE   ? FileKind::fifo
-                              : type == FILE_TYPE_CHAR ? FileKind::device
-                              : type == FILE_TYPE_DISK ? FileKind::directory
-                                                       : FileKind::other);
-        }
-        OpenedFile result;
-        result.file = std::make_unique<Win32ReadableFile>(handle);
-        result.status = OpenStatus::opened;
-        result.kind = FileKind::regular;
-        result.permission_bits = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
-        return result;
+        return open_native_for_reading(native_path(sjis_path));
     }
 };
 

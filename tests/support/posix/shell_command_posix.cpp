@@ -35,8 +35,4 @@ bool shell_runs_posix_scripts() {
     return true;
 }
 
-std::string directory_read_error() {
-    return "Is a directory";
-}
-
 }  // namespace kobiran

@@ -33,8 +33,4 @@ bool shell_runs_posix_scripts() {
     return false;
 }
 
-std::string directory_read_error() {
-    return "Permission denied";
-}
-
 }  // namespace kobiran
