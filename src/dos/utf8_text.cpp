@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "dos/cp932.h"
 #include "dos/cp932_char.h"
 #include "dos/unicode.h"
 
@@ -20,14 +21,6 @@ void second_byte_range(unsigned char lead, unsigned char& low, unsigned char& hi
     if (lead == 0xED) high = 0x9F;
     if (lead == 0xF0) low = 0x90;
     if (lead == 0xF4) high = 0x8F;
-}
-
-std::size_t sequence_length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
 }
 
 /// Characters that JIS X 0208 text (as editors on Unix and macOS write it)
@@ -100,7 +93,7 @@ void Utf8Detector::feed(std::string_view bytes) {
         const auto b = static_cast<unsigned char>(c);
         ++fed_;
         if (pending_length_ == 0) {
-            const std::size_t n = sequence_length(b);
+            const std::size_t n = utf8_sequence_length(b);
             if (n == 0) {
                 broken_ = true;
             } else if (n > 1) {
@@ -119,7 +112,7 @@ void Utf8Detector::feed(std::string_view bytes) {
             continue;
         }
         pending_[pending_length_++] = b;
-        if (pending_length_ < sequence_length(pending_[0])) continue;
+        if (pending_length_ < utf8_sequence_length(pending_[0])) continue;
         multi_byte_ = true;
         if (at_start_ && pending_length_ == 3 && pending_[0] == 0xEF && pending_[1] == 0xBB &&
             pending_[2] == 0xBF)
