@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <system_error>
 
 namespace kobiran {
 namespace {
@@ -15,21 +16,6 @@ namespace {
 /// Links followed before the chain is taken for a loop (as the kernel's
 /// own limit).
 constexpr int LINK_LIMIT = 40;
-
-/// What a link says, or nullopt when it is no link or cannot be read.
-bool read_link(const std::filesystem::path& link, std::filesystem::path& to) {
-    std::string text(256, '\0');
-    for (;;) {
-        const ssize_t n = ::readlink(link.c_str(), text.data(), text.size());
-        if (n < 0) return false;
-        if (static_cast<std::size_t>(n) < text.size()) {
-            text.resize(static_cast<std::size_t>(n));
-            to = text;
-            return true;
-        }
-        text.resize(text.size() * 2);
-    }
-}
 
 /// Permission bits alone (a file's own bits, not its type).
 constexpr mode_t PERMISSION_BITS = 07777;
@@ -43,8 +29,9 @@ ReplaceTarget find_replace_target(const std::filesystem::path& native_path) {
     for (int hops = 0; hops < LINK_LIMIT; ++hops) {
         if (::lstat(target.path.c_str(), &st) != 0) return target;  // nothing there yet
         if (!S_ISLNK(st.st_mode)) break;
-        std::filesystem::path to;
-        if (!read_link(target.path, to)) break;
+        std::error_code unreadable;
+        const std::filesystem::path to = std::filesystem::read_symlink(target.path, unreadable);
+        if (unreadable) break;
         target.path = to.is_absolute() ? to : target.path.parent_path() / to;
     }
     if (S_ISLNK(st.st_mode)) {
