@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "dos/unicode.h"
+
 namespace {
 
 [[noreturn]] void fail(const std::string& message) {
@@ -61,51 +63,14 @@ class Converter {
 // The code point of `utf8` when it is exactly one well-formed UTF-8
 // character, else -1.
 long single_code_point(const std::string& utf8) {
-    if (utf8.empty()) return -1;
-    const auto lead = static_cast<unsigned char>(utf8[0]);
     std::size_t length = 0;
-    long value = 0;
-    if (lead < 0x80) {
-        length = 1;
-        value = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07;
-    } else {
-        return -1;
-    }
-    if (utf8.size() != length) return -1;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        if ((byte & 0xC0) != 0x80) return -1;
-        value = (value << 6) | (byte & 0x3F);
-    }
-    return value;
+    const long c = kobiran::decode_utf8(utf8, &length);
+    return c >= 0 && length == utf8.size() ? c : -1;
 }
 
 std::string utf8_of(char32_t c) {
     std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    kobiran::append_utf8(c, s);
     return s;
 }
 
