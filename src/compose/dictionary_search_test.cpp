@@ -372,6 +372,22 @@ struct EscCase {
     int bells;
 };
 
+/// Searches every dictionary for 玄関 with `c`'s keys and checks the stop it
+/// ends at: where it is, its beeps, the key that ended it, its row marked.
+void search_to_esc_stop(SearchRun& run, const EscCase& c) {
+    run.type_text("玄関");
+    run.type_ahead(c.during_scan);
+    run.answer(c.at_stops);
+    search_dictionaries(run.p, SEARCH_ALL);
+    EXPECT_EQ(run.panel().dictionary.index_entry, c.entry);
+    EXPECT_EQ(run.panel().section_index, c.section);
+    EXPECT_EQ(run.panel().item_selected, c.item);
+    EXPECT_EQ(run.console.screen().bell_count(), c.bells);
+    EXPECT_EQ(run.p.con.current_key, c.at_stops.back());
+    EXPECT_EQ(run.highlighted_rows(), std::vector<int>{c.item % LIST_ROWS});
+    EXPECT_EQ(run.p.con.cursor.row, LIST_TOP_ROW + c.item % LIST_ROWS);
+}
+
 TEST_F(DictionarySearchTest, EscDuringTheScanStopsAtTheRowBeingScannedWithoutABeep) {
     write_genkan_case();
     const int ka_match = KA_MATCH_PAGE * LIST_ROWS + KA_MATCH_ROW;
@@ -392,17 +408,7 @@ TEST_F(DictionarySearchTest, EscDuringTheScanStopsAtTheRowBeingScannedWithoutABe
     for (const EscCase& c : cases) {
         SCOPED_TRACE(c.name);
         SearchRun run;
-        run.type_text("玄関");
-        run.type_ahead(c.during_scan);
-        run.answer(c.at_stops);
-        search_dictionaries(run.p, SEARCH_ALL);
-        EXPECT_EQ(run.panel().dictionary.index_entry, c.entry);
-        EXPECT_EQ(run.panel().section_index, c.section);
-        EXPECT_EQ(run.panel().item_selected, c.item);
-        EXPECT_EQ(run.console.screen().bell_count(), c.bells);
-        EXPECT_EQ(run.p.con.current_key, c.at_stops.back());
-        EXPECT_EQ(run.highlighted_rows(), std::vector<int>{c.item % LIST_ROWS});
-        EXPECT_EQ(run.p.con.cursor.row, LIST_TOP_ROW + c.item % LIST_ROWS);
+        search_to_esc_stop(run, c);
         EXPECT_EQ(run.text(), "玄関");
         EXPECT_FALSE(run.console.input_left());  // every key was used
     }
@@ -594,37 +600,21 @@ TEST_F(DictionarySearchTest, PassingOverPagesBetweenFramesStopsWhereShowingEvery
 
 TEST_F(DictionarySearchTest, WithoutAFrameDueEscStopsWhereTheScanStandsAndTheStopsAreShown) {
     write_genkan_case();
-    struct Case {
-        const char* name;
-        std::vector<KeyCode> during_scan;
-        std::vector<KeyCode> at_stops;
-        int entry, section, item, bells;
-    };
     const int ka_match = KA_MATCH_PAGE * LIST_ROWS + KA_MATCH_ROW;
-    const Case cases[] = {
+    const EscCase cases[] = {
         // The keyboard is looked at once for a page passed over.
         {"ESC at once", {KEY_ESC}, {KEY_DOWN}, A_ENTRY, 0, 0, 0},
         {"a letter, then ESC on the next page", {'x', KEY_ESC}, {KEY_LEFT}, A_ENTRY, 0, LIST_ROWS, 0},
         {"the match, with its beep", {}, {KEY_RIGHT}, KA_ENTRY, KA_MATCH_SECTION, ka_match, 1},
     };
-    for (const Case& c : cases) {
+    for (const EscCase& c : cases) {
         SCOPED_TRACE(c.name);
         SearchRun run;
         run.console.pace(0, 0);
-        run.type_text("玄関");
-        run.type_ahead(c.during_scan);
-        run.answer(c.at_stops);
-        search_dictionaries(run.p, SEARCH_ALL);
-        EXPECT_EQ(run.panel().dictionary.index_entry, c.entry);
-        EXPECT_EQ(run.panel().section_index, c.section);
-        EXPECT_EQ(run.panel().item_selected, c.item);
-        EXPECT_EQ(run.console.screen().bell_count(), c.bells);
-        EXPECT_EQ(run.p.con.current_key, c.at_stops.back());
+        search_to_esc_stop(run, c);
         // The page of the stop is on the screen, its row highlighted.
         EXPECT_EQ(run.frame(), std::to_string(c.entry) + ":" + std::to_string(c.section) + ":" +
                                    std::to_string(c.item / LIST_ROWS + 1));
-        EXPECT_EQ(run.highlighted_rows(), std::vector<int>{c.item % LIST_ROWS});
-        EXPECT_EQ(run.p.con.cursor.row, LIST_TOP_ROW + c.item % LIST_ROWS);
         // Only the opening of each dictionary offered a frame, no page.
         EXPECT_EQ(run.frames.size(), static_cast<std::size_t>(c.entry + 1));
     }
