@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,18 @@ class TwoRuns : public KobiranRun {
     static void end_with_enter(TerminalSession& term) {
         ASSERT_TRUE(term.send("\r"));
         ASSERT_TRUE(exits_with(term, 0));
+    }
+    /// With the history file's lock held by the caller: 窓 in the history,
+    /// a run started on the CAD's file, 扉 typed and Enter pressed, up to the
+    /// run's notice that it waits for the lock.
+    void end_against_the_held_lock(std::unique_ptr<TerminalSession>& term) const {
+        write_file(dir.path() / "history.txt", dos_lines({DEFAULT_LINE, "窓"}));
+        write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
+        term = start_in(dir.path());
+        type(*term, "扉");
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_TRUE(term->send("\r"));
+        ASSERT_TRUE(term->wait_for_text(WAITING)) << term->screen_text();
     }
 };
 
@@ -191,15 +204,11 @@ TEST_F(TwoRuns, EndingAtOnceKeepsEachTextOnce) {
 
 TEST_F(TwoRuns, ARunWaitsForTheLockAndSaysSo) {
     const fs::path history = dir.path() / "history.txt";
-    write_file(history, dos_lines({DEFAULT_LINE, "窓"}));
-    write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
     HeldLock lock(history);
     ASSERT_TRUE(lock.held());
-    auto term = start_in(dir.path());
-    type(*term, "扉");
+    std::unique_ptr<TerminalSession> term;
+    end_against_the_held_lock(term);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(term->send("\r"));
-    ASSERT_TRUE(term->wait_for_text(WAITING)) << term->screen_text();
     // Still waiting, still its screen; keys typed meanwhile do nothing.
     ASSERT_TRUE(term->send("xyz"));
     EXPECT_FALSE(term->exit_status().has_value());
@@ -226,15 +235,11 @@ TEST_F(TwoRuns, ACancelEndsTheWaitForTheLock) {
     const fs::path history = dir.path() / "history.txt";
     for (const CancelCase& c : cases) {
         SCOPED_TRACE(c.name);
-        write_file(history, dos_lines({DEFAULT_LINE, "窓"}));
-        write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
         HeldLock lock(history);
         ASSERT_TRUE(lock.held());
-        auto term = start_in(dir.path());
-        type(*term, "扉");
+        std::unique_ptr<TerminalSession> term;
+        end_against_the_held_lock(term);
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(term->send("\r"));
-        ASSERT_TRUE(term->wait_for_text(WAITING)) << term->screen_text();
         c.cancel(*term);
         const auto status = term->wait_exit();
         ASSERT_TRUE(status.has_value());
