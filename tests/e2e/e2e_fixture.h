@@ -56,6 +56,17 @@ inline bool user_modes(const termios& modes) {
     return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0 && (modes.c_oflag & OPOST) != 0;
 }
 
+/// Waits for the end of the program; true when it exited with `code`.
+inline ::testing::AssertionResult exits_with(TerminalSession& term, int code) {
+    const auto status = term.wait_exit();
+    if (!status) return ::testing::AssertionFailure() << "still running\n" << term.screen_text();
+    if (!status->exited)
+        return ::testing::AssertionFailure() << "ended by signal " << status->signal;
+    if (status->code != code)
+        return ::testing::AssertionFailure() << "exit status " << status->code << "\n" << term.screen_text();
+    return ::testing::AssertionSuccess();
+}
+
 /// A temporary directory in which the program runs.
 class KobiranRun : public ::testing::Test {
 protected:
@@ -110,6 +121,29 @@ protected:
                term.cursor_row() == 3 && term.cursor_column() == 11;
     }
 
+    /// Types the text, presses Enter and waits for the end with `status`,
+    /// the terminal back off the program's screen and in the user's modes;
+    /// returns what the program wrote after it left its screen.
+    std::string place(const std::string& utf8, int status) const {
+        auto term = start_ready();
+        EXPECT_TRUE(term->send(utf8));
+        EXPECT_TRUE(term->wait_for_text("文字入力：" + utf8)) << term->screen_text();
+        EXPECT_TRUE(term->send("\r"));
+        EXPECT_TRUE(exits_with(*term, status));
+        EXPECT_FALSE(term->alternate_screen());
+        EXPECT_TRUE(user_modes(term->terminal_modes()));
+        EXPECT_NE(term->transcript().rfind("\x1b[?1049l"), std::string::npos);
+        return after_screen(*term);
+    }
+
+    /// What the program wrote after it left its screen (the whole transcript
+    /// when it never left one).
+    static std::string after_screen(const TerminalSession& term) {
+        const std::string& transcript = term.transcript();
+        const std::size_t left = transcript.rfind("\x1b[?1049l");
+        return left == std::string::npos ? transcript : transcript.substr(left + 8);
+    }
+
     /// The names in the directory (the Wine prefix left out), sorted.
     std::vector<std::string> files_here() const {
         std::vector<std::string> names;
@@ -119,16 +153,5 @@ protected:
         return names;
     }
 };
-
-/// Waits for the end of the program; true when it exited with `code`.
-inline ::testing::AssertionResult exits_with(TerminalSession& term, int code) {
-    const auto status = term.wait_exit();
-    if (!status) return ::testing::AssertionFailure() << "still running\n" << term.screen_text();
-    if (!status->exited)
-        return ::testing::AssertionFailure() << "ended by signal " << status->signal;
-    if (status->code != code)
-        return ::testing::AssertionFailure() << "exit status " << status->code << "\n" << term.screen_text();
-    return ::testing::AssertionSuccess();
-}
 
 }  // namespace kobiran::e2e

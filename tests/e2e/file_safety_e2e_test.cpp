@@ -49,22 +49,6 @@ class FileSafety : public KobiranRun {
     }
     std::string history() const { return read_file(dir.path() / "history.txt"); }
     std::string records() const { return read_file(dir.path() / "jwc_temp.txt"); }
-
-    /// Types the text, presses Enter and waits for the end with `status`;
-    /// returns what the program wrote after it left its screen.
-    std::string place(const std::string& utf8, int status) {
-        auto term = start_ready();
-        EXPECT_TRUE(term->send(utf8));
-        EXPECT_TRUE(term->wait_for_text("文字入力：" + utf8)) << term->screen_text();
-        EXPECT_TRUE(term->send("\r"));
-        EXPECT_TRUE(exits_with(*term, status));
-        EXPECT_FALSE(term->alternate_screen());
-        EXPECT_TRUE(user_modes(term->terminal_modes()));
-        const std::string& transcript = term->transcript();
-        const std::size_t left = transcript.rfind("\x1b[?1049l");
-        EXPECT_NE(left, std::string::npos);
-        return left == std::string::npos ? transcript : transcript.substr(left + 8);
-    }
 };
 
 TEST_F(FileSafety, ALinkAtATemporaryNameIsNeverWrittenThrough) {

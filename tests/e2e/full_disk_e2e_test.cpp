@@ -28,21 +28,6 @@ protected:
         write_file(dir.path() / "history.txt", dos_lines(old_history));
         write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
     }
-    // Types a text, presses Enter and waits for the end; what the program
-    // wrote after it left its screen.
-    std::string run_to_end(int status) {
-        auto term = start_ready();
-        EXPECT_TRUE(term->send("扉"));
-        EXPECT_TRUE(term->wait_for_text("文字入力：扉"));
-        EXPECT_TRUE(term->send("\r"));
-        EXPECT_TRUE(exits_with(*term, status));
-        EXPECT_FALSE(term->alternate_screen());
-        EXPECT_TRUE(user_modes(term->terminal_modes()));
-        const std::string& transcript = term->transcript();
-        const std::size_t left = transcript.rfind("\x1b[?1049l");
-        EXPECT_NE(left, std::string::npos);
-        return left == std::string::npos ? transcript : transcript.substr(left + 8);
-    }
 };
 
 const std::string NEW_RECORDS = "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "扉") + RESTORE_BLOCK;
@@ -55,7 +40,7 @@ TEST_F(FullDisk, AHistoryFileCutShortByTheDiskKeepsTheOldOne) {
     // every file the program writes to one block of 512 bytes.
     launcher = {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\""};
 
-    EXPECT_EQ(run_to_end(1), "Cannot write file: history.$$$\r\n");
+    EXPECT_EQ(place("扉", 1), "Cannot write file: history.$$$\r\n");
     EXPECT_EQ(history(), dos_lines(old_history));
     // The CAD's answer is short enough to be written whole.
     EXPECT_EQ(records(), NEW_RECORDS);

@@ -74,12 +74,6 @@ class SpecialFiles : public KobiranRun {
         for (const std::string& name : files_here())
             EXPECT_TRUE(name.find('$') == std::string::npos) << name;
     }
-    /// What the program wrote after it left its screen.
-    static std::string after_screen(const TerminalSession& term) {
-        const std::string& transcript = term.transcript();
-        const std::size_t left = transcript.rfind("\x1b[?1049l");
-        return left == std::string::npos ? transcript : transcript.substr(left + 8);
-    }
     /// The terminal as the user had it.
     static void expect_terminal_back(const TerminalSession& term) {
         EXPECT_FALSE(term.alternate_screen());
