@@ -33,9 +33,10 @@ bool sjis_path_of(const std::string& utf8, std::string& sjis) {
     return dropped == 0;
 }
 
-}  // namespace
-
-ShiftJisText utf8_file_to_shift_jis(std::string_view utf8) {
+// The conversion of utf8_file_to_shift_jis, with the Shift-JIS text also
+// in its LF form in `lf_text` (what a DOS text writer is given) when it
+// succeeds.
+ShiftJisText convert_text(std::string_view utf8, std::string& lf_text) {
     ShiftJisText out;
     int line = 1;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
@@ -51,8 +52,18 @@ ShiftJisText utf8_file_to_shift_jis(std::string_view utf8) {
     }
     Utf8Conversion conversion = convert_utf8_to_sjis(utf8);
     out.refused = std::move(conversion.unconverted);
-    if (out.ok()) out.sjis = with_crlf(conversion.sjis);
+    if (out.ok()) {
+        out.sjis = with_crlf(conversion.sjis);
+        lf_text = std::move(conversion.sjis);
+    }
     return out;
+}
+
+}  // namespace
+
+ShiftJisText utf8_file_to_shift_jis(std::string_view utf8) {
+    std::string lf_text;
+    return convert_text(utf8, lf_text);
 }
 
 std::string format_refusal(const std::string& name, const ShiftJisText& text) {
@@ -91,7 +102,8 @@ int convert_file_to_shift_jis(const std::string& in, const std::string& out, std
         return 1;
     }
     const std::string bytes = std::move(file.bytes);
-    const ShiftJisText text = utf8_file_to_shift_jis(bytes);
+    std::string lf_text;
+    const ShiftJisText text = convert_text(bytes, lf_text);
     if (!text.ok()) {
         message = format_refusal(in, text) + out + " not written: nothing was converted\n";
         return 1;
@@ -101,12 +113,8 @@ int convert_file_to_shift_jis(const std::string& in, const std::string& out, std
     FileReplacement replacement;
     ReplaceStatus status = replacement.create(sjis_out, "kobiran.$$$");
     if (status == ReplaceStatus::ok) {
-        std::string lf;
-        lf.reserve(text.sjis.size());
-        for (std::size_t i = 0; i < text.sjis.size(); ++i)
-            if (!(text.sjis[i] == '\r' && i + 1 < text.sjis.size() && text.sjis[i + 1] == '\n'))
-                lf += text.sjis[i];
-        replacement.out().write(lf);
+        // The writer ends each line with CR LF itself.
+        replacement.out().write(lf_text);
         status = replacement.commit();
     }
     if (status != ReplaceStatus::ok) {
