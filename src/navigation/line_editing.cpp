@@ -158,15 +158,10 @@ GroupScan scan_for_group(const ComposedText& t) {
 /// there. The group's bytes move by one whole character, so the caret stays
 /// on a character boundary.
 int caret_after_unfold(int caret, int open_at, int close_at, int mode) {
-    if (caret < 0 || caret > close_at) return caret;
-    if (mode == 0) {
-        // x<abc>y -> xabc//y: the group one place left, "//" in place of ">"
-        if (caret <= open_at) return caret;
-        return caret - 1;
-    }
+    if (caret <= open_at || caret > close_at) return caret;
+    // x<abc>y -> xabc//y: the group one place left, "//" in place of ">";
     // x<abc>y -> x//abcy: "//" in place of "<", the group one place right
-    if (caret <= open_at) return caret;
-    return caret + 1;
+    return mode == 0 ? caret - 1 : caret + 1;
 }
 
 }  // namespace
