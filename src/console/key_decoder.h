@@ -26,12 +26,6 @@ TerminalFlavour terminal_flavour(std::string_view term);
 /// as the user's locale says.
 using TerminalEncoding = TextEncoding;
 
-/// The encoding named by a locale codeset (nl_langinfo(CODESET)): CP932 for
-/// the Shift-JIS names, UTF-8 for everything else.
-inline TerminalEncoding terminal_encoding(std::string_view codeset) {
-    return text_encoding_of_codeset(codeset);
-}
-
 /// A mouse report as the terminal sends it (SGR "CSI < b;x;y M/m", or the
 /// older "CSI M" form).
 struct MouseReport {

@@ -524,12 +524,12 @@ TEST(KeyDecoder, TerminalFamilyAndEncodingFromTheEnvironment) {
     EXPECT_EQ(terminal_flavour("screen.rxvt"), RXVT);
     EXPECT_EQ(terminal_flavour("linux"), LINUX);
     EXPECT_EQ(terminal_flavour(""), XTERM);
-    EXPECT_EQ(terminal_encoding("UTF-8"), TerminalEncoding::utf8);
-    EXPECT_EQ(terminal_encoding("ANSI_X3.4-1968"), TerminalEncoding::utf8);
-    EXPECT_EQ(terminal_encoding("SHIFT_JIS"), TerminalEncoding::cp932);
-    EXPECT_EQ(terminal_encoding("sjis"), TerminalEncoding::cp932);
-    EXPECT_EQ(terminal_encoding("CP932"), TerminalEncoding::cp932);
-    EXPECT_EQ(terminal_encoding("WINDOWS-31J"), TerminalEncoding::cp932);
+    EXPECT_EQ(text_encoding_of_codeset("UTF-8"), TerminalEncoding::utf8);
+    EXPECT_EQ(text_encoding_of_codeset("ANSI_X3.4-1968"), TerminalEncoding::utf8);
+    EXPECT_EQ(text_encoding_of_codeset("SHIFT_JIS"), TerminalEncoding::cp932);
+    EXPECT_EQ(text_encoding_of_codeset("sjis"), TerminalEncoding::cp932);
+    EXPECT_EQ(text_encoding_of_codeset("CP932"), TerminalEncoding::cp932);
+    EXPECT_EQ(text_encoding_of_codeset("WINDOWS-31J"), TerminalEncoding::cp932);
 }
 
 }  // namespace
