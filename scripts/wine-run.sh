@@ -35,9 +35,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+# A prefix is made by wineboot; on a busy machine that can end early and
+# leave a prefix without its system files, which shows only later as
+# "could not load kernel32.dll". So the prefix is checked and made again.
+prefix_ready() {
+  [ -f "$WINEPREFIX/system.reg" ] && [ -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ]
+}
+for attempt in 1 2 3; do
+  prefix_ready && break
   wineboot --init >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
+  prefix_ready && break
+  echo "wine-run: the Wine prefix $WINEPREFIX is not complete after wineboot (try $attempt of 3)" >&2
+  wineserver -k >/dev/null 2>&1 || true
+done
+if ! prefix_ready; then
+  echo "wine-run: could not make the Wine prefix $WINEPREFIX" >&2
+  exit 1
 fi
 status=0
 wine "$@" || status=$?
