@@ -38,6 +38,17 @@ TEST(FilterMatch, WidthKanaCaseAndCharacterBoundaries) {
         {"ｶｲｷﾞ", "カイキ", false},  // ｷﾞ is one character, ギ
         {"ガ", "ﾞ", false},         // a mark alone is ゛, which ガ does not hold
         {"ﾞ", "゛", true},
+        {"゛", "ﾞ", true},
+        {"ﾟ", "゜", true},
+        {"゜", "ﾟ", true},
+        // Every voiced and semi-voiced row, both ways.
+        {"ガギグゲゴザジズゼゾダヂヅデド", "ｶﾞｷﾞｸﾞｹﾞｺﾞｻﾞｼﾞｽﾞｾﾞｿﾞﾀﾞﾁﾞﾂﾞﾃﾞﾄﾞ", true},
+        {"ｶﾞｷﾞｸﾞｹﾞｺﾞｻﾞｼﾞｽﾞｾﾞｿﾞﾀﾞﾁﾞﾂﾞﾃﾞﾄﾞ", "ガギグゲゴザジズゼゾダヂヅデド", true},
+        {"バビブベボ", "ﾊﾞﾋﾞﾌﾞﾍﾞﾎﾞ", true},
+        {"ﾊﾞﾋﾞﾌﾞﾍﾞﾎﾞ", "バビブベボ", true},
+        {"パピプペポ", "ﾊﾟﾋﾟﾌﾟﾍﾟﾎﾟ", true},
+        {"ﾊﾟﾋﾟﾌﾟﾍﾟﾎﾟ", "パピプペポ", true},
+        {"ｳﾞ", "ヴ", true},
         {"ゞ", "ヾ", true},
         {"ヮ", "ゎ", true},
         {"ミム", "みむ", true},  // across the gap of the katakana codes
