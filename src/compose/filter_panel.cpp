@@ -231,7 +231,11 @@ bool hand_over_to_dictionary(Program& p, FilterPanel& f, const FilterHit& hit) {
     open_dictionary_view(p.con, d, p.map, p.history.data_dir, static_cast<int>(hit.source) - 1,
                          item.section, item.page);
     const int index = item.page * LIST_ROWS + item.row;
-    if (d.pages.dict_page != item.page || dictionary_item(d, index) != text) return false;
+    // A row wider than the list keeps its line end once drawn; the item
+    // the filter holds never has it.
+    std::string_view shown = dictionary_item(d, index);
+    shown = shown.substr(0, shown.find_first_of("\r\n"));
+    if (d.pages.dict_page != item.page || shown != text) return false;
     draw_item_row_at(p.con, d, d.item_selected, false);
     d.item_selected = static_cast<std::int16_t>(index);
     draw_item_row_at(p.con, d, index, true);

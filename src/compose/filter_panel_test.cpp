@@ -86,6 +86,45 @@ TEST_F(FilterPanelTest, AHitLongerThanItsRowIsCutOnACharacterAndItsSourceStaysIn
     EXPECT_EQ(screen().attributes(11, 4).background, GREEN);
 }
 
+TEST_F(FilterPanelTest, AHitWiderThanTheListRowIsTakenWithoutItsLineEnd) {
+    // Rows wider than 66 columns keep their line feed once drawn; the text
+    // taken from a hit never holds it, only as much of the row as the
+    // composed text takes (66 bytes).
+    const std::string history_line = "窓" + std::string(70, 'h');
+    const std::string item = "窓" + std::string(70, 'd');
+    const auto taken = [](const std::string& line) { return utf8_to_cp932(line).substr(0, 66); };
+    write_history({history_line});
+    dir.write("室名.TWD", sjis_dos_file({"/共用", item}));
+    key(KEY_TAB);
+    type("窓");
+    ASSERT_EQ(status(), "Filter: 2 hits  1/1 ");
+    key(KEY_DOWN);
+    ASSERT_EQ(key(KEY_SPACE), FilterStep::TOOK_KEY);
+    EXPECT_EQ(std::string(p.text.compose_buffer.data()), taken(history_line));
+    EXPECT_EQ(status(), "Filter: 1 hits  1/1 ");  // the hits of the text taken
+
+    clear_composed_text(p.text);
+    draw_input_line(p.con, p.text);
+    type("窓d");
+    key(KEY_DOWN);
+    ASSERT_EQ(key(KEY_ENTER), FilterStep::ENDS_RUN);
+    EXPECT_EQ(std::string(p.text.compose_buffer.data()), taken(item));
+}
+
+TEST_F(FilterPanelTest, AnEditItemWiderThanTheListRowOpensItsDictionaryAtIt) {
+    write_history({"窓"});
+    const std::string edit_item = "Edit " + std::string(70, 'e');
+    dir.write("か.TWD", sjis_dos_file({"/設定", "机", edit_item}));
+    key(KEY_TAB);
+    type("eee");
+    key(KEY_DOWN);
+    EXPECT_EQ(key(KEY_ENTER), FilterStep::PASS_ON);
+    EXPECT_EQ(p.map.panel_mode, PANEL_DICTIONARY);
+    EXPECT_EQ(p.dictionary_panel.item_selected, 2);
+    EXPECT_EQ(p.con.cursor.row, 6);
+    EXPECT_EQ(screen().attributes(11, 6).background, GREEN);
+}
+
 TEST_F(FilterPanelTest, WithoutAnyDictionaryTheHistoryAloneIsLookedThroughAndRow24SaysSo) {
     write_history({"会議室A", "窓"});
     key(KEY_TAB);
