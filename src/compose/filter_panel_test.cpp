@@ -86,6 +86,51 @@ TEST_F(FilterPanelTest, AHitLongerThanItsRowIsCutOnACharacterAndItsSourceStaysIn
     EXPECT_EQ(screen().attributes(11, 4).background, GREEN);
 }
 
+TEST_F(FilterPanelTest, AHitIsCutOnlyWhenItDoesNotFitItsColumnsAndNeverInACharacter) {
+    // The text has 57 columns (11..67): hits as wide, one column narrower
+    // and one wider, in one-byte and two-byte characters.
+    const auto kanji = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "窓";
+        return s;
+    };
+    const std::string a = "a";
+    struct Case {
+        std::string line;
+        std::string shown;  // columns 11..67
+    };
+    const std::vector<Case> cases = {
+        {"窓" + std::string(55, 'a'), "窓" + std::string(55, 'a')},
+        {"窓" + std::string(54, 'a'), "窓" + std::string(54, 'a') + " "},
+        {"窓" + std::string(56, 'a'), "窓" + std::string(53, 'a') + "…"},
+        {a + kanji(28), a + kanji(28)},
+        {kanji(28), kanji(28) + " "},
+        {kanji(29), kanji(27) + "… "},
+        {a + kanji(28) + a, a + kanji(27) + "…"},
+    };
+    std::vector<std::string> lines;
+    for (const Case& c : cases) lines.push_back(c.line);
+    write_history(lines);
+    key(KEY_TAB);
+    type("窓");
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        EXPECT_EQ(screen().utf8(11, 4 + static_cast<int>(k), 67),
+                  cases[k].shown + std::string(6, ' ') + "履歴")
+            << k;
+    }
+}
+
+TEST_F(FilterPanelTest, ASourceLabelEndsInTheLastColumnWhateverItsSectionName) {
+    write_history({"窓"});
+    dir.write("か.TWD", sjis_dos_file({"/A", "窓a", "/共", "窓b", "/共用", "窓c", "/A共", "窓d"}));
+    key(KEY_TAB);
+    type("窓");
+    EXPECT_EQ(screen().utf8(68, 5, 10), "      か/A");
+    EXPECT_EQ(screen().utf8(68, 6, 10), "     か/共");
+    EXPECT_EQ(screen().utf8(68, 7, 10), "   か/共用");
+    EXPECT_EQ(screen().utf8(68, 8, 10), "    か/A共");
+}
+
 TEST_F(FilterPanelTest, AHitWiderThanTheListRowIsTakenWithoutItsLineEnd) {
     // Rows wider than 66 columns keep their line feed once drawn; the text
     // taken from a hit never holds it, only as much of the row as the
