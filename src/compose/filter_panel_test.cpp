@@ -227,6 +227,26 @@ TEST_F(FilterPanelTest, HitsArePagedAsTheHistoryListIs) {
     EXPECT_EQ(screen().attributes(11, 4).background, GREEN);
 }
 
+TEST_F(FilterPanelTest, DownFromTheInputLineGoesToTheFirstHitOfThePageOnShow) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 25; ++i) lines.push_back("窓" + std::to_string(i));
+    write_history(lines);
+    key(KEY_TAB);
+    type("窓");
+    key(KEY_DOWN);
+    key(KEY_RIGHT);
+    ASSERT_EQ(status(), "Filter: history only, 25 hits  2/2 ");
+    key(KEY_UP);
+    ASSERT_EQ(p.con.cursor.row, 3);
+    EXPECT_EQ(status(), "Filter: history only, 25 hits  2/2 ");
+    key(KEY_DOWN);
+    EXPECT_EQ(p.con.cursor.row, 4);
+    EXPECT_EQ(screen().utf8(11, 4, 4), "窓21");
+    EXPECT_EQ(screen().attributes(11, 4).background, YELLOW);
+    ASSERT_EQ(key(KEY_SPACE), FilterStep::TOOK_KEY);
+    EXPECT_EQ(std::string(p.text.compose_buffer.data()), utf8_to_cp932("窓21"));
+}
+
 TEST_F(FilterPanelTest, AnEmptyTextShowsTheHistoryList) {
     write_history({"会議室A", "窓"});
     key(KEY_TAB);
