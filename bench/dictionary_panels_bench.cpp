@@ -24,9 +24,9 @@
 #include "console/terminal_renderer.h"
 #include "dos/c_format.h"
 #include "dos/cp932.h"
-#include "navigation/arrow_keys.h"
-#include "program.h"
-#include "shell/history.h"
+#include "keys/arrow_keys.h"
+#include "keys/program.h"
+#include "history/history.h"
 
 namespace {
 

@@ -40,12 +40,12 @@
 #include <vector>
 
 #include "compose/dictionary_panels.h"
-#include "compose/dictionary_search.h"
+#include "keys/dictionary_search.h"
 #include "compose/input_line.h"
 #include "console/posix/posix_terminal.h"
 #include "dos/c_format.h"
 #include "dos/cp932.h"
-#include "program.h"
+#include "keys/program.h"
 
 extern char** environ;
 

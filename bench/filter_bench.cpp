@@ -29,13 +29,13 @@
 #include <thread>
 #include <vector>
 
-#include "compose/filter_panel.h"
+#include "keys/filter_keys.h"
 #include "compose/input_line.h"
 #include "console/posix/posix_terminal.h"
 #include "dos/c_format.h"
 #include "dos/command_interpreter.h"
 #include "dos/cp932.h"
-#include "program.h"
+#include "keys/program.h"
 
 namespace {
 
@@ -207,7 +207,7 @@ void press(BenchRun& run, kobiran::FilterPanel& filter, kobiran::KeyCode key) {
         kobiran::insert_char_at_caret(p.text, key);
     }
     kobiran::draw_input_line(p.con, p.text);
-    kobiran::filter_after_key(p, filter);
+    kobiran::filter_after_key(p.con, filter, p.text);
     run.terminal.flush();  // the frame, before the program waits for the next key
 }
 

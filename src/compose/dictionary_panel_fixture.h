@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "compose/dictionary_fixture.h"
 #include "compose/dictionary_panels.h"
 #include "fake_command_interpreter.h"
 #include "fake_console.h"
-#include "program.h"
+#include "compose/composed_text.h"
+#include "console/console.h"
+#include "screen/screen_map.h"
+#include "settings/text_settings.h"
 #include "temp_dir.h"
 
 namespace kobiran {
@@ -44,15 +48,41 @@ inline constexpr std::uint8_t MAGENTA = 5;
 inline constexpr std::uint8_t CYAN = 6;
 inline constexpr std::uint8_t WHITE = 7;
 
-class DictionaryPanelTest : public ::testing::Test {
+/// The part of a run the dictionary panels work on: the console, the screen
+/// map, the settings, the composed text, the panels and the data directory.
+struct PanelRun {
+    explicit PanelRun(ConsoleDevice& device) : con(device) {}
+    Console con;
+    ScreenMap map;
+    TextSettings settings;
+    ComposedText text;
+    DictionaryPanelState dictionary_panel;
+    struct {
+        std::string data_dir;
+    } history;
+};
+
+/// The dictionary panels on a fake console in a temporary directory that
+/// holds the dictionaries; `State` is the state the tests drive (PanelRun, or
+/// the whole run for the key handlers).
+template <class State>
+class DictionaryPanelFixture : public ::testing::Test {
   protected:
     FakeConsole console;
     FakeCommandInterpreter interpreter;
-    Program p{console, interpreter};
+    State p = make_run(console, interpreter);
     TempDir dir;
     CurrentDirectory cwd{dir.path()};
 
-    DictionaryPanelTest() { p.history.data_dir = ""; }
+    DictionaryPanelFixture() { p.history.data_dir = ""; }
+
+    /// A run on the console (and the interpreter, for a run that has one).
+    static State make_run(ConsoleDevice& device, CommandInterpreter& commands) {
+        if constexpr (std::is_constructible_v<State, ConsoleDevice&, CommandInterpreter&>)
+            return State{device, commands};
+        else
+            return State{device};
+    }
 
     /// The dictionary of an index entry, from UTF-8 lines.
     void write_dictionary(int entry, const std::vector<std::string>& utf8_lines) const {
@@ -91,5 +121,7 @@ class DictionaryPanelTest : public ::testing::Test {
         return console.screen().utf8(PAGE_INDICATOR_COLUMN, NOTICE_ROW, 6);
     }
 };
+
+using DictionaryPanelTest = DictionaryPanelFixture<PanelRun>;
 
 }  // namespace kobiran

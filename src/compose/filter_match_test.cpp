@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dos/cp932.h"
-#include "settings/half_width.h"
+#include "compose/half_width.h"
 
 namespace kobiran {
 namespace {

@@ -13,10 +13,11 @@
 // the history list. The filter cannot be turned on during a multi-line pick,
 // on the settings row or in the editor choice.
 //
-// The main loop hands every key to filter_before_key first and calls
-// filter_after_key once it has dispatched the key.
+// The panel's state and its drawing are here; the keys' rules over it (Tab,
+// f.2, the keys on a hit) are in keys/filter_keys.h.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "compose/composed_text.h"
 #include "compose/filter_index.h"
@@ -24,9 +25,6 @@
 #include "console/screen_model.h"
 
 namespace kobiran {
-
-/// The state of the run (program.h); the key rules are over all of it.
-struct Program;
 
 /// f.2: opens and leaves the filter as Tab does.
 inline constexpr KeyCode KEY_F2 = KEY_F1 + 1;
@@ -55,27 +53,11 @@ struct FilterPanel {
     CursorPos saved_focus;
 };
 
-/// What the main loop does with the key after filter_before_key.
-enum class FilterStep {
-    PASS_ON,   ///< dispatch the key as always
-    TOOK_KEY,  ///< the filter took the key: the next pass begins
-    ENDS_RUN,  ///< Enter took a hit: the run is over
-};
-
-/// Tab or f.2 turns the filter on or off. While it is on, the filter takes
-/// the keys of its own (ESC, and every key on a hit), and turns itself off
-/// before a key that leaves the input line for another place (Up to the
-/// settings row, Left to the dictionary index, Home on an empty text, CTRL +
-/// Down and CTRL + ROLL DOWN with a text), which is then dispatched as always.
-FilterStep filter_before_key(Program& p, FilterPanel& f);
 /// Once a key has been dispatched with the filter on: when the composed text
-/// has changed, its hits from the first page on.
-void filter_after_key(Program& p, FilterPanel& f);
+/// has changed, its hits from the first page on; a focus that has left the
+/// input line and the hits turns the filter off.
+void filter_after_key(Console& con, FilterPanel& f, ComposedText& text);
 
-/// Turns the filter on: the files read as far as they changed, the hits of
-/// the composed text on the first page, the focus on the input line. Does
-/// nothing on a console that keeps no screen to put back.
-void turn_filter_on(Program& p, FilterPanel& f);
 /// Turns the filter off: the screen below the input line put back as it was
 /// when it was turned on, and the focus where it was (on the input line at
 /// the caret, which may have moved).
@@ -86,5 +68,21 @@ void turn_filter_off(Console& con, FilterPanel& f, ComposedText& text);
 int filter_hit_count(const FilterPanel& f);
 /// The pages of hits (at least 1).
 int filter_page_count(const FilterPanel& f);
+
+/// Hit `index` of the hits found, the source it comes from, and its text.
+const FilterHit& hit_at(const FilterPanel& f, int index);
+const FilterSource& source_of(const FilterPanel& f, const FilterHit& hit);
+std::string_view hit_text(const FilterPanel& f, const FilterHit& hit);
+/// Draws hit `index` (or a blank row past the last hit) on its screen row.
+void draw_hit_row(Console& con, const FilterPanel& f, int index, bool highlighted);
+/// The hits of the composed text, from the first page on.
+void find_hits(Console& con, FilterPanel& f, const ComposedText& text);
+/// The focus onto hit `index` of the page on show, highlighted; the one
+/// under the focus before drawn normal.
+void select_hit(Console& con, FilterPanel& f, int index);
+/// Another page, the focus on the same row or the last hit of that page.
+void turn_page(Console& con, FilterPanel& f, int page);
+/// Back to the input line from the hits.
+void back_to_input_line(Console& con, FilterPanel& f, ComposedText& text);
 
 }  // namespace kobiran

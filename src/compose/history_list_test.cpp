@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/screen_output.h"
-#include "shell/history_fixture.h"
+#include "history/history_fixture.h"
 
 namespace kobiran {
 namespace {

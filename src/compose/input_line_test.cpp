@@ -7,9 +7,7 @@
 
 #include "console/screen_output.h"
 #include "dos/cp932.h"
-#include "fake_command_interpreter.h"
 #include "fake_console.h"
-#include "program.h"
 
 namespace kobiran {
 namespace {
@@ -17,9 +15,15 @@ namespace {
 constexpr KeyCode KATAKANA_A = 0x8341;  // ア
 
 struct InputLine : ::testing::Test {
+    /// The console and the text the input line works on.
+    struct InputRun {
+        explicit InputRun(ConsoleDevice& device) : con(device) {}
+        Console con;
+        ComposedText text;
+        TextSettings settings;
+    };
     FakeConsole console;
-    FakeCommandInterpreter interpreter;
-    Program p{console, interpreter};
+    InputRun p{console};
 
     void set_text(const std::string& sjis, int caret) {
         p.text.compose_buffer.fill('\0');

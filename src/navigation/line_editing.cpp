@@ -1,5 +1,5 @@
 // Editing the composed text on the input line: caret moves, Del, BS,
-// unfolding a hidden group, and the letters e and E.
+// unfolding a hidden group.
 //
 // A Shift-JIS second byte can itself look like a first byte, so the text is
 // never read backwards: the character before a position is found by walking
@@ -10,11 +10,9 @@
 #include <array>
 #include <cstring>
 
-#include "compose/editor_choice.h"
 #include "compose/input_line.h"
 #include "console/screen_output.h"
 #include "dos/cp932.h"
-#include "program.h"
 
 namespace kobiran {
 namespace {
@@ -190,24 +188,6 @@ void unfold_group(Console& con, ComposedText& t, int mode) {
             static_cast<std::int16_t>(caret_after_unfold(t.caret_index, open_at, close_at, mode));
     }
     draw_input_line(con, t);
-}
-
-int on_edit_key(Program& p) {
-    p.map.text_line_count = 0;
-    const int col = p.con.cursor.col;
-    const int row = p.con.cursor.row;
-    if (col >= TEXT_COLUMN && row == INPUT_ROW) return 1;
-    if (col >= TEXT_COLUMN && row >= LIST_TOP_ROW && p.map.panel_mode == PANEL_DICTIONARY) {
-        // the open dictionary in the editor, at the line of the highlighted item
-        p.editor_request.mode = EDITOR_EDIT_ITEM;
-        return 0;
-    }
-    if (col == INDEX_COLUMN && row >= LIST_TOP_ROW && p.map.panel_mode == PANEL_DICTIONARY) {
-        // the dictionary file of the index entry in the editor
-        p.editor_request.mode = EDITOR_EDIT_DICTIONARY;
-        return 0;
-    }
-    return 0;
 }
 
 }  // namespace kobiran

@@ -6,9 +6,6 @@
 
 namespace kobiran {
 
-/// The state of the run (program.h); the key handlers are rules over all of it.
-struct Program;
-
 /// Caret one character right; the focus column moves with it.
 void caret_right(Console& con, ComposedText& t);
 /// Caret one character left (found by walking forward from the start).
@@ -20,7 +17,5 @@ void backspace_at_caret(Console& con, ComposedText& t, ScreenMap& map);
 /// Turns the first hidden group "<...>" into its own line (mode 0 or 1),
 /// with a beep, and redraws the input line.
 void unfold_group(Console& con, ComposedText& t, int mode);
-/// e and E: 1 when the key is to be typed into the text.
-int on_edit_key(Program& p);
 
 }  // namespace kobiran

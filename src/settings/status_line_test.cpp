@@ -4,9 +4,7 @@
 
 #include <functional>
 
-#include "fake_command_interpreter.h"
 #include "fake_console.h"
-#include "program.h"
 #include "settings/settings_row.h"
 
 namespace kobiran {
@@ -16,10 +14,16 @@ constexpr int STATUS_ROW = 2;
 constexpr std::uint8_t MAGENTA = 5;
 constexpr std::uint8_t RED = 1;
 
+/// The console and the settings the status line is drawn from.
+struct StatusRun {
+    explicit StatusRun(ConsoleDevice& device) : con(device) {}
+    Console con;
+    TextSettings settings;
+};
+
 struct Fixture {
     FakeConsole console;
-    FakeCommandInterpreter interpreter;
-    Program p{console, interpreter};
+    StatusRun p{console};
 };
 
 TEST(StatusLine, TheDefaultsCoverColumnsElevenToSeventySeven) {

@@ -12,9 +12,9 @@
 #include "console/screen_output.h"
 #include "dos/pause.h"
 #include "interchange/output_pass.h"
-#include "program.h"
-#include "shell/history.h"
-#include "shell/main_loop.h"
+#include "keys/program.h"
+#include "history/history.h"
+#include "keys/main_loop.h"
 #include "shell/process_end.h"
 
 namespace kobiran {

@@ -19,8 +19,8 @@
 #include "fake_command_interpreter.h"
 #include "fake_console.h"
 #include "faulty_files.h"
-#include "shell/history_fixture.h"
-#include "shell/setup_hint.h"
+#include "history/history_fixture.h"
+#include "history/setup_hint.h"
 #include "temp_dir.h"
 
 namespace kobiran {

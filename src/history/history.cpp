@@ -1,0 +1,297 @@
+#include "history/history.h"
+
+#include <array>
+#include <string>
+#include <utility>
+#include <string_view>
+
+#include "console/screen_output.h"
+#include "dos/c_format.h"
+#include "dos/safe_replace.h"
+#include "keys/program.h"
+#include "screen/screen_map.h"
+#include "history/settings_line.h"
+#include "history/setup_hint.h"
+
+namespace kobiran {
+namespace {
+
+constexpr const char* HISTORY_NAME = "history.txt";
+// The pattern of the temporary file's name beside the history file.
+constexpr std::string_view TEMP_NAME = "history.$$$";
+constexpr std::size_t SETTINGS_READ_LIMIT = 128;  // the settings line is scanned from 127 bytes
+constexpr std::size_t REWRITE_READ_LIMIT = 255;   // the rewrite copies pieces of 254 bytes
+constexpr std::string_view SETTINGS_TAG = "#history";
+
+HistoryResult failure(HistoryStatus status, std::string message) {
+    return {status, std::move(message)};
+}
+
+// The piece the last read of `in` put into `buffer`, NUL bytes of the file
+// among its bytes: a line is copied whole and keeps its line end, so that a
+// NUL in it neither cuts it short nor joins it to the next line.
+std::string_view last_piece(const DosTextReader& in, const char* buffer) {
+    return {buffer, in.last_length()};
+}
+
+bool ends_line(std::string_view piece) { return !piece.empty() && piece.back() == '\n'; }
+
+enum class LineRest { Ended, FileEnded, ReadFailed };
+
+// Reads the pieces of a line after its first one (which did not end it), up
+// to and including the line feed, and writes them to `out` when one is
+// given. The end of the file also ends the line.
+LineRest pass_rest_of_line(DosTextReader& in, DosTextWriter* out) {
+    std::array<char, REWRITE_READ_LIMIT> piece{};
+    while (in.read_line(piece.data(), piece.size())) {
+        const std::string_view bytes = last_piece(in, piece.data());
+        if (out != nullptr) out->write(bytes);
+        if (ends_line(bytes)) return LineRest::Ended;
+    }
+    return in.at_end() ? LineRest::FileEnded : LineRest::ReadFailed;
+}
+
+// The settings line, of which `first_piece` has been read (`whole` when that
+// piece ended the line): one line however long it is, as when it was read at
+// start-up, so it is replaced whole or copied whole, and its further pieces
+// are never history lines. False on a read error.
+bool rewrite_settings_line(Program& p, DosTextReader& in, std::string_view first_piece,
+                           bool whole) {
+    DosTextWriter& out = p.history.history_replacement.out();
+    const bool confirmed = p.remembered.settings_confirmed != 0;
+    if (confirmed)
+        out.write(format_settings_line(p.settings, p.con.mouse, p.remembered,
+                                       dictionary_position(p.dictionary_panel, p.remembered)));
+    else
+        out.write(first_piece);
+    if (whole) return true;
+    const LineRest rest = pass_rest_of_line(in, confirmed ? nullptr : &out);
+    // A copied line that ended with the file needs its line feed before the
+    // text can follow it.
+    if (!confirmed && rest == LineRest::FileEnded) out.write("\n");
+    return rest != LineRest::ReadFailed;
+}
+
+// The composed text as the newest history line; the line feed stays appended
+// to compose_buffer, so older copies of the text now compare equal and are
+// dropped, and the output pass ends the text line there.
+void write_composed_text(Program& p) {
+    ComposedText& text = p.text;
+    if (text.compose_length <= 0 || p.map.text_line_count != 0) return;
+    const auto length = static_cast<std::size_t>(text.compose_length);
+    if (length + 1 >= text.compose_buffer.size()) return;
+    text.compose_buffer[length] = '\n';
+    text.compose_buffer[length + 1] = '\0';
+    text.compose_length = static_cast<std::int16_t>(length + 1);
+    p.history.history_replacement.out().write(text.compose_buffer.data());
+}
+
+// How often a run waiting for another run's rewrite tries the lock again.
+constexpr int LOCK_RETRY_MS = 100;
+constexpr std::string_view LOCK_WAIT_TEXT =
+    "history.txt in use by another KOBIRAN: waiting (Ctrl+C cancels)";
+
+// Keeps the outcome of the rewrite for replace_history_file; false.
+bool rewrite_failed(Program& p, HistoryStatus status, std::string message) {
+    p.history.history_replacement.abandon();
+    p.history.rewrite_result = {status, std::move(message)};
+    return false;
+}
+
+// The new version of "history.txt" in `out`, from the file read in `in`
+// from its start.
+bool copy_history(Program& p, DosTextReader& in) {
+    DosTextWriter& out = p.history.history_replacement.out();
+    std::array<char, REWRITE_READ_LIMIT> line{};
+    bool settings_seen = false;
+    bool at_line_start = true;  // the next piece read begins a line of the file
+    for (int count = 0; count < HISTORY_LINE_LIMIT; ++count) {
+        if (!in.read_line(line.data(), line.size())) return in.at_end();
+        const std::string_view piece = last_piece(in, line.data());
+        const bool starts_line = at_line_start;
+        at_line_start = ends_line(piece);
+        // Only the first line that carries the tag is the settings line; a
+        // later one, or a piece inside a long line, is history text.
+        if (!settings_seen && starts_line && piece.starts_with(SETTINGS_TAG)) {
+            settings_seen = true;
+            if (!rewrite_settings_line(p, in, piece, at_line_start)) return false;
+            at_line_start = true;
+            write_composed_text(p);
+            continue;
+        }
+        // An older copy of the text is a whole line equal to it; the pieces
+        // of a longer line are kept whatever they hold, or the line would
+        // lose its tail and be joined to the next.
+        if (starts_line && at_line_start && piece == std::string_view(p.text.compose_buffer.data()))
+            continue;
+        out.write(piece);
+    }
+    return true;
+}
+
+}  // namespace
+
+HistoryResult open_history_files(Program& p) {
+    HistoryFile& h = p.history;
+    DosTextReader& in = p.history_list.history_stream;
+    // Something other than a file under the name stops the run: it is never
+    // read, nor passed over for the data directory's history.
+    auto not_a_file = [&](const std::string& path) {
+        return HistoryResult{HistoryStatus::NotAFile,
+                             not_a_file_message(path, in.open_kind()) + "\n"};
+    };
+    // So does a file whose reading fails: it is there, but what it holds is
+    // not known.
+    auto not_read = [&](const std::string& path) {
+        return HistoryResult{HistoryStatus::ReadFailed, read_error_message(path) + "\n"};
+    };
+    if (in.open_snapshot(HISTORY_NAME)) {
+        h.data_dir.clear();
+        h.history_path = HISTORY_NAME;
+    } else {
+        if (in.open_status() == OpenStatus::not_a_file) return not_a_file(HISTORY_NAME);
+        if (in.read_failed()) return not_read(HISTORY_NAME);
+        h.history_path = h.data_dir + HISTORY_NAME;
+        if (!in.open_snapshot(h.history_path)) {
+            if (in.open_status() == OpenStatus::not_a_file) return not_a_file(h.history_path);
+            if (in.read_failed()) return not_read(h.history_path);
+            return {HistoryStatus::HistoryMissing,
+                    "Cannot open file: history.txt \n" + history_setup_hint()};
+        }
+    }
+    h.history_temp_path = c_format("%shistory.$$$", h.data_dir.c_str());
+    return {};
+}
+
+void read_settings_line(Program& p) {
+    DosTextReader& in = p.history_list.history_stream;
+    std::array<char, SETTINGS_READ_LIMIT> line{};
+    in.read_line(line.data(), line.size());
+    // The rest of an over-long first line is part of it, not a history line.
+    if (!ends_line(last_piece(in, line.data()))) pass_rest_of_line(in, nullptr);
+    apply_settings_line(line.data(), {p.settings, p.con.mouse, p.remembered});
+}
+
+HistoryResult open_history(Program& p) {
+    HistoryResult opened = open_history_files(p);
+    if (!opened.ok()) return opened;
+    // The start of the file as the stream counts it, taken before the
+    // settings line is read.
+    const std::int64_t base_offset = p.history_list.history_stream.tell();
+    read_settings_line(p);
+    start_history_list(p.history_list, base_offset);
+    return opened;
+}
+
+bool reopen_history_stream(HistoryListState& list, const HistoryFile& history) {
+    DosTextReader& in = list.history_stream;
+    if (!in.open_snapshot(history.history_path)) return false;
+    const std::int64_t base_offset = in.tell();
+    // The first line is skipped as at start-up, however long it is; its
+    // settings take effect only in a later run.
+    std::array<char, SETTINGS_READ_LIMIT> line{};
+    in.read_line(line.data(), line.size());
+    if (!ends_line(last_piece(in, line.data()))) pass_rest_of_line(in, nullptr);
+    start_history_list(list, base_offset);
+    return true;
+}
+
+DictionaryPosition dictionary_position(const DictionaryPanelState& panel,
+                                       const RememberedValues& remembered) {
+    if (!panel.opened_in_run) return {remembered.resume_index, remembered.resume_section};
+    return {panel.dictionary.index_entry, panel.section_index};
+}
+
+// The lock of the history file, which every run holds from reading the file
+// for its rewrite (or for taking back an edit of it) until the new version has
+// replaced it, so that two runs ending at once rewrite it one after the other,
+// each from what the other left. While another run holds it the bottom row
+// says so and the run waits, keys typed meanwhile thrown away; a cancel ends
+// the wait (false). Where no lock can be had at all (a file system without
+// locks) the rewrite goes on without one: its replace is still whole.
+bool lock_history_file(HistoryFile& history, Console& con) {
+    FileLock& lock = history.history_lock;
+    ConsoleDevice& device = con.device;
+    bool told = false;
+    while (lock.try_lock(history.history_path) == FileLock::Result::busy) {
+        if (!told) {
+            locate(con, NOTICE_COLUMN, NOTICE_ROW);
+            put_text(con, "\x1b[0;33m" + std::string(LOCK_WAIT_TEXT) + "\x1b[0m");
+            told = true;
+        }
+        device.wait_for_input(LOCK_RETRY_MS);
+        device.flush_type_ahead();
+        if (device.cancel_signal() != 0) return false;
+    }
+    // The run goes on (after an edit of the file) without the notice.
+    if (told) {
+        locate(con, NOTICE_COLUMN, NOTICE_ROW);
+        put_text(con, std::string(LOCK_WAIT_TEXT.size(), ' '));
+    }
+    return true;
+}
+
+void unlock_history_file(HistoryFile& history) { history.history_lock.unlock(); }
+
+bool write_history_file(Program& p) {
+    HistoryFile& h = p.history;
+    h.rewrite_result = {};
+    // A cancel while waiting: the run's cancel leaves the file as it is.
+    if (!lock_history_file(h, p.con)) return false;
+    switch (h.history_replacement.create(h.history_path, TEMP_NAME)) {
+        case ReplaceStatus::ok:
+            break;
+        case ReplaceStatus::read_only:
+            return rewrite_failed(p, HistoryStatus::ReadOnly,
+                                  "history.txt is read-only: the text is not kept\n");
+        default:
+            return rewrite_failed(p, HistoryStatus::TempNotCreated,
+                                  "Cannot open file: history.$$$\n");
+    }
+    // Read through the run's file layer, as every file is: only a regular
+    // file, and a read error is no end of the file.
+    DosTextReader in;
+    in.read_through(*p.files);
+    if (!in.open(h.history_path)) {
+        if (in.open_status() == OpenStatus::not_a_file)
+            return rewrite_failed(p, HistoryStatus::NotAFile,
+                                  not_a_file_message(h.history_path, in.open_kind()) + "\n");
+        return rewrite_failed(p, HistoryStatus::NotRead, "Cannot read file: history.txt\n");
+    }
+    if (!copy_history(p, in))
+        return rewrite_failed(p, HistoryStatus::ReadFailed,
+                              read_error_message(h.history_path) + "\n");
+    return h.history_replacement.out().ok() ||
+           rewrite_failed(p, HistoryStatus::TempNotWritten, "Cannot write file: history.$$$\n");
+}
+
+HistoryResult replace_history_file(Program& p) {
+    HistoryFile& h = p.history;
+    p.history_list.history_stream.close();
+    // The next run's rewrite may read the file once this one is done with it.
+    struct Unlock {
+        FileLock& lock;
+        ~Unlock() { lock.unlock(); }
+    } unlock{h.history_lock};
+    if (!h.rewrite_result.ok()) return h.rewrite_result;
+    switch (h.history_replacement.commit()) {
+        case ReplaceStatus::ok:
+            return {};
+        case ReplaceStatus::not_replaced:
+            h.history_replacement.keep();
+            return failure(HistoryStatus::NotReplaced,
+                           "Cannot rename file: " + h.history_replacement.temp_name() + "\n");
+        default:
+            // A temporary file that is not complete (a full disk) is of no
+            // use and has been removed.
+            return failure(HistoryStatus::TempNotWritten, "Cannot write file: history.$$$\n");
+    }
+}
+
+void abandon_history_files(Program& p) {
+    p.history_list.history_stream.close();
+    p.history.history_replacement.abandon();
+    p.history.history_lock.unlock();
+}
+
+}  // namespace kobiran

@@ -1,0 +1,97 @@
+#pragma once
+// Opening, reading the settings from, rewriting and replacing "history.txt".
+// Nothing here ends the program: each operation says whether it succeeded and
+// gives the message; the shell prints it and decides the exit.
+#include <string>
+
+#include "keys/program.h"
+#include "history/settings_line.h"
+
+namespace kobiran {
+
+/// Opens "history.txt" as the history stream (read whole at once, so that
+/// the file is not held open during the run) in the current directory
+/// (data_dir becomes "") or else as data_dir + "history.txt"; the temporary
+/// file is not made here but by the rewrite at exit. A name under which no
+/// regular file stands is never read and never passed over for the other
+/// place: NotAFile with "<path> is not a file (a directory)\n" and the like;
+/// nor is one whose reading fails: ReadFailed with "Cannot read file: " and
+/// the path.
+/// On failure: HistoryMissing with "Cannot open file: history.txt \n" and
+/// the lines of history_setup_hint (the shell then runs "pause").
+HistoryResult open_history_files(Program& p);
+
+/// Reads the first line of history_stream (the whole line, however long) and
+/// takes the settings from it when it is a settings line; otherwise every
+/// value keeps its built-in starting value. The stream is left at the first
+/// history line.
+void read_settings_line(Program& p);
+
+/// The history file at start-up: open_history_files, then the settings line
+/// read and the history list started on the line after it. Nothing is drawn.
+HistoryResult open_history(Program& p);
+
+/// The history file opened again after an external edit: history_stream
+/// reopened at history_path, its first line skipped whole without taking
+/// any settings from it, and the history list started on the line after it
+/// (page 0, nothing drawn). False when the file cannot be opened: the stream
+/// then stays closed, the history list shows empty pages, and the rewrite at
+/// exit tries the file once more before it would replace it.
+bool reopen_history_stream(HistoryListState& list, const HistoryFile& history);
+
+/// The dictionary position written into the settings line: the index entry
+/// and section of the dictionary shown last, or, in a run that opened no
+/// dictionary, the position read from the settings line, so that it is not
+/// lost.
+DictionaryPosition dictionary_position(const DictionaryPanelState& panel,
+                                       const RememberedValues& remembered);
+
+/// Takes the lock of the history file that every run's rewrite at exit and
+/// every take-back of an edit of the file hold (on a lock file beside it,
+/// dos/file_lock.h): while another run holds it, a notice on row 24 and the
+/// wait, keys typed meanwhile thrown away. False when a cancel ended the
+/// wait, with nothing locked. A file system that has no locks lets the
+/// caller go on without one.
+bool lock_history_file(HistoryFile& history, Console& con);
+/// Lets the lock go when it is held.
+void unlock_history_file(HistoryFile& history);
+
+/// The rewrite at exit, under the lock of the history file (waited for,
+/// with a notice on row 24, while another run holds it; a cancel ends the
+/// wait and the function returns false with nothing written):
+/// "history.txt" read again as it stands now (not
+/// the history stream of the run, which another run's end may have
+/// replaced) into a new temporary file beside it: at most
+/// HISTORY_LINE_LIMIT lines of 254 bytes are read; the settings line (the
+/// first line that starts with the tag, taken whole however long it is, and
+/// counted as one line) is replaced by the current one while
+/// settings_confirmed is not 0, else copied, and is followed by the composed
+/// text (with a line feed appended to compose_buffer) unless the text is
+/// empty or a multi-line pick is active; other whole lines equal to
+/// compose_buffer are dropped (a 254-byte piece of a longer line is never a
+/// copy of the text). False, with the reason kept in rewrite_result, when
+/// "history.txt" is read-only, cannot be opened again (NotRead) or is no
+/// regular file now (NotAFile), a read fails in the middle of it
+/// (ReadFailed, "Cannot read file: " and its path), or no temporary file can
+/// be made; replace_history_file then keeps the old "history.txt". The file
+/// is read through the run's file layer.
+bool write_history_file(Program& p);
+
+/// Closes history_stream, commits the temporary file to the disk, only
+/// then renames it over "history.txt" and lets the lock go (over the file a link named
+/// "history.txt" leads to), so "history.txt" is never missing or half
+/// written. The failures of the rewrite are given here: ReadOnly ("history.txt
+/// is read-only: the text is not kept\n"), NotRead ("Cannot read file:
+/// history.txt\n"), TempNotCreated ("Cannot open file: history.$$$\n"); a
+/// temporary file that is incomplete (TempNotWritten, "Cannot write file:
+/// history.$$$\n") is deleted, one that cannot be renamed (NotReplaced,
+/// "Cannot rename file: " and its name) stays with the new contents; the old
+/// "history.txt" stays as it was in each case.
+HistoryResult replace_history_file(Program& p);
+
+/// For a cancelled run: closes history_stream and deletes the temporary file
+/// when this run has made one (no other), so that "history.txt" stays
+/// exactly as it was and nothing of the run is left behind.
+void abandon_history_files(Program& p);
+
+}  // namespace kobiran

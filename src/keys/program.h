@@ -1,0 +1,53 @@
+#pragma once
+// The aggregate of all the state of one run: the console handle, the command
+// interpreter and the state of every subsystem, each member owned by the
+// subsystem that names its type. It is passed by reference to the operations that need more than their
+// own subsystem; the console primitives take only the console handle.
+#include "compose/composed_text.h"
+#include "compose/dictionary_panels.h"
+#include "compose/editor_choice.h"
+#include "compose/history_list.h"
+#include "compose/text_lines.h"
+#include "console/console.h"
+#include "dos/command_interpreter.h"
+#include "dos/readable_file.h"
+#include "screen/screen_map.h"
+#include "settings/text_settings.h"
+#include "history/history_file.h"
+#include "history/remembered_values.h"
+
+namespace kobiran {
+
+struct Program {
+    /// A run on the console; its editors run through the interpreter.
+    Program(ConsoleDevice& device, CommandInterpreter& interpreter)
+        : con(device), command_interpreter(interpreter) {}
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    Console con;
+    CommandInterpreter& command_interpreter;
+    ScreenMap map;
+    ComposedText text;
+    TextLines text_lines{};
+    TextSettings settings;
+    RememberedValues remembered;
+    HistoryListState history_list;
+    DictionaryPanelState dictionary_panel;
+    HistoryFile history;
+    /// The editor launch the key being dispatched has asked for.
+    EditorRequest editor_request;
+    /// The layer every file the run reads is opened through: the system's,
+    /// unless read_files_through gave another.
+    FileLayer* files = &system_files();
+
+    /// Makes the run read its files through `layer` (a test's, with faults):
+    /// the history stream, the dictionary stream and every later read.
+    void read_files_through(FileLayer& layer) {
+        files = &layer;
+        history_list.history_stream.read_through(layer);
+        dictionary_panel.dictionary.stream.read_through(layer);
+    }
+};
+
+}  // namespace kobiran
