@@ -1,6 +1,7 @@
 #include "faulty_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 namespace kobiran {
@@ -50,7 +51,14 @@ void FaultyFiles::fail_reads(std::string name, std::int64_t byte, int from_open)
     faults_.push_back({std::move(name), byte, std::make_shared<int>(0), from_open});
 }
 
-void FaultyFiles::clear() { faults_.clear(); }
+void FaultyFiles::refuse_opens(std::string name, int error) {
+    refusals_.push_back({std::move(name), error});
+}
+
+void FaultyFiles::clear() {
+    faults_.clear();
+    refusals_.clear();
+}
 
 int FaultyFiles::opens_of(std::string_view name) const {
     for (const Count& c : counts_)
@@ -75,6 +83,14 @@ OpenedFile FaultyFiles::open_for_reading(std::string_view sjis_path) {
     if (count == counts_.end()) count = counts_.insert(counts_.end(), {std::string(name_start), 0});
     ++count->opens;
 
+    for (const Refusal& refusal : refusals_) {
+        if (!path_names(sjis_path, refusal.name)) continue;
+        errno = refusal.error;
+        OpenedFile refused;
+        refused.status = OpenStatus::refused;
+        refused.kind = FileKind::regular;
+        return refused;
+    }
     OpenedFile opened = system_files().open_for_reading(sjis_path);
     if (!opened.ok()) return opened;
     for (Fault& fault : faults_) {

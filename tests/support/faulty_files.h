@@ -22,6 +22,10 @@ class FaultyFiles final : public FileLayer {
     /// openings of the file before that one read without faults (a file
     /// that fails only when it is read again).
     void fail_reads(std::string name, std::int64_t byte, int from_open = 1);
+    /// Every open of a file whose path ends with `name` (as above) is
+    /// refused as the system refuses one, errno set to `error` (EACCES: the
+    /// tests run as root, whom the system lets read any file).
+    void refuse_opens(std::string name, int error);
     /// No faults any more.
     void clear();
     /// How many times a file of that name was opened for reading.
@@ -42,7 +46,12 @@ class FaultyFiles final : public FileLayer {
         std::string name;
         int opens = 0;
     };
+    struct Refusal {
+        std::string name;
+        int error = 0;
+    };
     std::vector<Fault> faults_;
+    std::vector<Refusal> refusals_;
     std::vector<Count> counts_;
 };
 

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #endif
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -252,6 +254,19 @@ TEST(DictCheckTool, ExitStatusSaysWhetherAnythingIsLost) {
     EXPECT_EQ(run_tool(shell_quote(dir.file("missing.TWD")), dir), 1);
     EXPECT_EQ(dir.read("stderr"),
               dir.file("missing.TWD") + ": cannot read the file: No such file or directory\n");
+    // A name whose directory part is a file is missing too.
+    const std::string under_a_file = dir.file("good.TWD") + "/x.TWD";
+    EXPECT_EQ(run_tool(shell_quote(under_a_file), dir), 1);
+    EXPECT_EQ(dir.read("stderr"),
+              under_a_file + ": cannot read the file: No such file or directory\n");
+#ifndef _WIN32
+    // Any other refusal is told with the system's reason (root reads every
+    // file, but not through a link to itself).
+    std::filesystem::create_symlink("loop.TWD", dir.path() / "loop.TWD");
+    EXPECT_EQ(run_tool(shell_quote(dir.file("loop.TWD")), dir), 1);
+    EXPECT_EQ(dir.read("stderr"),
+              dir.file("loop.TWD") + ": cannot read the file: " + std::strerror(ELOOP) + "\n");
+#endif
     EXPECT_EQ(run_tool("", dir), 2);
     EXPECT_EQ(dir.read("stderr").substr(0, 34), "usage: kobiran_dict_check FILE...\n");
     EXPECT_EQ(run_tool("--bogus", dir), 2);
