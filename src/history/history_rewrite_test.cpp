@@ -129,6 +129,15 @@ TEST_F(HistoryTest, AnOverLongUnconfirmedSettingsLineEndingTheFile) {
     EXPECT_EQ(dir.read("history.txt"), dos_file({LONG_LINE, utf8_to_cp932("床")}));
 }
 
+TEST_F(HistoryTest, AnOverLongConfirmedSettingsLineEndingTheFileLeavesNoEmptyLine) {
+    dir.write("history.txt", LONG_LINE);  // the whole file, no CR LF
+    start();
+    p.remembered.settings_confirmed = 1;
+    compose("床");
+    ASSERT_TRUE(finish().ok());
+    EXPECT_EQ(dir.read("history.txt"), dos_file({current_settings_line(p), utf8_to_cp932("床")}));
+}
+
 TEST_F(HistoryTest, TheTagInsideALongHistoryLineIsHistoryText) {
     // No settings line at the top; the second piece of the long line starts
     // with the tag, but it does not start a line.
