@@ -69,6 +69,12 @@ std::string_view file_kind_text(FileKind kind);
 /// "<name> is not a file (a directory)".
 std::string not_a_file_message(std::string_view sjis_name, FileKind kind);
 
+/// The message for a name that is a symbolic link under which no file can
+/// be had: "<name> is a link to <where it leads> which does not exist", or
+/// "<name> is a link that leads round in a loop"; empty when the name is no
+/// such link (a file, a link to one, or nothing at all).
+std::string broken_link_message(std::string_view sjis_name);
+
 /// The message for a file whose reading failed: "Cannot read file: <name>".
 std::string read_error_message(std::string_view sjis_name);
 

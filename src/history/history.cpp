@@ -22,6 +22,9 @@ constexpr std::string_view TEMP_NAME = "history.$$$";
 constexpr std::size_t SETTINGS_READ_LIMIT = 128;  // the settings line is scanned from 127 bytes
 constexpr std::size_t REWRITE_READ_LIMIT = 255;   // the rewrite copies pieces of 254 bytes
 constexpr std::string_view SETTINGS_TAG = "#history";
+// Shift-JIS has no byte-order mark: one at the start of the file (an editor
+// that saved it as UTF-8 once) is no part of its first line.
+constexpr std::string_view BYTE_ORDER_MARK = "\xef\xbb\xbf";
 
 HistoryResult failure(HistoryStatus status, std::string message) {
     return {status, std::move(message)};
@@ -51,6 +54,11 @@ LineRest pass_rest_of_line(DosTextReader& in, DosTextWriter* out) {
     return in.at_end() ? LineRest::FileEnded : LineRest::ReadFailed;
 }
 
+void write_current_settings_line(Program& p) {
+    p.history.history_replacement.out().write(format_settings_line(
+        p.settings, p.con.mouse, p.remembered, dictionary_position(p.dictionary_panel, p.remembered)));
+}
+
 // The settings line, of which `first_piece` has been read (`whole` when that
 // piece ended the line): one line however long it is, as when it was read at
 // start-up, so it is replaced whole or copied whole, and its further pieces
@@ -60,8 +68,7 @@ bool rewrite_settings_line(Program& p, DosTextReader& in, std::string_view first
     DosTextWriter& out = p.history.history_replacement.out();
     const bool confirmed = p.remembered.settings_confirmed != 0;
     if (confirmed)
-        out.write(format_settings_line(p.settings, p.con.mouse, p.remembered,
-                                       dictionary_position(p.dictionary_panel, p.remembered)));
+        write_current_settings_line(p);
     else
         out.write(first_piece);
     if (whole) return true;
@@ -99,29 +106,40 @@ bool rewrite_failed(Program& p, HistoryStatus status, std::string message) {
 }
 
 // The new version of "history.txt" in `out`, from the file read in `in`
-// from its start.
+// from its start. The settings line is the file's first line when it starts
+// with the tag. A file without one (empty, or begun by anything else: a
+// blank, "#HISTORY", a text) gets the current settings line and the text on
+// top, the settings line counted as one of the lines kept, and then its old
+// lines as they were, so the text is never left out for want of a line to
+// follow.
 bool copy_history(Program& p, DosTextReader& in) {
     DosTextWriter& out = p.history.history_replacement.out();
     std::array<char, REWRITE_READ_LIMIT> line{};
-    bool settings_seen = false;
+    bool at_file_start = true;
     bool at_line_start = true;  // the next piece read begins a line of the file
     for (int count = 0; count < HISTORY_LINE_LIMIT; ++count) {
-        if (!in.read_line(line.data(), line.size())) return in.at_end();
-        const std::string_view piece = last_piece(in, line.data());
+        const bool got = in.read_line(line.data(), line.size());
+        if (!got && !in.at_end()) return false;
+        std::string_view piece = got ? last_piece(in, line.data()) : std::string_view();
+        if (at_file_start) {
+            at_file_start = false;
+            if (piece.starts_with(BYTE_ORDER_MARK)) piece.remove_prefix(BYTE_ORDER_MARK.size());
+            if (piece.starts_with(SETTINGS_TAG)) {
+                if (!rewrite_settings_line(p, in, piece, ends_line(piece))) return false;
+                write_composed_text(p);
+                continue;
+            }
+            write_current_settings_line(p);
+            write_composed_text(p);
+            if (++count == HISTORY_LINE_LIMIT) return true;
+        }
+        if (!got) return true;
         const bool starts_line = at_line_start;
         at_line_start = ends_line(piece);
-        // Only the first line that carries the tag is the settings line; a
-        // later one, or a piece inside a long line, is history text.
-        if (!settings_seen && starts_line && piece.starts_with(SETTINGS_TAG)) {
-            settings_seen = true;
-            if (!rewrite_settings_line(p, in, piece, at_line_start)) return false;
-            at_line_start = true;
-            write_composed_text(p);
-            continue;
-        }
         // An older copy of the text is a whole line equal to it; the pieces
         // of a longer line are kept whatever they hold, or the line would
-        // lose its tail and be joined to the next.
+        // lose its tail and be joined to the next. A later line that carries
+        // the tag is history text.
         if (starts_line && at_line_start && piece == std::string_view(p.text.compose_buffer.data()))
             continue;
         out.write(piece);
@@ -145,16 +163,24 @@ HistoryResult open_history_files(Program& p) {
     auto not_read = [&](const std::string& path) {
         return HistoryResult{HistoryStatus::ReadFailed, read_error_message(path) + "\n"};
     };
+    // Nor is a link that leads to no file: it is no missing name.
+    auto broken_link = [&](const std::string& path) {
+        const std::string said = broken_link_message(path);
+        return HistoryResult{said.empty() ? HistoryStatus::Ok : HistoryStatus::NotAFile,
+                             said.empty() ? std::string() : said + "\n"};
+    };
     if (in.open_snapshot(HISTORY_NAME)) {
         h.data_dir.clear();
         h.history_path = HISTORY_NAME;
     } else {
         if (in.open_status() == OpenStatus::not_a_file) return not_a_file(HISTORY_NAME);
         if (in.read_failed()) return not_read(HISTORY_NAME);
+        if (HistoryResult link = broken_link(HISTORY_NAME); !link.ok()) return link;
         h.history_path = h.data_dir + HISTORY_NAME;
         if (!in.open_snapshot(h.history_path)) {
             if (in.open_status() == OpenStatus::not_a_file) return not_a_file(h.history_path);
             if (in.read_failed()) return not_read(h.history_path);
+            if (HistoryResult link = broken_link(h.history_path); !link.ok()) return link;
             return {HistoryStatus::HistoryMissing,
                     "Cannot open file: history.txt \n" + history_setup_hint()};
         }
@@ -169,7 +195,9 @@ void read_settings_line(Program& p) {
     in.read_line(line.data(), line.size());
     // The rest of an over-long first line is part of it, not a history line.
     if (!ends_line(last_piece(in, line.data()))) pass_rest_of_line(in, nullptr);
-    apply_settings_line(line.data(), {p.settings, p.con.mouse, p.remembered});
+    std::string_view first(line.data());
+    if (first.starts_with(BYTE_ORDER_MARK)) first.remove_prefix(BYTE_ORDER_MARK.size());
+    apply_settings_line(first, {p.settings, p.con.mouse, p.remembered});
 }
 
 HistoryResult open_history(Program& p) {

@@ -21,8 +21,9 @@ namespace kobiran {
 /// the lines of history_setup_hint (the shell then runs "pause").
 HistoryResult open_history_files(Program& p);
 
-/// Reads the first line of history_stream (the whole line, however long) and
-/// takes the settings from it when it is a settings line; otherwise every
+/// Reads the first line of history_stream (the whole line, however long; a
+/// byte-order mark before it dropped) and takes the settings from it when it
+/// is a settings line; otherwise every
 /// value keeps its built-in starting value. The stream is left at the first
 /// history line.
 void read_settings_line(Program& p);
@@ -63,9 +64,12 @@ void unlock_history_file(HistoryFile& history);
 /// the history stream of the run, which another run's end may have
 /// replaced) into a new temporary file beside it: at most
 /// HISTORY_LINE_LIMIT lines of 254 bytes are read; the settings line (the
-/// first line that starts with the tag, taken whole however long it is, and
-/// counted as one line) is replaced by the current one while
-/// settings_confirmed is not 0, else copied, and is followed by the composed
+/// file's first line when it starts with the tag, a byte-order mark before
+/// it dropped, taken whole however long it is, and counted as one line) is
+/// replaced by the current one while settings_confirmed is not 0, else
+/// copied; a file without one gets the current one on top, counted as one of
+/// the lines, above all of its old lines (a byte-order mark dropped). The
+/// settings line is followed by the composed
 /// text (with a line feed appended to compose_buffer) unless the text is
 /// empty or a multi-line pick is active; other whole lines equal to
 /// compose_buffer are dropped (a 254-byte piece of a longer line is never a

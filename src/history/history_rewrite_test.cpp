@@ -51,8 +51,12 @@ TEST_F(HistoryTest, RewritesTheHistoryFile) {
          {"N", "窓", "木製扉"}},
         {"unconfirmed: the old settings line is copied", {"S", "窓"}, "床", false, 0,
          {"S", "床", "窓"}},
-        {"no settings line: copied without settings and text", {"窓", "床"}, "扉", true, 0,
-         {"窓", "床"}},
+        {"no settings line: settings and text on top of the old lines", {"窓", "床"}, "扉", true,
+         0, {"N", "扉", "窓", "床"}},
+        {"no settings line, unconfirmed: the current settings all the same", {"窓"}, "扉", false, 0,
+         {"N", "扉", "窓"}},
+        {"no settings line: an older copy of the text is dropped", {"窓", "扉", "床"}, "扉", true, 0,
+         {"N", "扉", "窓", "床"}},
         {"a later tagged line is history text", {"S", "#history note", "窓"}, "床", true, 0,
          {"N", "床", "#history note", "窓"}},
         {"only the settings line", {"S"}, "扉", true, 0, {"N", "扉"}},
@@ -91,6 +95,75 @@ TEST_F(HistoryTest, RewritesTheHistoryFile) {
         EXPECT_EQ(dir.read("history.txt"), dos_file(expected)) << c.name;
         EXPECT_EQ(names_in(dir), std::vector<std::string>{"history.txt"}) << c.name;
     }
+}
+
+// Files whose first line is no settings line, as an editor or a copy may
+// leave them: the text is kept all the same, on top with the settings line,
+// and every old line stays as it was. Shift-JIS has no byte-order mark, so
+// one at the start is dropped, and a settings line after it is the settings
+// line.
+struct NoSettingsCase {
+    const char* name;
+    std::string file;      // the old file's bytes
+    bool confirmed;
+    std::string expected;  // "N" stands for the current settings line
+};
+
+TEST_F(HistoryTest, AFileWithoutASettingsLineGetsOneAndTheText) {
+    const std::string bom = "\xef\xbb\xbf";
+    const std::string text = utf8_to_cp932("扉");
+    const std::string window = utf8_to_cp932("窓");
+    const NoSettingsCase cases[] = {
+        {"a 0-byte file", "", true, "N\r\n" + text + "\r\n"},
+        {"a 0-byte file, unconfirmed", "", false, "N\r\n" + text + "\r\n"},
+        {"a byte-order mark alone", bom, true, "N\r\n" + text + "\r\n"},
+        {"a byte-order mark before a text", bom + window + "\r\n", true,
+         "N\r\n" + text + "\r\n" + window + "\r\n"},
+        {"a byte-order mark before the settings line", bom + EXAMPLE_LINE + "\r\n" + window + "\r\n",
+         false, EXAMPLE_LINE + "\r\n" + text + "\r\n" + window + "\r\n"},
+        {"a leading blank", " " + EXAMPLE_LINE + "\r\n" + window + "\r\n", true,
+         "N\r\n" + text + "\r\n " + EXAMPLE_LINE + "\r\n" + window + "\r\n"},
+        {"the tag in capitals", "#HISTORY v200\r\n" + window + "\r\n", true,
+         "N\r\n" + text + "\r\n#HISTORY v200\r\n" + window + "\r\n"},
+        {"a blank first line", "\r\n" + window + "\r\n", true,
+         "N\r\n" + text + "\r\n\r\n" + window + "\r\n"},
+        {"a last line without line end", window, true, "N\r\n" + text + "\r\n" + window},
+    };
+    for (const NoSettingsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeConsole fresh_console;
+        Program fresh{fresh_console, interpreter};
+        dir.write("history.txt", c.file);
+        ASSERT_TRUE(open_history(fresh).ok());
+        fresh.settings.angle = 90;
+        fresh.remembered.settings_confirmed = c.confirmed ? 1 : 0;
+        std::copy(text.begin(), text.end(), fresh.text.compose_buffer.begin());
+        fresh.text.compose_length = static_cast<std::int16_t>(text.size());
+        ASSERT_TRUE(write_history_file(fresh));
+        ASSERT_TRUE(replace_history_file(fresh).ok());
+        std::string expected = c.expected;
+        if (expected.starts_with("N")) expected.replace(0, 1, current_settings_line(fresh));
+        EXPECT_EQ(dir.read("history.txt"), expected);
+    }
+}
+
+TEST_F(HistoryTest, ASettingsLineAfterAByteOrderMarkIsRead) {
+    dir.write("history.txt", "\xef\xbb\xbf" + EXAMPLE_LINE + "\r\n" + utf8_to_cp932("窓") + "\r\n");
+    start();
+    EXPECT_EQ(remembered(p), EXAMPLE_LINE.substr(std::string("#history v200 ").size()));
+}
+
+TEST_F(HistoryTest, AFileWithoutASettingsLineKeepsItsLineCount) {
+    // The settings line written on top counts as one of the lines kept.
+    std::vector<std::string> file;
+    for (int i = 0; i < 700; ++i) file.push_back("line" + std::to_string(i));
+    dir.write("history.txt", dos_file(file));
+    start();
+    compose("new");
+    ASSERT_TRUE(finish().ok());
+    std::vector<std::string> expected = {current_settings_line(p), "new"};
+    expected.insert(expected.end(), file.begin(), file.begin() + 609);
+    EXPECT_EQ(dir.read("history.txt"), dos_file(expected));
 }
 
 // A settings line longer than one piece of the rewrite (254 bytes): the
@@ -139,14 +212,16 @@ TEST_F(HistoryTest, AnOverLongConfirmedSettingsLineEndingTheFileLeavesNoEmptyLin
 }
 
 TEST_F(HistoryTest, TheTagInsideALongHistoryLineIsHistoryText) {
-    // No settings line at the top; the second piece of the long line starts
-    // with the tag, but it does not start a line.
+    // No settings line at the top (one is put there, with the text); the
+    // second piece of the long line starts with the tag, but it does not
+    // start a line, and stays where it was.
     const std::string long_line = std::string(254, 'a') + DEFAULT_LINE;
     dir.write("history.txt", dos_file({"窓", long_line}));
     start();
     compose("床");
     ASSERT_TRUE(finish().ok());
-    EXPECT_EQ(dir.read("history.txt"), dos_file({"窓", long_line}));
+    EXPECT_EQ(dir.read("history.txt"),
+              dos_file({current_settings_line(p), utf8_to_cp932("床"), "窓", long_line}));
 }
 
 TEST_F(HistoryTest, LinesWithNulBytesAreCopiedWholeWithTheirLineEnds) {

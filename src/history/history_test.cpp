@@ -48,6 +48,50 @@ TEST_F(HistoryTest, ReportsWhichFileCouldNotBeOpened) {
     EXPECT_EQ(result.exit_status(), 1);
 }
 
+// A link named history.txt under which no file can be had is no missing
+// history: it is told as what it is, and the data directory's history is not
+// taken instead (it would be rewritten in its place).
+struct BrokenLinkCase {
+    const char* name;
+    const char* link_to;  // "" : a link to itself
+    const char* message;
+};
+
+TEST_F(HistoryTest, ABrokenHistoryLinkIsToldAndTheDataDirectoryIsNotUsed) {
+    std::filesystem::create_directory(dir.path() / "kbrdat");
+    dir.write("kbrdat/history.txt", dos_file({DEFAULT_LINE, "窓"}));
+    p.history.data_dir = dir.file("kbrdat") + "/";
+    const BrokenLinkCase cases[] = {
+        {"dangling", "gone/history.txt",
+         "history.txt is a link to gone/history.txt which does not exist\n"},
+        {"looping", "",
+         "history.txt is a link that leads round in a loop\n"},
+    };
+    for (const BrokenLinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir.path() / "history.txt");
+        std::error_code refused;
+        std::filesystem::create_symlink(*c.link_to == 0 ? "history.txt" : c.link_to,
+                                        dir.path() / "history.txt", refused);
+        if (refused) GTEST_SKIP() << "no symbolic link can be made here: " << refused.message();
+        FakeConsole fresh_console;
+        Program fresh{fresh_console, interpreter};
+        fresh.history.data_dir = p.history.data_dir;
+        const HistoryResult result = open_history_files(fresh);
+        EXPECT_EQ(result.status, HistoryStatus::NotAFile);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(result.exit_status(), 1);
+        EXPECT_FALSE(fresh.history_list.history_stream.is_open());
+    }
+    // The same for the data directory's history when it is the one used.
+    std::filesystem::remove(dir.path() / "history.txt");
+    std::filesystem::remove(dir.path() / "kbrdat/history.txt");
+    std::filesystem::create_symlink("nowhere.txt", dir.path() / "kbrdat/history.txt");
+    const HistoryResult result = open_history_files(p);
+    EXPECT_EQ(result.status, HistoryStatus::NotAFile);
+    EXPECT_EQ(result.message, dir.file("kbrdat") + "/history.txt is a link to nowhere.txt which does not exist\n");
+}
+
 struct SettingsCase {
     const char* name;
     std::string first_line;

@@ -153,12 +153,14 @@ struct HostileFileCase {
 TEST_F(HostileFiles, AHistoryOrInterchangeFileIsReadByItsPiecesAndTheTextPlaced) {
     const HostileFileCase cases[] = {
         // The hostile bytes are the whole history file: the built-in settings
-        // are used, and the rewrite copies at most 610 pieces of 254 bytes,
-        // without a settings line and so without the new text.
+        // are used, and the rewrite puts them (the mouse values 0, as read)
+        // and the new text on top of at most 609 pieces of 254 bytes, the
+        // settings line counted as the 610th.
         {"a history file without a settings line", "history.txt",
          [](const std::string& body) { return body; },
          [](const std::string& body) {
-             return body.substr(0, std::min<std::size_t>(body.size(), 610 * 254));
+             return dos_lines({"#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 0 0 0 0 0 0", "扉"}) +
+                    body.substr(0, std::min<std::size_t>(body.size(), 609 * 254));
          }},
         // The CAD's records first, the hostile lines after them; the
         // interchange file is read by its pieces and replaced.

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 
+#include "dos/cp932.h"
 #include "dos/native_path.h"
 #include "dos/readable_file.h"
 
@@ -84,6 +86,19 @@ OpenedFile open_native_for_reading(const std::filesystem::path& native_name) {
     result.kind = FileKind::regular;
     result.permission_bits = static_cast<unsigned>(info.st_mode & 0777);
     return result;
+}
+
+std::string broken_link_message(std::string_view sjis_name) {
+    const std::filesystem::path native = native_path(sjis_name);
+    struct stat info {};
+    if (::lstat(native.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return "";
+    if (::stat(native.c_str(), &info) == 0) return "";
+    if (errno == ELOOP) return std::string(sjis_name) + " is a link that leads round in a loop";
+    if (errno != ENOENT && errno != ENOTDIR) return "";
+    std::error_code unreadable;
+    const std::filesystem::path to = std::filesystem::read_symlink(native, unreadable);
+    const std::string where = unreadable ? std::string("a name") : utf8_to_cp932(to.string());
+    return std::string(sjis_name) + " is a link to " + where + " which does not exist";
 }
 
 namespace {
