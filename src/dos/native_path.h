@@ -21,6 +21,23 @@ namespace kobiran {
 /// case anyway).
 std::filesystem::path native_path(std::string_view sjis_path);
 
+/// The native form of a name without its directory (a temporary file's),
+/// converted as native_path converts it but not looked for in another case:
+/// a name this program makes new is used as written.
+std::filesystem::path native_file_name(std::string_view sjis_name);
+
+/// While one of these is alive, a write beyond the process's file-size
+/// limit (ulimit -f) fails with EFBIG, as a full disk fails it, instead of
+/// ending the process by SIGXFSZ (ignored meanwhile on POSIX; Windows has
+/// no such limit).
+class FileSizeLimitAsError {
+  public:
+    FileSizeLimitAsError();
+    ~FileSizeLimitAsError();
+    FileSizeLimitAsError(const FileSizeLimitAsError&) = delete;
+    FileSizeLimitAsError& operator=(const FileSizeLimitAsError&) = delete;
+};
+
 /// native_path as the command interpreter takes it in a command line: on
 /// POSIX the native bytes, on Windows UTF-8 (the interpreter hands its
 /// command line on in UTF-16).

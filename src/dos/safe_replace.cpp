@@ -1,5 +1,6 @@
 #include "dos/safe_replace.h"
 
+#include <array>
 #include <random>
 
 #include "dos/native_path.h"
@@ -7,23 +8,36 @@
 namespace kobiran {
 namespace {
 
-/// Names tried for a temporary file before giving up: each is new, so only
-/// files that someone else has made under one of them make a try fail.
+/// Random names tried for a temporary file after the fixed ones before
+/// giving up: each is new, so only files that someone else has made under
+/// one of them make a try fail.
 constexpr int TEMP_NAME_TRIES = 100;
 constexpr int TEMP_NAME_LETTERS = 6;
 constexpr std::string_view NAME_LETTERS = "0123456789abcdefghijklmnopqrstuvwxyz";
 
+/// The part of a pattern before its extension, and the extension.
+std::size_t stem_length(std::string_view sjis_name) {
+    const std::size_t dot = sjis_name.rfind('.');
+    return dot == std::string_view::npos || dot == 0 ? sjis_name.size() : dot;
+}
+
+/// `sjis_name` with a dash and `middle` before its extension.
+std::string name_with(std::string_view sjis_name, std::string_view middle) {
+    const std::size_t stem = stem_length(sjis_name);
+    std::string name(sjis_name.substr(0, stem));
+    name += '-';
+    name += middle;
+    name += sjis_name.substr(stem);
+    return name;
+}
+
 /// `sjis_name` with a dash and random letters before its extension, as
 /// mkstemp makes names: "history.$$$" gives "history-k3x9q0.$$$".
 std::string unique_name(std::string_view sjis_name, std::mt19937_64& random) {
-    const std::size_t dot = sjis_name.rfind('.');
-    const std::size_t stem = dot == std::string_view::npos || dot == 0 ? sjis_name.size() : dot;
-    std::string name(sjis_name.substr(0, stem));
-    name += '-';
+    std::string letters;
     for (int i = 0; i < TEMP_NAME_LETTERS; ++i)
-        name += NAME_LETTERS[random() % NAME_LETTERS.size()];
-    name += sjis_name.substr(stem);
-    return name;
+        letters += NAME_LETTERS[random() % NAME_LETTERS.size()];
+    return name_with(sjis_name, letters);
 }
 
 std::mt19937_64 seeded_random() {
@@ -32,7 +46,101 @@ std::mt19937_64 seeded_random() {
     return std::mt19937_64(seed);
 }
 
+std::filesystem::path beside(const std::filesystem::path& file, std::string_view sjis_name) {
+    return file.parent_path() / native_file_name(sjis_name);
+}
+
+std::filesystem::path directory_of(const std::filesystem::path& file) {
+    const std::filesystem::path dir = file.parent_path();
+    return dir.empty() ? std::filesystem::path(".") : dir;
+}
+
+/// A temporary file created new beside `target` under the first free one of
+/// the fixed names, then random ones, and held by this run.
+struct CreatedTemp {
+    std::FILE* file = nullptr;
+    std::filesystem::path path;
+    std::string name;
+};
+
+CreatedTemp create_held_temp(const ReplaceTarget& target, std::string_view sjis_pattern,
+                             FileHold& hold, std::string& error) {
+    std::mt19937_64 random;
+    bool seeded = false;
+    for (int n = 0; n < FIXED_TEMP_NAMES + TEMP_NAME_TRIES; ++n) {
+        if (n >= FIXED_TEMP_NAMES && !seeded) {
+            random = seeded_random();
+            seeded = true;
+        }
+        const std::string name = n < FIXED_TEMP_NAMES ? fixed_temp_name(sjis_pattern, n)
+                                                      : unique_name(sjis_pattern, random);
+        const std::filesystem::path temp = beside(target.path, name);
+        bool name_taken = false;
+        std::FILE* file = replace_detail::create_temp_file(temp, target, name_taken, error);
+        if (file != nullptr) {
+            if (replace_detail::hold_created_file(file, temp, hold)) return {file, temp, name};
+            // Taken for a leftover by another run in the moment after it was
+            // made: that run has deleted it; a new name is tried.
+            std::fclose(file);
+            continue;
+        }
+        if (!name_taken) break;
+    }
+    return {};
+}
+
+/// Writes the contents of `from` over those of `to` (which keeps its name,
+/// links, owner, group and mode), cut to their length and synced to the
+/// disk; false with `error` set when any step fails.
+bool copy_contents(const std::filesystem::path& from, const std::filesystem::path& to,
+                   std::string& error) {
+    std::FILE* in = replace_detail::open_for_reading(from, error);
+    if (in == nullptr) return false;
+    std::FILE* out = replace_detail::open_for_writing_over(to, error);
+    if (out == nullptr) {
+        std::fclose(in);
+        return false;
+    }
+    std::array<char, 65536> buffer{};
+    long long length = 0;
+    bool good = true;
+    while (good) {
+        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
+        if (n > 0 && std::fwrite(buffer.data(), 1, n, out) != n) good = false;
+        length += static_cast<long long>(n);
+        if (n < buffer.size()) break;
+    }
+    if (std::ferror(in) != 0) good = false;
+    if (good && !replace_detail::truncate_file(out, length)) good = false;
+    if (good && !sync_native_file(out)) good = false;
+    if (!good) error = "the file could not be written";
+    std::fclose(in);
+    if (std::fclose(out) != 0) good = false;
+    return good;
+}
+
+/// Puts the old contents back from a copy that a run stopped in the middle
+/// of a write in place left beside the file (a copy that no run holds),
+/// then deletes the copy. A copy that cannot be put back stays for a later
+/// run.
+void restore_old_copy(const std::filesystem::path& copy, const std::filesystem::path& target) {
+    FileHold hold;
+    if (!replace_detail::hold_unheld_file(copy, hold)) return;
+    std::string error;
+    if (!copy_contents(copy, target, error)) return;
+    replace_detail::remove_file(copy);
+    replace_detail::sync_directory(directory_of(copy));
+}
+
 }  // namespace
+
+std::string fixed_temp_name(std::string_view sjis_pattern, int slot) {
+    std::string digits = std::to_string(slot);
+    digits.insert(0, static_cast<std::size_t>(TEMP_NAME_LETTERS) - digits.size(), '0');
+    return name_with(sjis_pattern, digits);
+}
+
+std::string old_copy_name(std::string_view sjis_pattern) { return name_with(sjis_pattern, "old"); }
 
 FileReplacement::~FileReplacement() { abandon(); }
 
@@ -40,24 +148,30 @@ ReplaceStatus FileReplacement::create(std::string_view sjis_target_path,
                                       std::string_view sjis_temp_name) {
     abandon();
     error_.clear();
+    in_place_ = false;
+    sjis_pattern_ = sjis_temp_name;
     target_ = find_replace_target(native_path(sjis_target_path));
     if (target_.read_only) return ReplaceStatus::read_only;
-    std::mt19937_64 random = seeded_random();
-    for (int n = 0; n < TEMP_NAME_TRIES; ++n) {
-        const std::string name = unique_name(sjis_temp_name, random);
-        const std::filesystem::path temp =
-            target_.path.parent_path() / native_path(name).filename();
-        bool name_taken = false;
-        std::FILE* file = replace_detail::create_temp_file(temp, target_, name_taken, error_);
-        if (file != nullptr) {
-            writer_.adopt(file);
-            temp_path_ = temp;
-            temp_name_ = name;
-            return ReplaceStatus::ok;
-        }
-        if (!name_taken) break;
+    copy_path_ = beside(target_.path, old_copy_name(sjis_temp_name));
+    // A write in place that a killed run left half done is undone before
+    // the file is read for its new version.
+    if (target_.exists && target_.regular) restore_old_copy(copy_path_, target_.path);
+    // What killed runs left under the fixed names; a name still held by a
+    // live run is left to it.
+    for (int slot = 0; slot < FIXED_TEMP_NAMES; ++slot)
+        replace_detail::remove_unheld_file(beside(target_.path, fixed_temp_name(sjis_temp_name, slot)));
+    size_limit_.emplace();
+    const CreatedTemp temp = create_held_temp(target_, sjis_temp_name, hold_, error_);
+    if (temp.file == nullptr) {
+        size_limit_.reset();
+        return ReplaceStatus::not_created;
     }
-    return ReplaceStatus::not_created;
+    in_place_ = target_.exists && target_.regular &&
+                !replace_detail::rename_keeps_file(temp.file, target_);
+    writer_.adopt(temp.file);
+    temp_path_ = temp.path;
+    temp_name_ = temp.name;
+    return ReplaceStatus::ok;
 }
 
 ReplaceStatus FileReplacement::commit() {
@@ -66,21 +180,90 @@ ReplaceStatus FileReplacement::commit() {
         abandon();
         return ReplaceStatus::not_written;
     }
-    if (!replace_detail::rename_over(temp_path_, target_.path, error_))
+    if (!in_place_) {
+        if (replace_detail::rename_over(temp_path_, target_.path, error_)) {
+            // The new name on the disk too, not only the new file's bytes.
+            replace_detail::sync_directory(directory_of(target_.path));
+            temp_path_.clear();
+            hold_.release();
+            size_limit_.reset();
+            return ReplaceStatus::ok;
+        }
+        // A rename that is refused (a directory with the sticky bit and a
+        // file of another user) leaves the file itself to be written.
+        if (!target_.exists || !target_.regular) return ReplaceStatus::not_replaced;
+    }
+    return write_in_place();
+}
+
+// The complete old contents go into a temporary file of their own, which
+// takes the copy's name only once it is whole and on the disk; then the new
+// contents are written over the file's; then the copy is deleted. A failure
+// while the file is written puts the old contents back at once.
+ReplaceStatus FileReplacement::write_in_place() {
+    FileHold copy_hold;
+    std::string said;
+    const CreatedTemp copy = create_held_temp(target_, sjis_pattern_, copy_hold, said);
+    if (copy.file == nullptr) {
+        error_ = said;
         return ReplaceStatus::not_replaced;
+    }
+    std::fclose(copy.file);
+    const std::filesystem::path dir = directory_of(target_.path);
+    if (!copy_contents(target_.path, copy.path, error_) ||
+        !replace_detail::rename_to_new(copy.path, copy_path_, error_)) {
+        replace_detail::remove_file(copy.path);
+        return ReplaceStatus::not_replaced;
+    }
+    replace_detail::sync_directory(dir);
+    if (!copy_contents(temp_path_, target_.path, error_)) {
+        // A full disk in the middle: the old contents are put back (they
+        // fit where they were); where that fails too the copy stays, and the
+        // next run puts them back.
+        if (copy_contents(copy_path_, target_.path, said)) {
+            replace_detail::remove_file(copy_path_);
+            replace_detail::sync_directory(dir);
+        }
+        abandon();
+        return ReplaceStatus::not_written;
+    }
+    replace_detail::remove_file(copy_path_);
+    replace_detail::sync_directory(dir);
+    replace_detail::remove_file(temp_path_);
     temp_path_.clear();
+    hold_.release();
+    size_limit_.reset();
     return ReplaceStatus::ok;
 }
 
 void FileReplacement::keep() {
     writer_.close();
+    // A file kept under one of the fixed names would be taken for a leftover
+    // by the next run: it gets a random name of its own.
+    for (int slot = 0; !temp_path_.empty() && slot < FIXED_TEMP_NAMES; ++slot) {
+        if (temp_name_ != fixed_temp_name(sjis_pattern_, slot)) continue;
+        std::mt19937_64 random = seeded_random();
+        for (int n = 0; n < TEMP_NAME_TRIES; ++n) {
+            const std::string name = unique_name(sjis_pattern_, random);
+            const std::filesystem::path to = beside(temp_path_, name);
+            std::string ignored;
+            if (replace_detail::rename_to_new(temp_path_, to, ignored)) {
+                temp_name_ = name;
+                break;
+            }
+        }
+    }
     temp_path_.clear();
+    hold_.release();
+    size_limit_.reset();
 }
 
 void FileReplacement::abandon() {
     writer_.close();
     if (!temp_path_.empty()) replace_detail::remove_file(temp_path_);
     temp_path_.clear();
+    hold_.release();
+    size_limit_.reset();
 }
 
 bool replace_file(std::string_view sjis_temp_path, std::string_view sjis_target_path,

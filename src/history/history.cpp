@@ -26,6 +26,11 @@ constexpr std::string_view SETTINGS_TAG = "#history";
 // that saved it as UTF-8 once) is no part of its first line.
 constexpr std::string_view BYTE_ORDER_MARK = "\xef\xbb\xbf";
 
+// The system's reason after a message, where it gave one.
+std::string because(const std::string& reason) {
+    return reason.empty() ? std::string() : " (" + reason + ")";
+}
+
 HistoryResult failure(HistoryStatus status, std::string message) {
     return {status, std::move(message)};
 }
@@ -308,7 +313,8 @@ HistoryResult replace_history_file(Program& p) {
         case ReplaceStatus::not_replaced:
             h.history_replacement.keep();
             return failure(HistoryStatus::NotReplaced,
-                           "Cannot rename file: " + h.history_replacement.temp_name() + "\n");
+                           "Cannot rename file: " + h.history_replacement.temp_name() +
+                               because(h.history_replacement.error()) + "\n");
         default:
             // A temporary file that is not complete (a full disk) is of no
             // use and has been removed.

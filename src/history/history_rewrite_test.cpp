@@ -400,7 +400,8 @@ TEST_F(HistoryTest, AFailedRenameIsReportedAndKeepsTheNewContents) {
     const HistoryResult result = replace_history_file(p);
     EXPECT_EQ(result.status, HistoryStatus::NotReplaced);
     const std::string kept = p.history.history_replacement.temp_name();
-    EXPECT_EQ(result.message, "Cannot rename file: " + kept + "\n");
+    EXPECT_TRUE(result.message.starts_with("Cannot rename file: " + kept + " (")) << result.message;
+    EXPECT_TRUE(result.message.ends_with(")\n")) << result.message;
     EXPECT_TRUE(kept.starts_with("history-") && kept.ends_with(".$$$")) << kept;
     EXPECT_EQ(dir.read(kept), dos_file({current_settings_line(p), "new"}));
 }

@@ -35,16 +35,21 @@ const std::string NEW_RECORDS = "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "
 TEST_F(FullDisk, AHistoryFileCutShortByTheDiskKeepsTheOldOne) {
     // Far more than the 512 bytes the limit lets through.
     for (int i = 1; i <= 200; ++i) old_history.push_back("履歴の行 " + std::to_string(i));
-    put_old_files();
-    // A shell that ignores SIGXFSZ, as a full disk sends none, and limits
-    // every file the program writes to one block of 512 bytes.
-    launcher = {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\""};
+    // A shell that limits every file the program writes to one block of 512
+    // bytes: once with SIGXFSZ ignored, as a full disk sends none, and once
+    // with it at its default, which the program itself keeps from ending
+    // the run while it writes.
+    for (const char* signal_setting : {"trap '' XFSZ;", "trap - XFSZ;"}) {
+        SCOPED_TRACE(signal_setting);
+        put_old_files();
+        launcher = {"/bin/sh", "-c", std::string(signal_setting) + " ulimit -f 1; exec \"$0\""};
 
-    EXPECT_EQ(place("扉", 1), "Cannot write file: history.$$$\r\n");
-    EXPECT_EQ(history(), dos_lines(old_history));
-    // The CAD's answer is short enough to be written whole.
-    EXPECT_EQ(records(), NEW_RECORDS);
-    EXPECT_EQ(files_here(), (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
+        EXPECT_EQ(place("扉", 1), "Cannot write file: history.$$$\r\n");
+        EXPECT_EQ(history(), dos_lines(old_history));
+        // The CAD's answer is short enough to be written whole.
+        EXPECT_EQ(records(), NEW_RECORDS);
+        EXPECT_EQ(files_here(), (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "dos/native_path.h"
 
+#include <signal.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -45,6 +46,30 @@ std::filesystem::path native_path(std::string_view sjis_path) {
     std::string native = wine_dosdevices() + drive + ":/";
     const std::size_t drive_length = native.size();
     return match_name_case(native + rest, drive_length);
+}
+
+std::filesystem::path native_file_name(std::string_view sjis_name) {
+    return cp932_to_utf8(sjis_name);
+}
+
+namespace {
+// How many FileSizeLimitAsError are alive, and the disposition of SIGXFSZ
+// before the first of them.
+int size_limit_guards = 0;
+struct sigaction size_limit_previous {};
+}  // namespace
+
+FileSizeLimitAsError::FileSizeLimitAsError() {
+    if (size_limit_guards++ > 0) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, &size_limit_previous);
+}
+
+FileSizeLimitAsError::~FileSizeLimitAsError() {
+    if (--size_limit_guards > 0) return;
+    ::sigaction(SIGXFSZ, &size_limit_previous, nullptr);
 }
 
 std::string native_path_string(std::string_view sjis_path) {

@@ -1,6 +1,7 @@
 #include "dos/safe_replace.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,7 +21,24 @@ constexpr int LINK_LIMIT = 40;
 /// Permission bits alone (a file's own bits, not its type).
 constexpr mode_t PERMISSION_BITS = 07777;
 
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+/// True when `name` is (still) the file open as `fd`.
+bool name_is(int fd, const std::filesystem::path& name) {
+    struct stat open_file {};
+    struct stat named {};
+    return ::fstat(fd, &open_file) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+           same_file(open_file, named);
+}
+
 }  // namespace
+
+void FileHold::release() {
+    if (handle_ != -1) ::close(static_cast<int>(handle_));
+    handle_ = -1;
+}
 
 ReplaceTarget find_replace_target(const std::filesystem::path& native_path) {
     ReplaceTarget target;
@@ -45,6 +63,8 @@ ReplaceTarget find_replace_target(const std::filesystem::path& native_path) {
     target.mode = st.st_mode & PERMISSION_BITS;
     target.owner = st.st_uid;
     target.group = st.st_gid;
+    target.links = static_cast<long long>(st.st_nlink);
+    target.regular = S_ISREG(st.st_mode);
     // Read-only by the bits, so that it holds for root as well, or because
     // this user may not write the file.
     target.read_only = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
@@ -95,12 +115,6 @@ std::FILE* create_temp_file(const std::filesystem::path& temp, const ReplaceTarg
     return file;
 }
 
-// The directory is not synced after the rename. The temporary file's bytes
-// are on the disk before the rename is asked for (DosTextWriter::commit), and
-// the rename replaces the name in one step: whatever a crash keeps, the name
-// holds the old file or the new one, whole. Syncing the directory would only
-// make the new name itself survive a crash that comes after the rename, and a
-// crash before that sync leaves the old file, which is just as whole.
 bool rename_over(const std::filesystem::path& temp, const std::filesystem::path& target,
                  std::string& error) {
     if (std::rename(temp.c_str(), target.c_str()) != 0) {
@@ -110,7 +124,107 @@ bool rename_over(const std::filesystem::path& temp, const std::filesystem::path&
     return true;
 }
 
+bool rename_to_new(const std::filesystem::path& from, const std::filesystem::path& to,
+                   std::string& error) {
+    // In one step and never over a file that is there (no second name in
+    // between, which would keep a leftover from counting as one). A system
+    // without that rename gets a look first, then the plain rename.
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) {
+        error = std::strerror(errno);
+        return false;
+    }
+#endif
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        error = std::strerror(EEXIST);
+        return false;
+    }
+    return rename_over(from, to, error);
+}
+
 bool remove_file(const std::filesystem::path& path) { return ::unlink(path.c_str()) == 0; }
+
+bool sync_directory(const std::filesystem::path& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // Some file systems cannot sync a directory (EINVAL): their renames are
+    // as durable as they make them.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
+}
+
+bool hold_created_file(std::FILE* file, const std::filesystem::path& name, FileHold& hold) {
+    // A descriptor of its own, so the hold outlives the stream (closed when
+    // its bytes are on the disk) until the rename.
+    const int fd = ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return true;  // not held: at worst not taken for a leftover either
+    // Waits while another run looks at the name (a moment); a file system
+    // without these locks holds nothing, and then nothing is taken for a
+    // leftover either.
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    if (!name_is(fd, name)) {
+        ::close(fd);
+        return false;
+    }
+    hold.set(fd);
+    return true;
+}
+
+bool rename_keeps_file(std::FILE* file, const ReplaceTarget& target) {
+    struct stat st {};
+    if (::fstat(::fileno(file), &st) != 0) return false;
+    return target.links <= 1 && st.st_uid == static_cast<uid_t>(target.owner) &&
+           st.st_gid == static_cast<gid_t>(target.group);
+}
+
+bool hold_unheld_file(const std::filesystem::path& name, FileHold& hold) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    // Only a lock that is had proves that no run holds the file; a file
+    // system without locks keeps every such file.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+        ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !name_is(fd, name)) {
+        ::close(fd);
+        return false;
+    }
+    hold.set(fd);
+    return true;
+}
+
+bool remove_unheld_file(const std::filesystem::path& name) {
+    FileHold hold;
+    return hold_unheld_file(name, hold) && ::unlink(name.c_str()) == 0;
+}
+
+std::FILE* open_for_reading(const std::filesystem::path& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        error = std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+    }
+    return file;
+}
+
+std::FILE* open_for_writing_over(const std::filesystem::path& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");  // fdopen never empties the file
+    if (file == nullptr) {
+        error = std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+    }
+    return file;
+}
+
+bool truncate_file(std::FILE* file, long long length) {
+    return std::fflush(file) == 0 && ::ftruncate(::fileno(file), static_cast<off_t>(length)) == 0;
+}
 
 }  // namespace replace_detail
 

@@ -1,8 +1,13 @@
 // What a replace keeps of the file it replaces on POSIX: permission bits,
 // group, links; and what it refuses: read-only files, links at its own name.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <fcntl.h>
 
 #include <filesystem>
 
@@ -101,6 +106,103 @@ TEST(PosixSafeReplace, AReadOnlyFileOrALinkLoopIsNotReplaced) {
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 2u);
+}
+
+// Replaces `target` with "new" in a child process running as `uid` with
+// `group` as its only group: the child's exit status is 0 when the replace
+// was ok, 2 when it was ok but not in place while `in_place` asked it, and
+// 1 when it failed.
+int replace_as(uid_t uid, gid_t group, const std::string& target, bool in_place) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(uid) != 0) ::_exit(3);
+        FileReplacement replacement;
+        if (replacement.create(target, "file.$$$") != ReplaceStatus::ok) ::_exit(1);
+        const bool wrote_in_place = replacement.in_place();
+        replacement.out().write("new");
+        if (replacement.commit() != ReplaceStatus::ok) ::_exit(1);
+        ::_exit(wrote_in_place == in_place ? 0 : 2);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(PosixSafeReplace, AFileThatARenameWouldGiveAnotherOwnerOrGroupIsWrittenInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make files of other users";
+    // The saver, an office colleague of the owner, and the office's group.
+    constexpr uid_t OWNER = 23001, SAVER = 23002;
+    constexpr gid_t OFFICE = 23003, SAVERS_OWN = 23004;
+    struct Case {
+        const char* what;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        gid_t saver_group;
+        mode_t directory_mode;
+        bool in_place;
+    };
+    const Case cases[] = {
+        {"another user's file of the office group", OWNER, OFFICE, 0660, OFFICE, 0777, true},
+        {"the same in a directory with the sticky bit", OWNER, OFFICE, 0660, OFFICE, 01777, true},
+        {"the saver's own file of a group the saver is not in", SAVER, OFFICE, 0666, SAVERS_OWN,
+         0777, true},
+        {"the saver's own file of the saver's group", SAVER, SAVERS_OWN, 0640, SAVERS_OWN, 0777,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), c.directory_mode), 0);
+        dir.write("f.txt", "old");
+        const std::string file = dir.file("f.txt");
+        ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        const ino_t before = stat_of(file).st_ino;
+        EXPECT_EQ(replace_as(SAVER, c.saver_group, file, c.in_place), 0);
+        EXPECT_EQ(dir.read("f.txt"), "new");
+        const struct stat after = stat_of(file);
+        EXPECT_EQ(after.st_uid, c.owner);
+        EXPECT_EQ(after.st_gid, c.group);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        EXPECT_EQ(after.st_ino == before, c.in_place);
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
+        EXPECT_EQ(files, 1u);
+    }
+}
+
+TEST(PosixSafeReplace, AnOldCopyOrATemporaryFileThatARunHoldsIsLeftToIt) {
+    TempDir dir;
+    dir.write("f.txt", "torn");
+    dir.write("file-old.$$$", "old");
+    dir.write("file-000000.$$$", "a live run's");
+    // Another run's locks on both, as a run holds its own files.
+    const int copy = ::open(dir.file("file-old.$$$").c_str(), O_RDONLY);
+    const int temp = ::open(dir.file("file-000000.$$$").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(copy, LOCK_EX), 0);
+    ASSERT_EQ(::flock(temp, LOCK_EX), 0);
+    FileReplacement replacement;
+    ASSERT_EQ(replacement.create(dir.file("f.txt"), "file.$$$"), ReplaceStatus::ok);
+    EXPECT_EQ(replacement.temp_name(), "file-000001.$$$");
+    EXPECT_EQ(dir.read("f.txt"), "torn");
+    EXPECT_EQ(dir.read("file-old.$$$"), "old");
+    EXPECT_EQ(dir.read("file-000000.$$$"), "a live run's");
+    replacement.abandon();
+    // Once that run is gone (its locks with it), the next run puts the old
+    // contents back and deletes the leftover.
+    ::close(copy);
+    ::close(temp);
+    ASSERT_EQ(replacement.create(dir.file("f.txt"), "file.$$$"), ReplaceStatus::ok);
+    EXPECT_EQ(replacement.temp_name(), "file-000000.$$$");
+    EXPECT_EQ(dir.read("f.txt"), "old");
+    EXPECT_FALSE(dir.exists("file-old.$$$"));
+    replacement.abandon();
+    // A link under a fixed name is no leftover either.
+    fs::create_symlink(dir.path() / "f.txt", dir.path() / "file-000000.$$$");
+    ASSERT_EQ(replacement.create(dir.file("f.txt"), "file.$$$"), ReplaceStatus::ok);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path() / "file-000000.$$$")));
+    EXPECT_EQ(dir.read("f.txt"), "old");
 }
 
 TEST(PosixSafeReplace, TheTemporaryFileIsNeverOpenedThroughALink) {

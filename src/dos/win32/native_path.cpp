@@ -45,6 +45,13 @@ std::filesystem::path native_path(std::string_view sjis_path) {
     return std::filesystem::path(wide);
 }
 
+std::filesystem::path native_file_name(std::string_view sjis_name) {
+    return native_path(sjis_name);
+}
+
+FileSizeLimitAsError::FileSizeLimitAsError() = default;
+FileSizeLimitAsError::~FileSizeLimitAsError() = default;
+
 std::string native_path_string(std::string_view sjis_path) {
     const std::wstring wide = native_path(sjis_path).wstring();
     return utf16_to_utf8(

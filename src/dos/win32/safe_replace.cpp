@@ -52,7 +52,40 @@ bool final_path(const std::filesystem::path& link, std::filesystem::path& to) {
     return true;
 }
 
+/// The number of names of the file (hard links); 1 when it cannot be told.
+long long link_count(const std::filesystem::path& path) {
+    const HANDLE handle = ::CreateFileW(path.c_str(), 0,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return 1;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = ::GetFileInformationByHandle(handle, &info) != 0;
+    ::CloseHandle(handle);
+    return known ? static_cast<long long>(info.nNumberOfLinks) : 1;
+}
+
+/// A stream on an open handle; nullptr (the handle closed) when it fails.
+std::FILE* stream_of(HANDLE handle, int flags, const wchar_t* mode, std::string& error) {
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        error = "cannot open the file";
+        return nullptr;
+    }
+    std::FILE* file = ::_wfdopen(fd, mode);
+    if (file == nullptr) {
+        ::_close(fd);
+        error = "cannot open the file";
+    }
+    return file;
+}
+
 }  // namespace
+
+void FileHold::release() {
+    if (handle_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(handle_)));
+    handle_ = -1;
+}
 
 ReplaceTarget find_replace_target(const std::filesystem::path& native_path) {
     ReplaceTarget target;
@@ -80,6 +113,8 @@ ReplaceTarget find_replace_target(const std::filesystem::path& native_path) {
     target.exists = true;
     target.mode = attributes;
     target.read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    target.regular = (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    target.links = target.regular ? link_count(target.path) : 1;
     return target;
 }
 
@@ -92,9 +127,12 @@ std::FILE* create_temp_file(const std::filesystem::path& temp, const ReplaceTarg
         target.exists && (target.mode & KEPT_ATTRIBUTES) != 0 ? target.mode & KEPT_ATTRIBUTES
                                                               : FILE_ATTRIBUTE_NORMAL;
     // CREATE_NEW: a new file or nothing; a link of that name is an existing
-    // name too, and is never opened through.
+    // name too, and is never opened through. Shared for this run's own hold
+    // of it (hold_created_file); its write access keeps any other run from
+    // opening it as a leftover.
     const HANDLE handle = ::CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, CREATE_NEW,
                                         attributes | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD code = ::GetLastError();
@@ -142,7 +180,79 @@ bool rename_over(const std::filesystem::path& temp, const std::filesystem::path&
     }
 }
 
+bool rename_to_new(const std::filesystem::path& from, const std::filesystem::path& to,
+                   std::string& error) {
+    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0) return true;
+    error = error_text(::GetLastError());
+    return false;
+}
+
 bool remove_file(const std::filesystem::path& path) { return ::DeleteFileW(path.c_str()) != 0; }
+
+// MOVEFILE_WRITE_THROUGH has already put the rename on the disk.
+bool sync_directory(const std::filesystem::path&) { return true; }
+
+bool hold_created_file(std::FILE*, const std::filesystem::path& name, FileHold& hold) {
+    // A handle of its own, with write access, so that the file stays held
+    // after the stream is closed and until the rename; renames and deletes
+    // of this run are shared with it.
+    const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) hold.set(reinterpret_cast<intptr_t>(handle));
+    return true;  // the stream's own handle holds it meanwhile in any case
+}
+
+bool rename_keeps_file(std::FILE*, const ReplaceTarget& target) { return target.links <= 1; }
+
+bool hold_unheld_file(const std::filesystem::path& name, FileHold& hold) {
+    // Sharing no writing: refused while any other handle with write access is
+    // open, as each run's own hold of its files is.
+    const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ | DELETE,
+                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileInformationByHandle(handle, &info) == 0 ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+        info.nNumberOfLinks != 1) {
+        ::CloseHandle(handle);
+        return false;
+    }
+    hold.set(reinterpret_cast<intptr_t>(handle));
+    return true;
+}
+
+bool remove_unheld_file(const std::filesystem::path& name) {
+    FileHold hold;
+    return hold_unheld_file(name, hold) && ::DeleteFileW(name.c_str()) != 0;
+}
+
+std::FILE* open_for_reading(const std::filesystem::path& path, std::string& error) {
+    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = error_text(::GetLastError());
+        return nullptr;
+    }
+    return stream_of(handle, _O_RDONLY, L"rb", error);
+}
+
+std::FILE* open_for_writing_over(const std::filesystem::path& path, std::string& error) {
+    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = error_text(::GetLastError());
+        return nullptr;
+    }
+    return stream_of(handle, 0, L"r+b", error);
+}
+
+bool truncate_file(std::FILE* file, long long length) {
+    return std::fflush(file) == 0 && ::_chsize_s(::_fileno(file), length) == 0;
+}
 
 }  // namespace replace_detail
 
