@@ -5,14 +5,17 @@
 # kobiran_preview) name for their Japanese text, for a machine where they are
 # looked at or turned into PNG; the tests do not need it.
 # With --windows also what the Windows build needs: the MinGW-w64 cross
-# compiler (the posix thread model), GoogleTest's sources and Wine; when
-# they cannot be installed it says so loudly and exits with status 3.
+# compiler (the posix thread model), GoogleTest's sources, Wine and
+# dpkg-source; when they cannot be installed it says so loudly and exits
+# with status 3.
 #   scripts/install-deps.sh [--pictures] [--windows]
 set -euo pipefail
 
+# libmigemo-dev and cmigemo-common: the filter's reading search (the C/Migemo
+# library and its dictionary, made from the SKK dictionary at install).
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev locales tmux
-          groff-base mandoc python3)
+          groff-base mandoc python3 libmigemo-dev cmigemo-common)
 windows=0
 for option in "$@"; do
   case "$option" in
@@ -20,7 +23,9 @@ for option in "$@"; do
     --windows) windows=1 ;;
   esac
 done
-windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64)
+# dpkg-dev: dpkg-source, which unpacks cmigemo's source package for the
+# Windows build (scripts/fetch-cmigemo-source.sh).
+windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64 dpkg-dev)
 
 installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "compose/dictionary_pages.h"
 #include "compose/filter_match.h"
@@ -110,6 +111,27 @@ void scan_source(const FilterSource& source, std::uint32_t s, const PatternScan&
     }
 }
 
+/// Every item of the source that holds one of the words, by one scan over
+/// its folded items.
+void scan_source_for_words(const FilterSource& source, std::uint32_t s, const FoldedWordSet& words,
+                           std::vector<FilterHit>& hits) {
+    const std::string_view folded(source.folded);
+    const std::vector<FilterItem>& items = source.items;
+    std::size_t from = 0;
+    auto first_item = items.begin();
+    for (;;) {
+        const std::size_t at = words.find(folded, from).first;
+        if (at == FoldedWordSet::npos) return;
+        const auto next_item = std::upper_bound(
+            first_item, items.end(), at,
+            [](std::size_t pos, const FilterItem& item) { return pos < item.folded_start; });
+        hits.push_back({s, static_cast<std::uint32_t>(next_item - items.begin() - 1)});
+        if (next_item == items.end()) return;
+        from = next_item->folded_start;
+        first_item = next_item;
+    }
+}
+
 }  // namespace
 
 void read_history_source(FilterSource& source, std::int64_t history_start) {
@@ -187,6 +209,18 @@ void FilterIndex::refresh(std::string_view history_path, std::int64_t history_st
     byte_counts_.fill(0);
     for (const FilterSource& source : sources_)
         for (const char c : source.folded) ++byte_counts_[static_cast<unsigned char>(c)];
+    if (!readings_.directory().empty() && (readings_made_for_ != reading_ || !readings_.ready())) {
+        std::vector<std::string_view> texts;
+        for (const FilterSource& source : sources_) texts.emplace_back(source.folded);
+        readings_.prepare(texts);
+        readings_made_for_ = reading_;
+    }
+}
+
+void FilterIndex::use_reading_dictionary(const std::filesystem::path& directory) {
+    if (directory == readings_.directory()) return;
+    readings_.set_directory(directory);
+    readings_made_for_ = 0;
 }
 
 int FilterIndex::dictionaries_opened() const {
@@ -204,40 +238,76 @@ std::size_t FilterIndex::bytes_held() const {
 }
 
 void FilterIndex::find(std::string_view text, FilterHits& hits) const {
-    std::string folded = fold_for_filter(text);
-    const bool narrowing = hits.reading == reading_ && !hits.folded_text.empty() &&
-                           folded.find(hits.folded_text) != std::string::npos;
+    FilterQuery query(text, readings_.ready() ? &readings_ : nullptr);
+    const bool narrowing = hits.reading == reading_ && !hits.query.empty() && !query.empty() &&
+                           query.narrows(hits.query);
     hits.reading = reading_;
-    if (folded.empty()) {
-        hits.folded_text.clear();
+    if (query.empty()) {
+        hits.query = std::move(query);
         hits.hits.clear();
         const FilterSource& history = source(FILTER_HISTORY_SOURCE);
         for (std::uint32_t i = 0; i < history.items.size(); ++i)
             hits.hits.push_back({FILTER_HISTORY_SOURCE, i});
+        hits.by_text = hits.hits.size();
         return;
     }
-    // A line feed ends every folded item: a text holding one is in none.
-    if (folded.find('\n') != std::string::npos) {
-        hits.folded_text = std::move(folded);
+    // A line feed ends every folded item: a word holding one is in none.
+    for (const FilterWord& word : query.words()) {
+        if (word.folded.find('\n') == std::string::npos) continue;
+        hits.query = std::move(query);
         hits.hits.clear();
+        hits.by_text = 0;
         return;
     }
+    std::vector<FilterHit> candidates;
     if (narrowing) {
-        // Each earlier hit again, on its own: the new hits are among them.
-        std::size_t kept = 0;
-        for (const FilterHit& hit : hits.hits) {
-            if (folded_item(source(static_cast<int>(hit.source)), hit.item).find(folded) !=
-                std::string_view::npos)
-                hits.hits[kept++] = hit;
-        }
-        hits.hits.resize(kept);
+        // The new hits are among the earlier ones, in index order again.
+        candidates = std::move(hits.hits);
+        std::sort(candidates.begin(), candidates.end(), [](const FilterHit& a, const FilterHit& b) {
+            return a.source != b.source ? a.source < b.source : a.item < b.item;
+        });
     } else {
-        hits.hits.clear();
-        const PatternScan scan(folded, byte_counts_);
-        for (int s = 0; s < FILTER_SOURCE_COUNT; ++s)
-            scan_source(source(s), static_cast<std::uint32_t>(s), scan, hits.hits);
+        // The items that hold the first word, as typed or by its reading;
+        // the other words are looked for in them alone.
+        const FilterWord& first = query.words().front();
+        const PatternScan scan(first.folded, byte_counts_);
+        std::vector<FilterHit> by_reading;
+        for (int s = 0; s < FILTER_SOURCE_COUNT; ++s) {
+            const std::size_t from = candidates.size();
+            scan_source(source(s), static_cast<std::uint32_t>(s), scan, candidates);
+            if (first.reading.empty()) continue;
+            by_reading.clear();
+            scan_source_for_words(source(s), static_cast<std::uint32_t>(s), first.reading,
+                                  by_reading);
+            if (by_reading.empty()) continue;
+            // Both lists in item order: merged, each item once.
+            std::vector<FilterHit> merged;
+            merged.reserve(candidates.size() - from + by_reading.size());
+            std::set_union(candidates.begin() + static_cast<std::ptrdiff_t>(from), candidates.end(),
+                           by_reading.begin(), by_reading.end(), std::back_inserter(merged),
+                           [](const FilterHit& a, const FilterHit& b) { return a.item < b.item; });
+            candidates.resize(from);
+            candidates.insert(candidates.end(), merged.begin(), merged.end());
+        }
     }
-    hits.folded_text = std::move(folded);
+    std::vector<FilterHit> by_text;
+    std::vector<FilterHit> by_reading;
+    for (const FilterHit& hit : candidates) {
+        switch (query.holds(folded_item(source(static_cast<int>(hit.source)), hit.item))) {
+            case FilterHold::BY_TEXT:
+                by_text.push_back(hit);
+                break;
+            case FilterHold::BY_READING:
+                by_reading.push_back(hit);
+                break;
+            case FilterHold::NONE:
+                break;
+        }
+    }
+    hits.by_text = by_text.size();
+    hits.hits = std::move(by_text);
+    hits.hits.insert(hits.hits.end(), by_reading.begin(), by_reading.end());
+    hits.query = std::move(query);
 }
 
 }  // namespace kobiran

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "compose/dictionary_file.h"
+#include "compose/filter_query.h"
+#include "compose/reading_dictionary.h"
 #include "dos/file_stamp.h"
 #include "screen/screen_map.h"
 
@@ -77,11 +79,14 @@ struct FilterHit {
 /// The hits of a text, and what they were found for, so that the hits of a
 /// text typed on from it are looked for among them alone.
 struct FilterHits {
-    /// The folded text the hits were found for.
-    std::string folded_text;
+    /// The query the hits were found for.
+    FilterQuery query;
     /// The index's reading (FilterIndex::reading) they were found in; 0 for none.
     std::uint64_t reading = 0;
+    /// The items that hold the query as typed, then (from `by_text` on)
+    /// those that hold it by a reading; each part in the index's order.
     std::vector<FilterHit> hits;
+    std::size_t by_text = 0;
 };
 
 /// The first character with no Shift-JIS form of item i of the source, or
@@ -106,18 +111,29 @@ class FilterIndex {
     /// The bytes the index holds (items, texts, folded texts).
     std::size_t bytes_held() const;
 
-    /// The hits of the Shift-JIS `text`, in order: the history first, then
-    /// the dictionaries in index order. An empty text is held by every
-    /// history row and by no dictionary item. When `hits` holds the hits of
-    /// a text that the folded new text contains, found in this reading, only
-    /// those are looked at again.
+    /// The hits of the Shift-JIS `text` (filter_query.h): those that hold
+    /// it as typed, then those that hold it by a reading, each part in
+    /// order: the history first, then the dictionaries in index order. An
+    /// empty text is held by every history row and by no dictionary item.
+    /// When `hits` holds the hits of a query that the new one narrows, found
+    /// in this reading, only those are looked at again.
     void find(std::string_view text, FilterHits& hits) const;
+
+    /// Where the reading dictionary is (empty: reading search off); it is
+    /// read for the items at the next refresh.
+    void use_reading_dictionary(const std::filesystem::path& directory);
+    /// True when the items can be found by their readings.
+    bool reading_search_on() const { return readings_.ready(); }
+    const ReadingDictionary& readings() const { return readings_; }
 
   private:
     std::array<FilterSource, FILTER_SOURCE_COUNT> sources_{};
     std::uint64_t reading_ = 0;
     /// How often each byte value occurs in the folded texts.
     std::array<std::uint64_t, 256> byte_counts_{};
+    ReadingDictionary readings_;
+    /// The reading of the index that the reading dictionary was made for.
+    std::uint64_t readings_made_for_ = 0;
 };
 
 /// Reads the history rows of a file into `source` (its path set).

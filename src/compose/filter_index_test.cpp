@@ -150,12 +150,34 @@ TEST(FilterIndexRandom, HitsAreThoseOfAPlainScanWhetherFoundAfreshOrNarrowed) {
     CurrentDirectory here(dir.path());
     FilterIndex index;
     index.refresh("history.txt", 15, "");
+    // A blank (either width) separates words, each of which an item must
+    // hold; a text of blanks alone is empty.
+    const auto words_of = [](const std::string& text) {
+        std::vector<std::string> words(1);
+        for (std::size_t k = 0; k < text.size();) {
+            const std::size_t n = is_sjis_lead(static_cast<unsigned char>(text[k])) ? 2 : 1;
+            const std::string c = text.substr(k, n);
+            k += n;
+            if (c == " " || c == "\x81\x40") {
+                if (!words.back().empty()) words.emplace_back();
+            } else {
+                words.back() += c;
+            }
+        }
+        if (words.back().empty()) words.pop_back();
+        return words;
+    };
     const auto plain_scan = [&](const std::string& text) {
         std::vector<std::pair<std::uint32_t, std::uint32_t>> expected;
+        const std::vector<std::string> words = words_of(text);
         for (int s = 0; s < FILTER_SOURCE_COUNT; ++s) {
             const FilterSource& source = index.source(s);
-            for (std::uint32_t i = 0; i < source.items.size(); ++i)
-                if (filter_matches(source.item_text(i), text)) expected.emplace_back(s, i);
+            for (std::uint32_t i = 0; i < source.items.size(); ++i) {
+                bool all = !words.empty() || s == FILTER_HISTORY_SOURCE;
+                for (const std::string& word : words)
+                    all = all && filter_matches(source.item_text(i), word);
+                if (all) expected.emplace_back(s, i);
+            }
         }
         return expected;
     };

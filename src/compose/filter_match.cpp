@@ -137,32 +137,70 @@ std::uint16_t fold_character(std::uint16_t code) {
     return fold_two_byte(code);
 }
 
-void append_folded(std::string& out, std::string_view sjis) {
+namespace {
+
+/// Folds `sjis` into `out`, calling `folded(begin, end)` with the bytes of
+/// `sjis` of each character once its unit is written.
+template <typename Folded>
+void fold_into(std::string& out, std::string_view sjis, Folded folded) {
     const std::size_t n = sjis.size();
     for (std::size_t k = 0; k < n;) {
         const auto b = static_cast<unsigned char>(sjis[k]);
         if (b == 0) break;
+        const std::size_t begin = k;
         if (b < 0x80) {
             out.push_back(static_cast<char>(b >= 'A' && b <= 'Z' ? b + 0x20 : b));
             ++k;
-            continue;
+        } else {
+            const unsigned char next = k + 1 < n ? static_cast<unsigned char>(sjis[k + 1]) : 0;
+            if (b >= 0xA1 && b <= 0xDF) {
+                bool used_mark = false;
+                put_unit(out, fold_half_width_kana(b, next, used_mark));
+                k += used_mark ? 2 : 1;
+            } else if (is_sjis_lead(b) && next != 0) {
+                put_unit(out, fold_two_byte(static_cast<std::uint16_t>(b << 8 | next)));
+                k += 2;
+            } else {
+                put_unit(out, b);  // a first byte without its second, or a byte of no character
+                ++k;
+            }
         }
-        const unsigned char next = k + 1 < n ? static_cast<unsigned char>(sjis[k + 1]) : 0;
-        if (b >= 0xA1 && b <= 0xDF) {
-            bool used_mark = false;
-            put_unit(out, fold_half_width_kana(b, next, used_mark));
-            k += used_mark ? 2 : 1;
-            continue;
-        }
-        if (is_sjis_lead(b) && next != 0) {
-            put_unit(out, fold_two_byte(static_cast<std::uint16_t>(b << 8 | next)));
-            k += 2;
-            continue;
-        }
-        put_unit(out, b);  // a first byte without its second, or a byte of no character
-        ++k;
+        folded(begin, k);
     }
 }
+
+}  // namespace
+
+void append_folded(std::string& out, std::string_view sjis) {
+    fold_into(out, sjis, [](std::size_t, std::size_t) {});
+}
+
+void fold_with_origins(std::string_view sjis, std::string& folded,
+                       std::vector<std::size_t>& origins) {
+    folded.clear();
+    origins.clear();
+    std::size_t end = 0;
+    fold_into(folded, sjis, [&](std::size_t begin, std::size_t after) {
+        origins.resize(folded.size(), begin);
+        end = after;
+    });
+    origins.push_back(end);
+}
+
+std::uint16_t next_folded_unit(std::string_view folded, std::size_t& k) {
+    const std::size_t n = folded.size();
+    const auto b = static_cast<unsigned char>(folded[k++]);
+    const auto more = [&]() -> unsigned {
+        return k < n ? static_cast<unsigned char>(folded[k++]) & 0x3Fu : 0u;
+    };
+    if (b < 0xC0) return b;
+    if (b < 0xE0) return static_cast<std::uint16_t>((b & 0x1Fu) << 6 | more());
+    const unsigned high = more();
+    const unsigned middle = more();
+    return static_cast<std::uint16_t>(high << 10 | middle << 4 | (b & 0x0Fu));
+}
+
+void append_folded_unit(std::string& out, std::uint16_t code) { put_unit(out, code); }
 
 std::string fold_for_filter(std::string_view sjis) {
     std::string out;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kobiran {
 
@@ -31,6 +32,20 @@ void append_folded(std::string& out, std::string_view sjis);
 /// The code a single Shift-JIS character folds to: `code` is a byte
 /// (0x00..0xFF) or a two-byte code (first byte * 256 + second byte).
 std::uint16_t fold_character(std::uint16_t code);
+
+/// The code of the folded unit that begins at byte `k` of a folded text,
+/// and `k` moved past it (a unit cut off at the end is taken as far as it
+/// goes).
+std::uint16_t next_folded_unit(std::string_view folded, std::size_t& k);
+
+/// Writes one code as its folded unit (the inverse of next_folded_unit).
+void append_folded_unit(std::string& out, std::uint16_t code);
+
+/// fold_for_filter that also tells, for each byte of the folded text, the
+/// byte of `sjis` its character begins at; `origins` ends with one more
+/// entry, the byte after the last character folded.
+void fold_with_origins(std::string_view sjis, std::string& folded,
+                       std::vector<std::size_t>& origins);
 
 /// True when `line` holds `text` under the filter's matching (an empty text
 /// is held by every line).

@@ -23,6 +23,12 @@ constexpr const char* HISTORY_ROW_NORMAL = "\x1b[0;30;42m";
 constexpr const char* DICTIONARY_ROW_NORMAL = "\x1b[0;30;46m";
 /// A hit under the focus, whatever its source.
 constexpr const char* HIT_HIGHLIGHTED = "\x1b[0;30;43m";
+/// The part of a hit that matched the text: red on the row's colour.
+constexpr const char* HISTORY_MATCHED = "\x1b[0;31;42m";
+constexpr const char* DICTIONARY_MATCHED = "\x1b[0;31;46m";
+constexpr const char* HIGHLIGHTED_MATCHED = "\x1b[0;31;43m";
+/// Row 24's notice that reading search is off begins here.
+constexpr int READINGS_NOTICE_COLUMN = 1;
 constexpr const char* STATUS_COLOUR = "\x1b[0;30;43m";
 constexpr const char* HISTORY_INDICATOR_COLOUR = "\x1b[0;30;42m";
 
@@ -64,8 +70,9 @@ std::string hit_label(const FilterPanel& f, const FilterHit& hit) {
 /// The columns of a hit's text: its characters as long as they fit in
 /// FILTER_TEXT_COLUMNS, else those that fit with the cut mark after them,
 /// never split; then blanks. A first byte without its second shows as a
-/// blank.
-std::string hit_text_image(std::string_view text) {
+/// blank. `shown` is set to the bytes of the text that stand in it, at the
+/// same places.
+std::string hit_text_image(std::string_view text, std::size_t& shown_bytes) {
     std::string shown;
     const auto width_of = [&](std::size_t k) {
         return is_sjis_lead(static_cast<unsigned char>(text[k])) && k + 1 < text.size() ? 2 : 1;
@@ -88,6 +95,7 @@ std::string hit_text_image(std::string_view text) {
         columns += w;
         k += static_cast<std::size_t>(w);
     }
+    shown_bytes = shown.size();
     if (total > FILTER_TEXT_COLUMNS) {
         shown += CUT_MARK;
         columns += static_cast<int>(CUT_MARK.size());
@@ -125,7 +133,25 @@ void draw_hit_row(Console& con, const FilterPanel& f, int index, bool highlighte
         return;
     }
     const std::string label = hit_label(f, hit);
-    put_plain_text(con, hit_text_image(text));
+    std::size_t shown_bytes = 0;
+    const std::string image = hit_text_image(text, shown_bytes);
+    // The parts that matched, in red, as far as they are in view.
+    const char* normal = highlighted ? HIT_HIGHLIGHTED
+                                     : (history ? HISTORY_ROW_NORMAL : DICTIONARY_ROW_NORMAL);
+    const char* matched =
+        highlighted ? HIGHLIGHTED_MATCHED : (history ? HISTORY_MATCHED : DICTIONARY_MATCHED);
+    std::size_t done = 0;
+    for (const MatchedPart& part : f.hits.query.matched_parts(text)) {
+        const std::size_t begin = std::min(part.begin, shown_bytes);
+        const std::size_t end = std::min(part.end, shown_bytes);
+        if (begin >= end) continue;
+        put_plain_text(con, image.substr(done, begin - done));
+        put_text(con, matched);
+        put_plain_text(con, image.substr(begin, end - begin));
+        put_text(con, normal);
+        done = end;
+    }
+    put_plain_text(con, image.substr(done));
     put_text(con, std::string(static_cast<std::size_t>(ROW_SHOWN_COLUMNS - FILTER_TEXT_COLUMNS) -
                                   label.size(),
                               ' '));
@@ -139,9 +165,11 @@ namespace {
 /// word when no dictionary could be opened.
 void draw_status(Console& con, const FilterPanel& f) {
     const int width = FILTER_STATUS_LAST_COLUMN - FILTER_STATUS_COLUMN + 1;
-    locate(con, FILTER_STATUS_COLUMN, NOTICE_ROW);
+    // The notice that reading search is off stays while the filter is on.
+    const int clear_from = std::max(FILTER_STATUS_COLUMN, f.notice_end);
+    locate(con, clear_from, NOTICE_ROW);
     put_text(con, "\x1b[0m");
-    put_text(con, std::string(static_cast<std::size_t>(width), ' '));
+    put_text(con, std::string(static_cast<std::size_t>(FILTER_STATUS_LAST_COLUMN + 1 - clear_from), ' '));
     if (text_is_empty(f)) {
         locate(con, PAGE_INDICATOR_COLUMN, NOTICE_ROW);
         put_text(con, HISTORY_INDICATOR_COLOUR);
@@ -216,6 +244,30 @@ int filter_page_count(const FilterPanel& f) {
     return std::max(1, (filter_hit_count(f) + LIST_ROWS - 1) / LIST_ROWS);
 }
 
+void find_filter_readings(FilterPanel& f) {
+    if (f.readings_looked_for) return;
+    const ReadingPlace place = find_reading_dictionary();
+    f.index.use_reading_dictionary(place.directory);
+    f.readings_off_notice = place.notice;
+    f.readings_looked_for = true;
+}
+
+void tell_readings_off(Console& con, FilterPanel& f) {
+    if (f.index.reading_search_on() || f.told_readings_off) return;
+    // Said once in a run, and kept on row 24 until the filter is left.
+    std::string notice = f.readings_off_notice.empty()
+                             ? std::string("Reading search off: migemo-dict unreadable")
+                             : f.readings_off_notice;
+    notice.resize(
+        std::min<std::size_t>(notice.size(), FILTER_STATUS_LAST_COLUMN - READINGS_NOTICE_COLUMN));
+    const CursorPos focus = con.cursor;
+    locate(con, READINGS_NOTICE_COLUMN, NOTICE_ROW);
+    put_text(con, "\x1b[0m");
+    put_plain_text(con, notice);
+    locate(con, focus.col, focus.row);
+    f.notice_end = READINGS_NOTICE_COLUMN + static_cast<int>(notice.size()) + 1;
+    f.told_readings_off = true;
+}
 
 void turn_filter_off(Console& con, FilterPanel& f, ComposedText& text) {
     f.on = false;
@@ -225,7 +277,10 @@ void turn_filter_off(Console& con, FilterPanel& f, ComposedText& text) {
     const int last_column = TEXT_COLUMN + ROW_SHOWN_COLUMNS - 1;
     for (int r = 0; r < LIST_ROWS; ++r)
         put_back_cells(con, saved, LIST_TOP_ROW + r, TEXT_COLUMN, last_column);
-    put_back_cells(con, saved, NOTICE_ROW, FILTER_STATUS_COLUMN, FILTER_STATUS_LAST_COLUMN);
+    put_back_cells(con, saved, NOTICE_ROW,
+                   f.notice_end > 0 ? READINGS_NOTICE_COLUMN : FILTER_STATUS_COLUMN,
+                   FILTER_STATUS_LAST_COLUMN);
+    f.notice_end = 0;
     put_text(con, sgr_of(saved.current_attributes()));
     if (f.saved_focus.row == INPUT_ROW) {
         show_cursor(con);

@@ -10,7 +10,10 @@
 // to the input line, Enter places the text); an Edit item or an item macro
 // acts as it does in its dictionary. Tab, f.2 or ESC leaves the filter with
 // the screen below the input line as it was. With an empty text the list is
-// the history list. The filter cannot be turned on during a multi-line pick,
+// the history list. A text is found by its words as typed and by their
+// readings (filter_query.h): the hits as typed first, then those by a
+// reading, the part of each hit that matched in red; without the reading
+// dictionary row 24 says once, at the first turn on, how to get it. The filter cannot be turned on during a multi-line pick,
 // on the settings row or in the editor choice.
 //
 // The panel's state and its drawing are here; the keys' rules over it (Tab,
@@ -51,7 +54,23 @@ struct FilterPanel {
     /// The screen as it was when the filter was turned on, and the focus.
     std::optional<ScreenModel> saved_screen;
     CursorPos saved_focus;
+    /// True once the reading dictionary has been looked for (at the first
+    /// turn on), and once row 24 has said that reading search is off.
+    bool readings_looked_for = false;
+    bool told_readings_off = false;
+    /// What row 24 says when reading search is off.
+    std::string readings_off_notice;
+    /// The column after that notice while it is on row 24 (0: it is not).
+    int notice_end = 0;
 };
+
+/// Where the reading dictionary is, looked for once in a run (before the
+/// index's first refresh).
+void find_filter_readings(FilterPanel& f);
+/// Once the index is refreshed: row 24 says, once in a run, that reading
+/// search is off and how to turn it on; the notice stays until the filter
+/// is left.
+void tell_readings_off(Console& con, FilterPanel& f);
 
 /// Once a key has been dispatched with the filter on: when the composed text
 /// has changed, its hits from the first page on; a focus that has left the

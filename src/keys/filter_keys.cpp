@@ -182,9 +182,11 @@ void turn_filter_on(Program& p, FilterPanel& f) {
     if (screen == nullptr) return;
     f.saved_screen = *screen;
     f.saved_focus = p.con.cursor;
+    find_filter_readings(f);
     const HistoryListState& h = p.history_list;
     f.index.refresh(p.history.history_path, h.history_page_offset[0] - h.history_base_offset,
                     p.history.data_dir);
+    tell_readings_off(p.con, f);
     f.on = true;
     f.selected = -1;
     if (p.con.cursor.row != INPUT_ROW) {

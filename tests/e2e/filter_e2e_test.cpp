@@ -4,6 +4,8 @@
 // them, Space takes one in place of the text and Enter places it; a hit
 // that differs only in width or kana form is found; Tab, f.2 or ESC leaves
 // the filter with the panels as they were, and ESC there places nothing.
+// A reading finds its words (まど finds 窓), each word of a text must be
+// held, and without the reading dictionary row 24 says how to get it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +16,8 @@
 namespace kobiran::e2e {
 namespace {
 
+constexpr int BLACK = 0;   // a hit's text
+constexpr int RED = 1;     // the part of a hit that matched
 constexpr int GREEN = 2;   // a history hit
 constexpr int YELLOW = 3;  // the hit under the focus
 constexpr int CYAN = 6;    // a dictionary hit
@@ -94,12 +98,13 @@ TEST_F(FilterRun, AHitThatDiffersInWidthOrKanaIsFoundAndEnterOnItPlacesIt) {
     if (HasFatalFailure()) return;
     EXPECT_EQ(term->text(11, 4, 8), "EVﾎｰﾙ 3F");
     EXPECT_EQ(term->text(11, 5, 8), "EVホール");
-    // Hiragana for katakana: BS over the text, then かいぎ.
+    // Hiragana for katakana: BS over the text, then かいぎ. カイギシツ holds
+    // it as typed and comes first; the items of 会議, read かいぎ, after it.
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(term->press(TerminalKey::BACKSPACE));
     ASSERT_TRUE(term->send("かいぎ"));
     ASSERT_TRUE(term->wait_for([&] {
-        return term->row_text(3) == "文字入力：かいぎ" && term->contains("Filter: 1 hits  1/1") &&
-               term->text(11, 4, 10) == "カイギシツ";
+        return term->row_text(3) == "文字入力：かいぎ" && term->contains("Filter: 4 hits  1/1") &&
+               term->text(11, 4, 10) == "カイギシツ" && term->text(11, 5, 7) == "会議室A";
     })) << term->screen_text();
 
     // Back to the EV text; Enter on the item of 室名 places it at once.
@@ -204,6 +209,95 @@ TEST_F(FilterRun, TabAtAStopOfTheSearchOpensTheFilterThereAndTabLeavesItAtTheFin
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_EQ(records(),
               "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "大会大会議室") + RESTORE_BLOCK);
+}
+
+/// The fixture with dictionary items of windows (窓) and aluminium (アルミ).
+class ReadingRun : public FilterRun {
+  protected:
+    void SetUp() override {
+        FilterRun::SetUp();
+        write_file(dir.path() / "か.TWD",
+                   dos_lines({"/建具", "腰窓", "アルミサッシ窓", "アルミ笠木", "木製扉"}));
+    }
+};
+
+TEST_F(ReadingRun, MadoFindsTheWindowsByTheirReadingAndEnterPlacesOne) {
+    auto term = start_ready();
+    // 窓 of the history, then 腰窓 and アルミサッシ窓 of か: all by reading.
+    filter_for(*term, "まど", 3);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(term->text(11, 4, 2), "窓");
+    EXPECT_EQ(term->text(11, 5, 4), "腰窓");
+    EXPECT_EQ(term->text(11, 6, 14), "アルミサッシ窓");
+    EXPECT_EQ(term->text(11, 7, 20), std::string(20, ' '));
+    // The part that matched in red, the rest of the text in black.
+    EXPECT_EQ(term->attributes(23, 6).foreground.index, RED);
+    EXPECT_EQ(term->attributes(11, 6).foreground.index, BLACK);
+    EXPECT_EQ(term->attributes(11, 6).background.index, CYAN);
+    EXPECT_EQ(term->attributes(11, 4).foreground.index, RED);
+    EXPECT_EQ(term->attributes(13, 5).foreground.index, RED);  // 腰窓: its 窓
+    EXPECT_EQ(term->attributes(11, 5).foreground.index, BLACK);
+
+    // Down to アルミサッシ窓, Enter places it (brought to the half-width setting).
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::DOWN));
+    ASSERT_TRUE(term->wait_for([&] {
+        return term->attributes(11, 6).background.index == YELLOW &&
+               term->attributes(23, 6).foreground.index == RED;
+    })) << term->screen_text();
+    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(exits_with(*term, 0));
+    EXPECT_NE(records().find(" \"" + utf8_to_cp932("ｱﾙﾐｻｯｼ窓") + "\r\n"), std::string::npos)
+        << records();
+    EXPECT_EQ(history(), dos_lines({DEFAULT_LINE, "ｱﾙﾐｻｯｼ窓", "EVﾎｰﾙ 3F", "会議室A", "窓"}));
+}
+
+TEST_F(ReadingRun, EachWordOfTheTextMustBeHeldInAnyOrder) {
+    auto term = start_ready();
+    // まど and あるみ: アルミサッシ窓 alone holds both (腰窓 no アルミ, アルミ笠木 no 窓).
+    filter_for(*term, "まど あるみ", 1);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(term->text(11, 4, 14), "アルミサッシ窓");
+    EXPECT_EQ(term->attributes(11, 4).foreground.index, RED);  // アルミ
+    EXPECT_EQ(term->attributes(17, 4).foreground.index, BLACK);  // サッシ
+    EXPECT_EQ(term->attributes(23, 4).foreground.index, RED);  // 窓
+    EXPECT_EQ(term->text(11, 5, 20), std::string(20, ' '));
+    // The other order finds it too: the text typed again.
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(term->press(TerminalKey::BACKSPACE));
+    ASSERT_TRUE(term->send("あるみ まど"));
+    ASSERT_TRUE(term->wait_for([&] {
+        return term->row_text(3) == "文字入力：あるみ まど" && term->contains("Filter: 1 hits  1/1") &&
+               term->text(11, 4, 14) == "アルミサッシ窓";
+    })) << term->screen_text();
+    // One word alone: both aluminium items, as typed after the reading.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::BACKSPACE));
+    ASSERT_TRUE(term->wait_for([&] {
+        return term->row_text(3) == "文字入力：あるみ" && term->contains("Filter: 2 hits  1/1") &&
+               term->text(11, 4, 14) == "アルミサッシ窓" && term->text(11, 5, 10) == "アルミ笠木";
+    })) << term->screen_text();
+}
+
+TEST_F(ReadingRun, WithoutTheReadingDictionaryRow24SaysOnceHowToGetIt) {
+    environment.emplace_back("KOBIRAN_MIGEMO_DICT", dir.file("no-such-directory"));
+    auto term = start_ready();
+    ASSERT_TRUE(term->press(TerminalKey::TAB));
+    ASSERT_TRUE(term->wait_for_text("Reading search off: no migemo-dict in KOBIRAN_MIGEMO_DICT"))
+        << term->screen_text();
+    // The text as typed only: まど is in no item.
+    ASSERT_TRUE(term->send("まど"));
+    ASSERT_TRUE(term->wait_for([&] {
+        return term->row_text(3) == "文字入力：まど" && term->contains("Filter: 0 hits  1/1") &&
+               term->contains("Reading search off");
+    })) << term->screen_text();
+    // Left and turned on again: not said again.
+    ASSERT_TRUE(term->press(TerminalKey::TAB));
+    ASSERT_TRUE(term->wait_for([&] { return !term->contains("Reading search off"); }))
+        << term->screen_text();
+    ASSERT_TRUE(term->press(TerminalKey::TAB));
+    ASSERT_TRUE(term->send("窓"));
+    ASSERT_TRUE(term->wait_for([&] {
+        return term->row_text(3) == "文字入力：まど窓" && term->contains("Filter: 0 hits  1/1");
+    })) << term->screen_text();
+    EXPECT_FALSE(term->contains("Reading search off")) << term->screen_text();
 }
 
 }  // namespace

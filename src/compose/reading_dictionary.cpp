@@ -1,0 +1,419 @@
+#include "compose/reading_dictionary.h"
+
+#include <migemo.h>
+
+#include <cstring>
+#include <system_error>
+
+#include "compose/filter_match.h"
+#include "compose/filter_query.h"
+#include "dos/readable_file.h"
+
+namespace kobiran {
+namespace {
+
+constexpr const char* DICTIONARY_FILE = "migemo-dict";
+
+// The library writes its pattern with these operators: bytes that no word
+// holds. The characters between them are written as folded units
+// (character_unit), so that a pattern is read back one character at a time
+// whatever bytes its Shift-JIS codes have.
+constexpr char OR = '\x01';
+constexpr char NEST_IN = '\x02';
+constexpr char NEST_OUT = '\x03';
+constexpr char SELECT_IN = '\x04';
+constexpr char SELECT_OUT = '\x05';
+
+/// The most words one pattern is read into (a pattern is a tree of its
+/// words written out; this bounds a malformed one).
+constexpr std::size_t PATTERN_WORD_LIMIT = 200000;
+
+migemo* object_of(void* p) { return static_cast<migemo*>(p); }
+
+/// The library's character code (a byte, or first byte * 256 + second) as
+/// the unit of a folded text, unfolded.
+int character_unit(unsigned int code, unsigned char* out) {
+    std::string unit;
+    append_folded_unit(unit, static_cast<std::uint16_t>(code));
+    if (out != nullptr) std::memcpy(out, unit.data(), unit.size());
+    return static_cast<int>(unit.size());
+}
+
+/// A code as its Shift-JIS bytes.
+void append_code(std::string& out, std::uint16_t code) {
+    if (code >= 0x100) out.push_back(static_cast<char>(code >> 8));
+    out.push_back(static_cast<char>(code & 0xFF));
+}
+
+/// Reads the library's pattern back into the words it stands for: an
+/// alternation of sequences of characters, [classes] and (groups).
+class PatternReader {
+  public:
+    explicit PatternReader(std::string_view pattern) : pattern_(pattern) {}
+
+    std::vector<std::string> words() {
+        std::vector<std::string> out = alternation(0);
+        return out;
+    }
+
+  private:
+    bool at_end() const { return k_ >= pattern_.size(); }
+    char peek() const { return pattern_[k_]; }
+    std::uint16_t character() { return next_folded_unit(pattern_, k_); }
+
+    std::vector<std::string> alternation(int depth) {
+        std::vector<std::string> out;
+        for (;;) {
+            std::vector<std::string> s = sequence(depth);
+            out.insert(out.end(), s.begin(), s.end());
+            if (at_end() || peek() != OR || out.size() > PATTERN_WORD_LIMIT) return out;
+            ++k_;
+        }
+    }
+
+    std::vector<std::string> sequence(int depth) {
+        std::vector<std::string> out{std::string()};
+        while (!at_end() && peek() != OR && peek() != NEST_OUT) {
+            std::vector<std::string> next;
+            if (peek() == NEST_IN) {
+                ++k_;
+                if (depth > 64) return {};
+                const std::vector<std::string> inner = alternation(depth + 1);
+                if (!at_end() && peek() == NEST_OUT) ++k_;
+                for (const std::string& head : out)
+                    for (const std::string& tail : inner) next.push_back(head + tail);
+            } else if (peek() == SELECT_IN) {
+                ++k_;
+                std::vector<std::uint16_t> choices;
+                while (!at_end() && peek() != SELECT_OUT) choices.push_back(character());
+                if (!at_end()) ++k_;
+                for (const std::string& head : out)
+                    for (const std::uint16_t c : choices) {
+                        next.push_back(head);
+                        append_code(next.back(), c);
+                    }
+            } else if (peek() == SELECT_OUT) {
+                ++k_;  // a stray end of a class: nothing
+                continue;
+            } else {
+                const std::uint16_t c = character();
+                for (std::string& head : out) append_code(head, c);
+                continue;
+            }
+            if (next.size() > PATTERN_WORD_LIMIT) return {};
+            out = std::move(next);
+        }
+        return out;
+    }
+
+    std::string_view pattern_;
+    std::size_t k_ = 0;
+};
+
+/// The katakana of a folded code as its hiragana, as migemo-dict writes
+/// readings; other codes as they are.
+std::uint16_t hiragana_of(std::uint16_t code) {
+    if (code >= 0x8340 && code <= 0x837E) return static_cast<std::uint16_t>(code - 0x8340 + 0x829F);
+    if (code >= 0x8380 && code <= 0x8393) return static_cast<std::uint16_t>(code - 0x8380 + 0x82DE);
+    if (code == 0x8152 || code == 0x8153) return static_cast<std::uint16_t>(code + 2);  // ヽヾ
+    return code;
+}
+
+bool is_kana(std::uint16_t code) {
+    return (code >= 0x829F && code <= 0x82F1) || (code >= 0x8340 && code <= 0x8396) ||
+           code == 0x815B;  // ー
+}
+
+bool is_ascii_letter(std::uint16_t code) { return code >= 'a' && code <= 'z'; }
+
+/// The characters, and the pairs of neighbouring characters, that some
+/// folded text holds.
+class CharacterPairs {
+  public:
+    explicit CharacterPairs(const std::vector<std::string_view>& texts) {
+        std::size_t units = 0;
+        for (const std::string_view text : texts) units += text.size() / 2 + 1;
+        std::size_t capacity = 1024;
+        while (capacity < units) capacity *= 2;
+        slots_.assign(capacity, 0);
+        for (const std::string_view text : texts) {
+            std::uint16_t before = 0;
+            for (std::size_t k = 0; k < text.size();) {
+                const std::uint16_t code = next_folded_unit(text, k);
+                if (code == '\n') {
+                    before = 0;
+                    continue;
+                }
+                singles_[code >> 6] |= std::uint64_t{1} << (code & 63);
+                if (before != 0) insert(std::uint32_t{before} << 16 | code);
+                before = code;
+            }
+        }
+    }
+
+    /// True when every character of the folded word, and every pair of
+    /// neighbours in it, occurs in the texts.
+    bool may_hold(std::string_view folded) const {
+        std::uint16_t before = 0;
+        for (std::size_t k = 0; k < folded.size();) {
+            const std::uint16_t code = next_folded_unit(folded, k);
+            if ((singles_[code >> 6] >> (code & 63) & 1) == 0) return false;
+            if (before != 0 && !contains(std::uint32_t{before} << 16 | code)) return false;
+            before = code;
+        }
+        return true;
+    }
+
+  private:
+    std::size_t slot_of(std::uint32_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B1u) >> 7) & (slots_.size() - 1);
+    }
+    void insert(std::uint32_t key) {
+        if (used_ * 2 >= slots_.size()) grow();
+        for (std::size_t s = slot_of(key);; s = (s + 1) & (slots_.size() - 1)) {
+            if (slots_[s] == key) return;
+            if (slots_[s] == 0) {
+                slots_[s] = key;
+                ++used_;
+                return;
+            }
+        }
+    }
+    bool contains(std::uint32_t key) const {
+        for (std::size_t s = slot_of(key);; s = (s + 1) & (slots_.size() - 1)) {
+            if (slots_[s] == key) return true;
+            if (slots_[s] == 0) return false;
+        }
+    }
+    void grow() {
+        std::vector<std::uint32_t> old;
+        old.swap(slots_);
+        slots_.assign(old.size() * 2, 0);
+        used_ = 0;
+        for (const std::uint32_t key : old)
+            if (key != 0) insert(key);
+    }
+
+    std::vector<std::uint64_t> singles_ = std::vector<std::uint64_t>(65536 / 64);
+    std::vector<std::uint32_t> slots_;  // a key is never 0: no text holds a NUL
+    std::size_t used_ = 0;
+};
+
+/// The first line of the dictionary handed to the library: a comment in
+/// Shift-JIS, so that the library, which tells the encoding from the first
+/// bytes, takes the file as Shift-JIS however few its entries.
+/// (「ＫＯＢＩＲＡＮの読み検索が項目に合わせて選んだ辞書の見出しです」)
+constexpr std::string_view HEADER =
+    ";\x81\x75\x82\x6a\x82\x6e\x82\x61\x82\x68\x82\x71\x82\x60\x82\x6d\x82\xcc\x93\xc7\x82\xdd"
+    "\x8c\x9f\x8d\xf5\x82\xaa\x8d\x80\x96\xda\x82\xc9\x8d\x87\x82\xed\x82\xb9\x82\xc4\x91\x49"
+    "\x82\xf1\x82\xbe\x8e\xab\x8f\x91\x82\xcc\x8c\xa9\x8f\x6f\x82\xb5\x82\xc5\x82\xb7\x81\x76\n";
+
+/// An entry that every kept dictionary ends with, so that the library
+/// always has one (it takes a dictionary without entries as none, and then
+/// reads no Shift-JIS): ゝ, read ゝ, which only ever finds itself.
+constexpr std::string_view LAST_ENTRY = "\x81\x54\t\x81\x54\n";
+
+/// The most words that the pieces of one typed word make.
+constexpr std::size_t PIECE_WORD_LIMIT = 20000;
+
+/// True when a folded text is all kana (katakana once folded, and ー).
+bool all_kana(std::string_view folded) {
+    if (folded.empty()) return false;
+    for (std::size_t k = 0; k < folded.size();)
+        if (!is_kana(next_folded_unit(folded, k))) return false;
+    return true;
+}
+
+/// The entries of migemo-dict with the words that the items may hold; each
+/// kept reading and its words, folded, into `readings`.
+std::string kept_entries(std::string_view dictionary, const CharacterPairs& pairs,
+                         std::size_t& kept,
+                         std::unordered_map<std::string, std::vector<std::string>>& readings) {
+    std::string out(HEADER);
+    std::string folded;
+    std::string line;
+    kept = 0;
+    for (std::size_t start = 0; start < dictionary.size();) {
+        std::size_t end = dictionary.find('\n', start);
+        if (end == std::string_view::npos) end = dictionary.size();
+        std::string_view entry = dictionary.substr(start, end - start);
+        start = end + 1;
+        if (!entry.empty() && entry.back() == '\r') entry.remove_suffix(1);
+        if (entry.empty() || entry.front() == ';') continue;
+        const std::size_t tab = entry.find('\t');
+        if (tab == std::string_view::npos) continue;
+        line.assign(entry.substr(0, tab));
+        std::vector<std::string>* words_read = nullptr;
+        bool any = false;
+        for (std::size_t k = tab + 1; k <= entry.size();) {
+            std::size_t next = entry.find('\t', k);
+            if (next == std::string_view::npos) next = entry.size();
+            const std::string_view word = entry.substr(k, next - k);
+            k = next + 1;
+            if (word.empty()) continue;
+            folded.clear();
+            append_folded(folded, word);
+            if (!pairs.may_hold(folded)) continue;
+            line += '\t';
+            line += word;
+            any = true;
+            if (words_read == nullptr) {
+                std::string reading;
+                append_folded(reading, entry.substr(0, tab));
+                words_read = &readings[reading];
+            }
+            words_read->push_back(folded);
+        }
+        if (!any) continue;
+        out += line;
+        out += '\n';
+        ++kept;
+    }
+    out += LAST_ENTRY;
+    return out;
+}
+
+}  // namespace
+
+bool holds_reading_dictionary(const std::filesystem::path& directory) {
+    std::error_code ec;
+    return !directory.empty() &&
+           std::filesystem::is_regular_file(directory / DICTIONARY_FILE, ec);
+}
+
+ReadingDictionary::~ReadingDictionary() { close(); }
+
+void ReadingDictionary::close() {
+    if (migemo_ != nullptr) migemo_close(object_of(migemo_));
+    migemo_ = nullptr;
+    entries_kept_ = 0;
+    readings_.clear();
+}
+
+void ReadingDictionary::set_directory(std::filesystem::path directory) {
+    close();
+    directory_ = std::move(directory);
+}
+
+bool ReadingDictionary::prepare(const std::vector<std::string_view>& folded_texts) {
+    close();
+    if (directory_.empty()) return false;
+    const FileBytes dictionary = read_whole_native_file(directory_ / DICTIONARY_FILE);
+    if (!dictionary.ok()) return false;
+    std::string kept;
+    {
+        const CharacterPairs pairs(folded_texts);
+        kept = kept_entries(dictionary.bytes, pairs, entries_kept_, readings_);
+    }
+    const std::filesystem::path file = write_temporary_file(kept);
+    if (file.empty()) return false;
+    migemo* m = migemo_open(nullptr);
+    const std::string name = c_library_path(file);
+    const bool loaded =
+        m != nullptr && !name.empty() &&
+        migemo_load(m, MIGEMO_DICTID_MIGEMO, name.c_str()) == MIGEMO_DICTID_MIGEMO;
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    if (!loaded) {
+        if (m != nullptr) migemo_close(m);
+        entries_kept_ = 0;
+        readings_.clear();
+        return false;
+    }
+    const struct {
+        int id;
+        const char* name;
+    } tables[] = {{MIGEMO_DICTID_ROMA2HIRA, "roma2hira.dat"},
+                  {MIGEMO_DICTID_HIRA2KATA, "hira2kata.dat"},
+                  {MIGEMO_DICTID_HAN2ZEN, "han2zen.dat"},
+                  {MIGEMO_DICTID_ZEN2HAN, "zen2han.dat"}};
+    for (const auto& table : tables) {
+        const std::string path = c_library_path(directory_ / table.name);
+        if (!path.empty()) migemo_load(m, table.id, path.c_str());
+    }
+    const auto op = [](char c) {
+        static char ops[5][2] = {{OR, 0}, {NEST_IN, 0}, {NEST_OUT, 0}, {SELECT_IN, 0}, {SELECT_OUT, 0}};
+        return reinterpret_cast<const unsigned char*>(ops[c - OR]);
+    };
+    migemo_set_operator(m, MIGEMO_OPINDEX_OR, op(OR));
+    migemo_set_operator(m, MIGEMO_OPINDEX_NEST_IN, op(NEST_IN));
+    migemo_set_operator(m, MIGEMO_OPINDEX_NEST_OUT, op(NEST_OUT));
+    migemo_set_operator(m, MIGEMO_OPINDEX_SELECT_IN, op(SELECT_IN));
+    migemo_set_operator(m, MIGEMO_OPINDEX_SELECT_OUT, op(SELECT_OUT));
+    // After the dictionary: loading it sets the library's own writer.
+    migemo_setproc_int2char(m, character_unit);
+    migemo_ = m;
+    return true;
+}
+
+std::vector<std::string> ReadingDictionary::library_words(std::string_view folded_word) const {
+    std::string query;
+    bool has_reading = false;
+    for (std::size_t k = 0; k < folded_word.size();) {
+        const std::uint16_t code = hiragana_of(next_folded_unit(folded_word, k));
+        if (code >= 0x80 && code < 0x100) return {};  // a byte of no character
+        has_reading = has_reading || is_kana(code) || is_ascii_letter(code);
+        append_code(query, code);
+    }
+    if (!has_reading) return {};
+    unsigned char* pattern =
+        migemo_query(object_of(migemo_), reinterpret_cast<const unsigned char*>(query.c_str()));
+    if (pattern == nullptr) return {};
+    std::vector<std::string> words = PatternReader(reinterpret_cast<const char*>(pattern)).words();
+    migemo_release(object_of(migemo_), pattern);
+    for (std::string& word : words) word = fold_for_filter(word);
+    return words;
+}
+
+const std::vector<std::string>& ReadingDictionary::pieces_of(
+    std::string_view kana, std::unordered_map<std::string, std::vector<std::string>>& made,
+    std::size_t& budget) const {
+    const std::string key(kana);
+    if (const auto found = made.find(key); found != made.end()) return found->second;
+    std::vector<std::string> words = library_words(kana);
+    words.emplace_back(kana);
+    for (std::size_t k = 0; k < kana.size();) {
+        next_folded_unit(kana, k);
+        if (k >= kana.size()) break;
+        // The head as typed, or each word that reads it.
+        const std::string_view typed = kana.substr(0, k);
+        const auto read = readings_.find(std::string(typed));
+        // Copied: the table may grow (and move its entries) meanwhile.
+        const std::vector<std::string> rest = pieces_of(kana.substr(k), made, budget);
+        const auto join = [&](std::string_view first) {
+            for (const std::string& last : rest) {
+                if (budget == 0) return;
+                // The head as typed before the rest as typed is the text itself.
+                if (first == typed && last == kana.substr(k)) continue;
+                --budget;
+                words.push_back(std::string(first) + last);
+            }
+        };
+        join(typed);
+        if (read != readings_.end())
+            for (const std::string& first : read->second) join(first);
+    }
+    return made[key] = std::move(words);
+}
+
+void ReadingDictionary::add_reading_words(std::string_view folded_word,
+                                          FoldedWordSet& out) const {
+    if (migemo_ == nullptr) return;
+    const std::vector<std::string> words = library_words(folded_word);
+    for (const std::string& word : words) out.add(word);
+    // The reading in pieces: of the kana as typed, or of romaji, of the
+    // kana forms that the library made of it.
+    std::vector<std::string> kana;
+    if (all_kana(folded_word)) {
+        kana.emplace_back(folded_word);
+    } else {
+        for (const std::string& word : words)
+            if (all_kana(word)) kana.push_back(word);
+    }
+    std::unordered_map<std::string, std::vector<std::string>> made;
+    std::size_t budget = PIECE_WORD_LIMIT;
+    for (const std::string& text : kana)
+        for (const std::string& word : pieces_of(text, made, budget)) out.add(word);
+}
+
+}  // namespace kobiran
