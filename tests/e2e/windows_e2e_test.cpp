@@ -148,6 +148,27 @@ TEST_F(WindowsBuild, WritesUnderWineByteForByteWhatThePosixBuildWrites) {
     EXPECT_EQ(windows.history, posix.history);
 }
 
+TEST_F(WindowsBuild, TheFilterFindsByReadingUnderWineAsOnPosix) {
+    if (environment("KOBIRAN_WINDOWS_BINARY").empty() || environment("KOBIRAN_WINEPREFIX").empty())
+        GTEST_SKIP() << "no Windows build given (scripts/test.sh gives KOBIRAN_WINDOWS_BINARY and "
+                        "KOBIRAN_WINEPREFIX)";
+    ASSERT_FALSE(on_path("wine").empty()) << "wine is not installed";
+    // Tab, まど: the history's 窓 found by its reading (the reading
+    // dictionary in the folder cmigemo beside kobiran.exe); Down onto it and
+    // Enter places it.
+    std::string k(1, '\t');
+    k += "まど";
+    k += terminal_bytes::DOWN;
+    k += terminal_bytes::ENTER;
+    const RunFiles posix = run(false, k);
+    if (HasFailure()) return;
+    EXPECT_EQ(posix.records, "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "窓") + RESTORE_BLOCK);
+    EXPECT_EQ(posix.history, dos_lines({DEFAULT_LINE, "窓", "会議室1"}));
+    const RunFiles windows = run(true, k);
+    EXPECT_EQ(windows.records, posix.records);
+    EXPECT_EQ(windows.history, posix.history);
+}
+
 TEST_F(WindowsBuild, CtrlCCancelsUnderWineAsOnPosix) {
     if (environment("KOBIRAN_WINDOWS_BINARY").empty() || environment("KOBIRAN_WINEPREFIX").empty())
         GTEST_SKIP() << "no Windows build given (scripts/test.sh gives KOBIRAN_WINDOWS_BINARY and "
