@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include "compose/dictionary_pages.h"
 #include "compose/filter_match.h"
@@ -259,41 +258,11 @@ void FilterIndex::find(std::string_view text, FilterHits& hits) const {
         hits.by_text = 0;
         return;
     }
-    std::vector<FilterHit> candidates;
-    if (narrowing) {
-        // The new hits are among the earlier ones, in index order again.
-        candidates = std::move(hits.hits);
-        std::sort(candidates.begin(), candidates.end(), [](const FilterHit& a, const FilterHit& b) {
-            return a.source != b.source ? a.source < b.source : a.item < b.item;
-        });
-    } else {
-        // The items that hold the first word, as typed or by its reading;
-        // the other words are looked for in them alone.
-        const FilterWord& first = query.words().front();
-        const PatternScan scan(first.folded, byte_counts_);
-        std::vector<FilterHit> by_reading;
-        for (int s = 0; s < FILTER_SOURCE_COUNT; ++s) {
-            const std::size_t from = candidates.size();
-            scan_source(source(s), static_cast<std::uint32_t>(s), scan, candidates);
-            if (first.reading.empty()) continue;
-            by_reading.clear();
-            scan_source_for_words(source(s), static_cast<std::uint32_t>(s), first.reading,
-                                  by_reading);
-            if (by_reading.empty()) continue;
-            // Both lists in item order: merged, each item once.
-            std::vector<FilterHit> merged;
-            merged.reserve(candidates.size() - from + by_reading.size());
-            std::set_union(candidates.begin() + static_cast<std::ptrdiff_t>(from), candidates.end(),
-                           by_reading.begin(), by_reading.end(), std::back_inserter(merged),
-                           [](const FilterHit& a, const FilterHit& b) { return a.item < b.item; });
-            candidates.resize(from);
-            candidates.insert(candidates.end(), merged.begin(), merged.end());
-        }
-    }
     std::vector<FilterHit> by_text;
     std::vector<FilterHit> by_reading;
-    for (const FilterHit& hit : candidates) {
-        switch (query.holds(folded_item(source(static_cast<int>(hit.source)), hit.item))) {
+    const auto sort_in = [&](const FilterHit& hit, std::size_t from_word, bool read) {
+        const FilterSource& s = source(static_cast<int>(hit.source));
+        switch (query.holds(folded_item(s, hit.item), from_word, read)) {
             case FilterHold::BY_TEXT:
                 by_text.push_back(hit);
                 break;
@@ -302,6 +271,42 @@ void FilterIndex::find(std::string_view text, FilterHits& hits) const {
                 break;
             case FilterHold::NONE:
                 break;
+        }
+    };
+    if (narrowing) {
+        // The new hits are among the earlier ones: those as typed, then
+        // those by reading, each part in index order, merged into one.
+        std::vector<FilterHit> earlier = std::move(hits.hits);
+        const auto middle = earlier.begin() + static_cast<std::ptrdiff_t>(hits.by_text);
+        std::inplace_merge(earlier.begin(), middle, earlier.end(),
+                           [](const FilterHit& a, const FilterHit& b) {
+                               return a.source != b.source ? a.source < b.source : a.item < b.item;
+                           });
+        for (const FilterHit& hit : earlier) sort_in(hit, 0, false);
+    } else {
+        // The items that hold the first word as typed, and those that hold
+        // it by its reading; the other words are looked for in them alone.
+        const FilterWord& first = query.words().front();
+        const PatternScan scan(first.folded, byte_counts_);
+        std::vector<FilterHit> typed;
+        std::vector<FilterHit> read;
+        for (int s = 0; s < FILTER_SOURCE_COUNT; ++s) {
+            typed.clear();
+            read.clear();
+            scan_source(source(s), static_cast<std::uint32_t>(s), scan, typed);
+            if (!first.reading.empty())
+                scan_source_for_words(source(s), static_cast<std::uint32_t>(s), first.reading, read);
+            // Both in item order: merged, each item once, as typed where it is.
+            std::size_t t = 0;
+            std::size_t r = 0;
+            while (t < typed.size() || r < read.size()) {
+                if (r == read.size() || (t < typed.size() && typed[t].item <= read[r].item)) {
+                    if (r < read.size() && read[r].item == typed[t].item) ++r;
+                    sort_in(typed[t++], 1, false);
+                } else {
+                    sort_in(read[r++], 1, true);
+                }
+            }
         }
     }
     hits.by_text = by_text.size();

@@ -187,19 +187,6 @@ void fold_with_origins(std::string_view sjis, std::string& folded,
     origins.push_back(end);
 }
 
-std::uint16_t next_folded_unit(std::string_view folded, std::size_t& k) {
-    const std::size_t n = folded.size();
-    const auto b = static_cast<unsigned char>(folded[k++]);
-    const auto more = [&]() -> unsigned {
-        return k < n ? static_cast<unsigned char>(folded[k++]) & 0x3Fu : 0u;
-    };
-    if (b < 0xC0) return b;
-    if (b < 0xE0) return static_cast<std::uint16_t>((b & 0x1Fu) << 6 | more());
-    const unsigned high = more();
-    const unsigned middle = more();
-    return static_cast<std::uint16_t>(high << 10 | middle << 4 | (b & 0x0Fu));
-}
-
 void append_folded_unit(std::string& out, std::uint16_t code) { put_unit(out, code); }
 
 std::string fold_for_filter(std::string_view sjis) {

@@ -36,7 +36,18 @@ std::uint16_t fold_character(std::uint16_t code);
 /// The code of the folded unit that begins at byte `k` of a folded text,
 /// and `k` moved past it (a unit cut off at the end is taken as far as it
 /// goes).
-std::uint16_t next_folded_unit(std::string_view folded, std::size_t& k);
+inline std::uint16_t next_folded_unit(std::string_view folded, std::size_t& k) {
+    const std::size_t n = folded.size();
+    const auto b = static_cast<unsigned char>(folded[k++]);
+    if (b < 0xC0) return b;
+    const auto more = [&]() -> unsigned {
+        return k < n ? static_cast<unsigned char>(folded[k++]) & 0x3Fu : 0u;
+    };
+    if (b < 0xE0) return static_cast<std::uint16_t>((b & 0x1Fu) << 6 | more());
+    const unsigned high = more();
+    const unsigned middle = more();
+    return static_cast<std::uint16_t>(high << 10 | middle << 4 | (b & 0x0Fu));
+}
 
 /// Writes one code as its folded unit (the inverse of next_folded_unit).
 void append_folded_unit(std::string& out, std::uint16_t code);

@@ -117,9 +117,10 @@ FilterQuery::FilterQuery(std::string_view text, const ReadingDictionary* reading
     }
 }
 
-FilterHold FilterQuery::holds(std::string_view folded_item) const {
-    bool by_reading = false;
-    for (const FilterWord& word : words_) {
+FilterHold FilterQuery::holds(std::string_view folded_item, std::size_t from_word,
+                              bool by_reading) const {
+    for (std::size_t w = from_word; w < words_.size(); ++w) {
+        const FilterWord& word = words_[w];
         if (folded_item.find(word.folded) != std::string_view::npos) continue;
         if (!word.reading.found_in(folded_item)) return FilterHold::NONE;
         by_reading = true;

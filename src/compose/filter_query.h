@@ -88,7 +88,11 @@ class FilterQuery {
     const std::vector<FilterWord>& words() const { return words_; }
 
     /// How the folded item holds the query.
-    FilterHold holds(std::string_view folded_item) const;
+    FilterHold holds(std::string_view folded_item) const { return holds(folded_item, 0, false); }
+    /// How the folded item holds the query, known to hold its words before
+    /// `from_word` (by a reading, for one of them at least, when
+    /// `by_reading`).
+    FilterHold holds(std::string_view folded_item, std::size_t from_word, bool by_reading) const;
 
     /// True when every item this query holds is held by `earlier` too, so
     /// that its hits are found among the earlier hits: each earlier word has

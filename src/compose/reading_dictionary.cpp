@@ -131,11 +131,9 @@ bool is_ascii_letter(std::uint16_t code) { return code >= 'a' && code <= 'z'; }
 class CharacterPairs {
   public:
     explicit CharacterPairs(const std::vector<std::string_view>& texts) {
-        std::size_t units = 0;
-        for (const std::string_view text : texts) units += text.size() / 2 + 1;
-        std::size_t capacity = 1024;
-        while (capacity < units) capacity *= 2;
-        slots_.assign(capacity, 0);
+        // Grown as the pairs come: the texts hold far fewer kinds of pairs
+        // than pairs.
+        slots_.assign(4096, 0);
         for (const std::string_view text : texts) {
             std::uint16_t before = 0;
             for (std::size_t k = 0; k < text.size();) {
@@ -224,54 +222,81 @@ bool all_kana(std::string_view folded) {
     return true;
 }
 
-/// The entries of migemo-dict with the words that the items may hold; each
-/// kept reading and its words, folded, into `readings`.
-std::string kept_entries(std::string_view dictionary, const CharacterPairs& pairs,
-                         std::size_t& kept,
-                         std::unordered_map<std::string, std::vector<std::string>>& readings) {
-    std::string out(HEADER);
-    std::string folded;
-    std::string line;
-    kept = 0;
-    for (std::size_t start = 0; start < dictionary.size();) {
-        std::size_t end = dictionary.find('\n', start);
-        if (end == std::string_view::npos) end = dictionary.size();
-        std::string_view entry = dictionary.substr(start, end - start);
-        start = end + 1;
+/// The entries of migemo-dict with the words that the items may hold, read
+/// a piece at a time; each kept reading and its words, folded, into
+/// `readings`.
+class EntryFilter {
+  public:
+    EntryFilter(const CharacterPairs& pairs,
+                std::unordered_map<std::string, std::vector<std::string>>& readings)
+        : pairs_(pairs), readings_(readings), kept_(HEADER) {}
+
+    /// The next bytes of the file.
+    void add(std::string_view bytes) {
+        for (;;) {
+            const std::size_t end = bytes.find('\n');
+            if (end == std::string_view::npos) {
+                rest_.append(bytes);
+                return;
+            }
+            if (rest_.empty()) {
+                entry(bytes.substr(0, end));
+            } else {
+                rest_.append(bytes.substr(0, end));
+                entry(rest_);
+                rest_.clear();
+            }
+            bytes.remove_prefix(end + 1);
+        }
+    }
+    /// The kept entries once the file has been read, and their count.
+    std::string finish(std::size_t& count) {
+        if (!rest_.empty()) entry(rest_);
+        count = count_;
+        kept_ += LAST_ENTRY;
+        return std::move(kept_);
+    }
+
+  private:
+    void entry(std::string_view entry) {
         if (!entry.empty() && entry.back() == '\r') entry.remove_suffix(1);
-        if (entry.empty() || entry.front() == ';') continue;
+        if (entry.empty() || entry.front() == ';') return;
         const std::size_t tab = entry.find('\t');
-        if (tab == std::string_view::npos) continue;
-        line.assign(entry.substr(0, tab));
+        if (tab == std::string_view::npos) return;
+        line_.assign(entry.substr(0, tab));
         std::vector<std::string>* words_read = nullptr;
-        bool any = false;
         for (std::size_t k = tab + 1; k <= entry.size();) {
             std::size_t next = entry.find('\t', k);
             if (next == std::string_view::npos) next = entry.size();
             const std::string_view word = entry.substr(k, next - k);
             k = next + 1;
             if (word.empty()) continue;
-            folded.clear();
-            append_folded(folded, word);
-            if (!pairs.may_hold(folded)) continue;
-            line += '\t';
-            line += word;
-            any = true;
+            folded_.clear();
+            append_folded(folded_, word);
+            if (!pairs_.may_hold(folded_)) continue;
+            line_ += '\t';
+            line_ += word;
             if (words_read == nullptr) {
                 std::string reading;
                 append_folded(reading, entry.substr(0, tab));
-                words_read = &readings[reading];
+                words_read = &readings_[reading];
             }
-            words_read->push_back(folded);
+            words_read->push_back(folded_);
         }
-        if (!any) continue;
-        out += line;
-        out += '\n';
-        ++kept;
+        if (words_read == nullptr) return;
+        kept_ += line_;
+        kept_ += '\n';
+        ++count_;
     }
-    out += LAST_ENTRY;
-    return out;
-}
+
+    const CharacterPairs& pairs_;
+    std::unordered_map<std::string, std::vector<std::string>>& readings_;
+    std::string kept_;
+    std::string rest_;  // a line begun in the piece before
+    std::string line_;
+    std::string folded_;
+    std::size_t count_ = 0;
+};
 
 }  // namespace
 
@@ -298,12 +323,23 @@ void ReadingDictionary::set_directory(std::filesystem::path directory) {
 bool ReadingDictionary::prepare(const std::vector<std::string_view>& folded_texts) {
     close();
     if (directory_.empty()) return false;
-    const FileBytes dictionary = read_whole_native_file(directory_ / DICTIONARY_FILE);
+    OpenedFile dictionary = open_native_for_reading(directory_ / DICTIONARY_FILE);
     if (!dictionary.ok()) return false;
     std::string kept;
     {
         const CharacterPairs pairs(folded_texts);
-        kept = kept_entries(dictionary.bytes, pairs, entries_kept_, readings_);
+        EntryFilter filter(pairs, readings_);
+        std::string piece(1 << 16, '\0');
+        for (;;) {
+            const std::ptrdiff_t n = dictionary.file->read(piece.data(), piece.size());
+            if (n < 0) {
+                readings_.clear();
+                return false;
+            }
+            if (n == 0) break;
+            filter.add(std::string_view(piece.data(), static_cast<std::size_t>(n)));
+        }
+        kept = filter.finish(entries_kept_);
     }
     const std::filesystem::path file = write_temporary_file(kept);
     if (file.empty()) return false;
