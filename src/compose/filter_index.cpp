@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "compose/dictionary_pages.h"
 #include "compose/filter_match.h"
@@ -110,25 +111,62 @@ void scan_source(const FilterSource& source, std::uint32_t s, const PatternScan&
     }
 }
 
-/// Every item of the source that holds one of the words, by one scan over
-/// its folded items.
+/// When the words of a reading begin with up to this many characters, each
+/// of those is looked for as a text is (memchr finds its rarest byte) and
+/// the words are tried where it stands; else one scan looks every character
+/// of the items up among the words' first ones.
+constexpr std::size_t FEW_FIRST_CHARACTERS = 8;
+
+/// Every item of the source that holds one of the words, in item order.
 void scan_source_for_words(const FilterSource& source, std::uint32_t s, const FoldedWordSet& words,
+                           const std::array<std::uint64_t, 256>& byte_counts,
                            std::vector<FilterHit>& hits) {
     const std::string_view folded(source.folded);
     const std::vector<FilterItem>& items = source.items;
-    std::size_t from = 0;
-    auto first_item = items.begin();
-    for (;;) {
-        const std::size_t at = words.find(folded, from).first;
-        if (at == FoldedWordSet::npos) return;
-        const auto next_item = std::upper_bound(
+    const auto item_at = [&](std::vector<FilterItem>::const_iterator first_item, std::size_t at) {
+        return std::upper_bound(
             first_item, items.end(), at,
             [](std::size_t pos, const FilterItem& item) { return pos < item.folded_start; });
-        hits.push_back({s, static_cast<std::uint32_t>(next_item - items.begin() - 1)});
-        if (next_item == items.end()) return;
-        from = next_item->folded_start;
-        first_item = next_item;
+    };
+    if (words.first_units().size() > FEW_FIRST_CHARACTERS) {
+        std::size_t from = 0;
+        auto first_item = items.begin();
+        for (;;) {
+            const std::size_t at = words.find(folded, from).first;
+            if (at == FoldedWordSet::npos) return;
+            const auto next_item = item_at(first_item, at);
+            hits.push_back({s, static_cast<std::uint32_t>(next_item - items.begin() - 1)});
+            if (next_item == items.end()) return;
+            from = next_item->folded_start;
+            first_item = next_item;
+        }
     }
+    const std::size_t start = hits.size();
+    for (const std::string& unit : words.first_units()) {
+        const PatternScan scan(unit, byte_counts);
+        const std::size_t before = hits.size();
+        std::size_t from = 0;
+        auto first_item = items.begin();
+        for (;;) {
+            const std::size_t at = scan.next(folded, from);
+            if (at == std::string_view::npos) break;
+            if (words.match_at(folded, at) == 0) {
+                from = at + unit.size();
+                continue;
+            }
+            const auto next_item = item_at(first_item, at);
+            hits.push_back({s, static_cast<std::uint32_t>(next_item - items.begin() - 1)});
+            if (next_item == items.end()) break;
+            from = next_item->folded_start;
+            first_item = next_item;
+        }
+        std::inplace_merge(hits.begin() + static_cast<std::ptrdiff_t>(start),
+                           hits.begin() + static_cast<std::ptrdiff_t>(before), hits.end(),
+                           [](const FilterHit& a, const FilterHit& b) { return a.item < b.item; });
+    }
+    hits.erase(std::unique(hits.begin() + static_cast<std::ptrdiff_t>(start), hits.end(),
+                           [](const FilterHit& a, const FilterHit& b) { return a.item == b.item; }),
+               hits.end());
 }
 
 }  // namespace
@@ -274,15 +312,51 @@ void FilterIndex::find(std::string_view text, FilterHits& hits) const {
         }
     };
     if (narrowing) {
-        // The new hits are among the earlier ones: those as typed, then
-        // those by reading, each part in index order, merged into one.
+        // The new hits are among the earlier ones. An item that holds the
+        // new words as typed held the earlier ones so: the hits as typed
+        // come from the earlier hits as typed, kept in place; those by
+        // reading from either part, merged back into index order.
         std::vector<FilterHit> earlier = std::move(hits.hits);
-        const auto middle = earlier.begin() + static_cast<std::ptrdiff_t>(hits.by_text);
-        std::inplace_merge(earlier.begin(), middle, earlier.end(),
-                           [](const FilterHit& a, const FilterHit& b) {
-                               return a.source != b.source ? a.source < b.source : a.item < b.item;
-                           });
-        for (const FilterHit& hit : earlier) sort_in(hit, 0, false);
+        const std::size_t earlier_by_text = hits.by_text;
+        // The words before the first that changed are held as typed by the
+        // earlier hits as typed: only the rest are looked for there.
+        std::size_t changed = 0;
+        const std::vector<FilterWord>& before = hits.query.words();
+        while (changed < before.size() && before[changed].folded == query.words()[changed].folded)
+            ++changed;
+        std::vector<FilterHit> read_of_typed;
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < earlier_by_text; ++k) {
+            const FilterHit hit = earlier[k];
+            switch (query.holds(folded_item(source(static_cast<int>(hit.source)), hit.item),
+                                changed, false)) {
+                case FilterHold::BY_TEXT:
+                    earlier[kept++] = hit;
+                    break;
+                case FilterHold::BY_READING:
+                    read_of_typed.push_back(hit);
+                    break;
+                case FilterHold::NONE:
+                    break;
+            }
+        }
+        std::vector<FilterHit> read_of_read;
+        for (std::size_t k = earlier_by_text; k < earlier.size(); ++k) {
+            const FilterHit hit = earlier[k];
+            if (query.holds(folded_item(source(static_cast<int>(hit.source)), hit.item)) ==
+                FilterHold::BY_READING)
+                read_of_read.push_back(hit);
+        }
+        earlier.resize(kept);
+        hits.by_text = kept;
+        std::merge(read_of_typed.begin(), read_of_typed.end(), read_of_read.begin(),
+                   read_of_read.end(), std::back_inserter(earlier),
+                   [](const FilterHit& a, const FilterHit& b) {
+                       return a.source != b.source ? a.source < b.source : a.item < b.item;
+                   });
+        hits.hits = std::move(earlier);
+        hits.query = std::move(query);
+        return;
     } else {
         // The items that hold the first word as typed, and those that hold
         // it by its reading; the other words are looked for in them alone.
@@ -295,7 +369,18 @@ void FilterIndex::find(std::string_view text, FilterHits& hits) const {
             read.clear();
             scan_source(source(s), static_cast<std::uint32_t>(s), scan, typed);
             if (!first.reading.empty())
-                scan_source_for_words(source(s), static_cast<std::uint32_t>(s), first.reading, read);
+                scan_source_for_words(source(s), static_cast<std::uint32_t>(s), first.reading,
+                                      byte_counts_, read);
+            if (query.words().size() == 1) {
+                // The one word: as found, an item in both lists as typed.
+                by_text.insert(by_text.end(), typed.begin(), typed.end());
+                std::set_difference(read.begin(), read.end(), typed.begin(), typed.end(),
+                                    std::back_inserter(by_reading),
+                                    [](const FilterHit& a, const FilterHit& b) {
+                                        return a.item < b.item;
+                                    });
+                continue;
+            }
             // Both in item order: merged, each item once, as typed where it is.
             std::size_t t = 0;
             std::size_t r = 0;

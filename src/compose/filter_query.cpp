@@ -21,8 +21,12 @@ void FoldedWordSet::add(std::string_view folded_word) {
         // A word that holds a shorter one adds nothing: the shorter one
         // already matches wherever it would.
         if (nodes_[node].word) return;
+        const std::size_t unit_start = k;
         const std::uint16_t code = next_folded_unit(folded_word, k);
-        if (node == 0) first_codes_[code >> 6] |= std::uint64_t{1} << (code & 63);
+        if (node == 0 && (first_codes_[code >> 6] >> (code & 63) & 1) == 0) {
+            first_codes_[code >> 6] |= std::uint64_t{1} << (code & 63);
+            first_units_.emplace_back(folded_word.substr(unit_start, k - unit_start));
+        }
         std::uint32_t next = child(node, code);
         if (next == 0) {
             next = static_cast<std::uint32_t>(nodes_.size());
@@ -40,6 +44,19 @@ void FoldedWordSet::add(std::string_view folded_word) {
     words_.emplace_back(folded_word);
 }
 
+std::size_t FoldedWordSet::match_at(std::string_view folded, std::size_t at) const {
+    const std::size_t n = folded.size();
+    std::size_t k = at;
+    std::uint32_t node = 0;
+    std::size_t longest = 0;
+    while (k < n) {
+        node = child(node, next_folded_unit(folded, k));
+        if (node == 0) break;
+        if (nodes_[node].word) longest = k - at;
+    }
+    return longest;
+}
+
 std::pair<std::size_t, std::size_t> FoldedWordSet::find(std::string_view folded,
                                                         std::size_t from) const {
     if (empty()) return {npos, 0};
@@ -48,15 +65,8 @@ std::pair<std::size_t, std::size_t> FoldedWordSet::find(std::string_view folded,
         const std::size_t start = k;
         const std::uint16_t first = next_folded_unit(folded, k);
         if ((first_codes_[first >> 6] >> (first & 63) & 1) == 0) continue;
-        std::uint32_t node = child(0, first);
-        std::size_t longest = 0;
-        std::size_t at = k;
-        while (node != 0) {
-            if (nodes_[node].word) longest = at - start;
-            if (at >= n) break;
-            node = child(node, next_folded_unit(folded, at));
-        }
-        if (longest != 0) return {start, longest};
+        if (const std::size_t longest = match_at(folded, start); longest != 0)
+            return {start, longest};
     }
     return {npos, 0};
 }

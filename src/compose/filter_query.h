@@ -33,6 +33,11 @@ class FoldedWordSet {
     /// there; {npos, 0} when none is.
     std::pair<std::size_t, std::size_t> find(std::string_view folded, std::size_t from = 0) const;
     bool found_in(std::string_view folded) const { return find(folded).first != npos; }
+    /// The bytes of the longest word that begins at byte `at` (on a unit)
+    /// of `folded`; 0 when none does.
+    std::size_t match_at(std::string_view folded, std::size_t at) const;
+    /// The first characters of the words, each once, as folded units.
+    const std::vector<std::string>& first_units() const { return first_units_; }
 
     static constexpr std::size_t npos = std::string_view::npos;
 
@@ -52,6 +57,7 @@ class FoldedWordSet {
     /// The codes that begin a word, one bit each.
     std::vector<std::uint64_t> first_codes_ = std::vector<std::uint64_t>(65536 / 64);
     std::vector<std::string> words_;
+    std::vector<std::string> first_units_;
 };
 
 /// One word of the typed text.

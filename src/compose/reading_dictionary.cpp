@@ -222,6 +222,18 @@ bool all_kana(std::string_view folded) {
     return true;
 }
 
+/// True for a folded word of the dictionary that the filter takes: one
+/// with a character beyond ASCII and no blank. The dictionary also reads
+/// signs, digits and Latin letters (かっこ "(", さん "3", くうはく " "),
+/// which nearly every item holds: a reading typed in kana would find them
+/// all.
+bool japanese_word(std::string_view folded) {
+    if (folded.find(' ') != std::string_view::npos) return false;
+    for (const char c : folded)
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    return false;
+}
+
 /// The entries of migemo-dict with the words that the items may hold, read
 /// a piece at a time; each kept reading and its words, folded, into
 /// `readings`.
@@ -273,7 +285,7 @@ class EntryFilter {
             if (word.empty()) continue;
             folded_.clear();
             append_folded(folded_, word);
-            if (!pairs_.may_hold(folded_)) continue;
+            if (!japanese_word(folded_) || !pairs_.may_hold(folded_)) continue;
             line_ += '\t';
             line_ += word;
             if (words_read == nullptr) {
@@ -383,15 +395,23 @@ bool ReadingDictionary::prepare(const std::vector<std::string_view>& folded_text
 }
 
 std::vector<std::string> ReadingDictionary::library_words(std::string_view folded_word) const {
+    // A reading: kana alone (ー among them), or romaji: ASCII letters alone
+    // (and "-" for ー). A word that mixes them, or holds digits, signs or
+    // kanji, is not read.
     std::string query;
-    bool has_reading = false;
+    bool kana = false;
+    bool romaji = false;
     for (std::size_t k = 0; k < folded_word.size();) {
         const std::uint16_t code = hiragana_of(next_folded_unit(folded_word, k));
-        if (code >= 0x80 && code < 0x100) return {};  // a byte of no character
-        has_reading = has_reading || is_kana(code) || is_ascii_letter(code);
+        if (is_kana(code))
+            kana = true;
+        else if (is_ascii_letter(code) || (code == '-' && k > 1))
+            romaji = true;
+        else
+            return {};
         append_code(query, code);
     }
-    if (!has_reading) return {};
+    if (kana == romaji) return {};
     unsigned char* pattern =
         migemo_query(object_of(migemo_), reinterpret_cast<const unsigned char*>(query.c_str()));
     if (pattern == nullptr) return {};
@@ -435,8 +455,13 @@ const std::vector<std::string>& ReadingDictionary::pieces_of(
 void ReadingDictionary::add_reading_words(std::string_view folded_word,
                                           FoldedWordSet& out) const {
     if (migemo_ == nullptr) return;
+    // A word that holds the typed word adds nothing: the text as typed is
+    // looked for first.
+    const auto add = [&](const std::string& word) {
+        if (word.find(folded_word) == std::string::npos) out.add(word);
+    };
     const std::vector<std::string> words = library_words(folded_word);
-    for (const std::string& word : words) out.add(word);
+    for (const std::string& word : words) add(word);
     // The reading in pieces: of the kana as typed, or of romaji, of the
     // kana forms that the library made of it.
     std::vector<std::string> kana;
@@ -449,7 +474,7 @@ void ReadingDictionary::add_reading_words(std::string_view folded_word,
     std::unordered_map<std::string, std::vector<std::string>> made;
     std::size_t budget = PIECE_WORD_LIMIT;
     for (const std::string& text : kana)
-        for (const std::string& word : pieces_of(text, made, budget)) out.add(word);
+        for (const std::string& word : pieces_of(text, made, budget)) add(word);
 }
 
 }  // namespace kobiran

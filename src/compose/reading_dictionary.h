@@ -86,7 +86,8 @@ class ReadingDictionary {
     /// reading typed in pieces makes (げんかんほーる: 玄関 read げんかん, then
     /// ほーる as typed; あるみさっしまど: アルミサッシ as typed, then 窓 read
     /// まど): a head of the word, as typed or by a whole reading, followed
-    /// by what the rest of the word stands for.
+    /// by what the rest of the word stands for. A word that holds the typed
+    /// word itself is left out (the text as typed is looked for anyway).
     void add_reading_words(std::string_view folded_word, FoldedWordSet& out) const;
 
   private:

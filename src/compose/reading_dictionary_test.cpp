@@ -21,7 +21,7 @@ namespace {
 class ReadingSearchTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir.write("history.txt", sjis_dos_file({"#history v200", "マド枠", "会議室A"}));
+        dir.write("history.txt", sjis_dos_file({"#history v200", "マド枠", "会議室A", "S=1/50 (3)"}));
         dir.write("室名.TWD", sjis_dos_file({"/住宅", "玄関ホール", "階段", "床", "会議室"}));
         dir.write("か.TWD", sjis_dos_file({"/建具", "窓", "腰窓", "アルミサッシ窓", "アルミ笠木",
                                            "木製扉"}));
@@ -100,6 +100,13 @@ TEST_F(ReadingSearchTest, AReadingInKanaOrRomajiFindsItsWordAsItIsTyped) {
         // No reading leads there.
         {"まどり", {}},
         {"zzz", {}},
+        // The dictionary's signs, digits and Latin letters are no words the
+        // filter reads: かっこ is "(", さん "3" there.
+        {"かっこ", {}},
+        {"さん", {}},
+        // A word of kana and digits, or of romaji and digits, is not read.
+        {"まど1", {}},
+        {"mado1", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(hits_of(c.query), c.hits) << c.query;
 }
