@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "dos/c_format.h"
 #include "dos/cp932.h"
 #include "dos/readable_file.h"
+#include "dos/unicode.h"
 #include "dos/utf8_text.h"
 
 namespace kobiran {
@@ -32,6 +34,60 @@ std::string lines_text(int first, int last) {
 std::string_view row_text(const ListRow& row) {
     std::string_view text(row.data());
     return text.substr(0, text.find('\n'));
+}
+
+// A character of a UTF-8 text that Shift-JIS holds, but whose Shift-JIS form
+// reads back as another character (− U+2212 is written as － U+FF0D).
+struct ChangedCharacter {
+    int line = 0;
+    int column = 0;
+    std::string utf8;
+    char32_t code_point = 0;
+    std::string written;  // the character the Shift-JIS form reads back as, UTF-8
+};
+
+// Every such character of the text, counted in lines and columns as the
+// conversion counts them (a byte-order mark, CR bytes and what follows a
+// Ctrl-Z not counted).
+std::vector<ChangedCharacter> changed_characters(std::string_view utf8) {
+    std::vector<ChangedCharacter> out;
+    utf8 = utf8.substr(0, utf8.find('\x1a'));
+    if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
+    std::map<char32_t, std::string> read_back;  // by code point; empty: read back the same
+    int line = 1;
+    int column = 1;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x80) {
+            if (byte == '\n') {
+                ++line;
+                column = 1;
+            } else if (byte != '\r') {
+                ++column;
+            }
+            ++i;
+            continue;
+        }
+        std::size_t length = 1;
+        const long code_point = decode_utf8(utf8.substr(i), &length);
+        const std::string_view character = utf8.substr(i, std::max<std::size_t>(length, 1));
+        if (code_point >= 0) {
+            const auto c = static_cast<char32_t>(code_point);
+            auto found = read_back.find(c);
+            if (found == read_back.end()) {
+                const Utf8Conversion form = convert_utf8_to_sjis(character);
+                std::string back;
+                if (form.unconverted.empty()) back = cp932_to_utf8(form.sjis);
+                if (back == character) back.clear();
+                found = read_back.emplace(c, std::move(back)).first;
+            }
+            if (!found->second.empty())
+                out.push_back(ChangedCharacter{line, column, std::string(character), c, found->second});
+        }
+        ++column;
+        i += character.size();
+    }
+    return out;
 }
 
 class Checker {
@@ -72,6 +128,7 @@ class Checker {
             add(c.line, true, text);
             k += 1 + more;
         }
+        if (is_utf8(encoding)) check_changed_forms(bytes);
         for (std::size_t i = 0; i < lines_.text.size(); ++i) {
             const int line = static_cast<int>(i) + 1;
             if (i < raw.lone_cr.size() && raw.lone_cr[i])
@@ -91,6 +148,29 @@ class Checker {
             add(line, true,
                 c_format("a Ctrl-Z byte ends the file here: the %lld bytes after it are never read",
                          static_cast<long long>(raw.after_end)));
+        }
+    }
+
+    // The characters that Shift-JIS writes as another one: the item placed
+    // holds that one (a maintainer who typed − finds － in the drawing).
+    void check_changed_forms(std::string_view utf8) {
+        const std::vector<ChangedCharacter> changed = changed_characters(utf8);
+        for (std::size_t k = 0; k < changed.size();) {
+            const ChangedCharacter& c = changed[k];
+            std::size_t more = 0;
+            while (k + 1 + more < changed.size() && changed[k + 1 + more].line == c.line) ++more;
+            std::size_t written_length = 0;
+            const long written = decode_utf8(c.written, &written_length);
+            std::string text = c_format(
+                "character %d \xE3\x80\x8C%s\xE3\x80\x8D (U+%04X) is written in Shift-JIS as "
+                "\xE3\x80\x8C%s\xE3\x80\x8D",
+                c.column, c.utf8.c_str(), static_cast<unsigned>(c.code_point), c.written.c_str());
+            if (written >= 0) text += c_format(" (U+%04X)", static_cast<unsigned>(written));
+            text += ": KOBIRAN shows and places that character instead";
+            if (more > 0)
+                text += c_format(" (and %zu more such characters in the line)", more);
+            add(c.line, true, text);
+            k += 1 + more;
         }
     }
 
@@ -359,6 +439,7 @@ DictCheck check_dictionary(const std::string& path) {
         is_utf8(out.encoding) ? split_dict_lines(convert_utf8_to_sjis(bytes).sjis) : raw;
     Checker checker(out, lines);
     checker.check_encoding(bytes, raw, out.encoding, d.stream.unconverted());
+    out.has_unconverted = !d.stream.unconverted().empty();
     checker.check_long_lines();
     checker.check_sections(d);
     std::stable_sort(out.findings.begin(), out.findings.end(),
@@ -400,8 +481,11 @@ std::string format_dict_report(const std::string& name, const DictCheck& check) 
         report += name +
                   ": a Shift-JIS copy with CR LF line ends, as the MS-DOS editors read it: "
                   "kobiran_dict_check --to-shift-jis " +
-                  name + " OUT (refused, with each line and column, while a character has no "
-                         "Shift-JIS form)\n";
+                  name + " OUT";
+        if (check.has_unconverted)
+            report += " (refused, with each line and column, while a character has no "
+                      "Shift-JIS form)";
+        report += "\n";
     }
     return report;
 }

@@ -30,6 +30,7 @@ struct DictCheck {
     std::string error;  // why the file could not be read
     std::vector<DictSectionSummary> sections;
     std::vector<DictFinding> findings;  // in line order
+    bool has_unconverted = false;       // a character of the UTF-8 file has no Shift-JIS form
 
     /// True when KOBIRAN would drop or change anything (or the file is unreadable).
     bool loses_something() const;

@@ -124,6 +124,21 @@ TEST(DictCheck, TellsWhatKobiranDropsOrChanges) {
            "characters in the line)"},
           {4, true, "the item is 100 bytes"},
           {5, true, "character 1 \xE3\x80\x8C\xF0\x9F\x8D\xA3\xE3\x80\x8D (U+1F363) has no"}}},
+        // Shift-JIS holds them, but as another character: the item placed has that one.
+        {"a UTF-8 file with characters that Shift-JIS writes in another form",
+         "/記号\n1−2 〜 3\n〜\n—\n",
+         {{0, false, "saved as UTF-8"},
+          {2, true,
+           "character 2 \xE3\x80\x8C\xE2\x88\x92\xE3\x80\x8D (U+2212) is written in "
+           "Shift-JIS as \xE3\x80\x8C\xEF\xBC\x8D\xE3\x80\x8D (U+FF0D): KOBIRAN shows and "
+           "places that character instead (and 1 more such characters in the line)"},
+          {3, true,
+           "character 1 \xE3\x80\x8C\xE3\x80\x9C\xE3\x80\x8D (U+301C) is written in "
+           "Shift-JIS as \xE3\x80\x8C\xEF\xBD\x9E\xE3\x80\x8D (U+FF5E)"},
+          {4, true, "(U+2014) is written in Shift-JIS as"}}},
+        {"a UTF-8 file whose characters Shift-JIS writes as they are",
+         "/記号\n\xEF\xBC\x8D\xEF\xBD\x9E\xE2\x80\x95 ×÷\n",
+         {{0, false, "saved as UTF-8"}}},
         {"an Edit item", sjis_file({"/a", "Edit this dictionary"}), {{2, false, "an Edit item"}}},
         {"item macros",
          sjis_file(
@@ -303,6 +318,23 @@ TEST(DictCheckTool, TheReportOfAUtf8FileNamesWhatHasNoShiftJisForm) {
                   name +
                   " OUT (refused, with each line and column, while a character has no Shift-JIS "
                   "form)\n");
+}
+
+TEST(DictCheckTool, TheConversionIsCalledRefusedOnlyForAFileThatHasACharacterWithoutAForm) {
+    TempDir dir;
+    dir.write("room.TWD", "/和室\n六畳\n");
+    EXPECT_EQ(run_tool(shell_quote(dir.file("room.TWD")), dir), 0);
+    const std::string name = dir.file("room.TWD");
+    const std::string out = dir.read("stdout");
+    EXPECT_NE(out.find(name + ": nothing is lost or changed\n" + name +
+                       ": a Shift-JIS copy with CR LF line ends, as the MS-DOS editors read it: "
+                       "kobiran_dict_check --to-shift-jis " +
+                       name + " OUT\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("refused"), std::string::npos) << out;
+    EXPECT_EQ(run_tool("--to-shift-jis " + shell_quote(name) + " " + shell_quote(dir.file("out.TWD")), dir), 0)
+        << dir.read("stderr");
 }
 
 TEST(DictCheckTool, TheSampleDictionariesLoseNothing) {
