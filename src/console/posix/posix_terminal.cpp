@@ -54,7 +54,11 @@ termios raw_modes(const termios& saved) {
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
     raw.c_lflag |= ISIG;
     raw.c_cc[VINTR] = CTRL_C;
-    raw.c_cc[VMIN] = 1;
+    // A read never waits: it gives what is there, or nothing. The interrupt
+    // key throws away the input not yet read, so a byte that poll saw may be
+    // gone by the time of the read; a read that waited for the next one would
+    // hold the cancel (and every other signal's request) until another key.
+    raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     raw.c_cc[VSUSP] = _POSIX_VDISABLE;
     return raw;
@@ -165,6 +169,9 @@ bool PosixTerminalHost::read_input(HostInput& in) {
             continue;
         }
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        // Nothing to read on a terminal that is still there: what poll saw
+        // was thrown away meanwhile (the interrupt key flushes the input).
+        if (n == 0 && (ready & (POLLHUP | POLLERR | POLLNVAL)) == 0) return true;
         return false;  // end of input, or the terminal has gone
     }
     return true;

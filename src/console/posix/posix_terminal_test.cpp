@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 
 #include "child_process.h"
 #include "console/key_codes.h"
+#include "console/posix/terminal_io.h"
 #include "console/terminal_console.h"
 
 namespace kobiran {
@@ -455,6 +457,84 @@ TEST(PosixTerminal, ACancelSignalIsTakenWhereTheProgramWaits) {
     PosixTerminal terminal = make_terminal(peer);
     ASSERT_TRUE(terminal.redefine_function_keys());
     EXPECT_EQ(terminal.cancel_signal(), 0);
+    terminal.restore_function_keys();
+}
+
+// The terminal's own calls, but once armed the interrupt key comes right
+// between the poll that sees input and the read that would take it: the
+// input is thrown away and SIGINT raised, as the line discipline does when
+// Ctrl+C arrives then (a Ctrl+C typed a fraction of a millisecond after
+// another key or a mouse report).
+class InterruptBeforeRead final : public TerminalIo {
+  public:
+    explicit InterruptBeforeRead(int fd) : io_(fd, fd), fd_(fd) {}
+    void arm() { armed_ = true; }
+    bool interrupted() const { return interrupted_; }
+
+    int input_fd() const override { return io_.input_fd(); }
+    int output_fd() const override { return io_.output_fd(); }
+    int get_modes(termios& modes) override { return io_.get_modes(modes); }
+    int set_modes(int when, const termios& modes) override { return io_.set_modes(when, modes); }
+    int window_size(winsize& size) override { return io_.window_size(size); }
+    int input_events() override {
+        const int ready = io_.input_events();
+        if (ready > 0 && (ready & POLLIN) != 0 && armed_.exchange(false)) {
+            ::tcflush(fd_, TCIFLUSH);
+            ::raise(SIGINT);
+            interrupted_ = true;
+        }
+        return ready;
+    }
+    ssize_t read(char* buffer, std::size_t size) override { return io_.read(buffer, size); }
+    void wait_input(int timeout_ms, const sigset_t& mask) override { io_.wait_input(timeout_ms, mask); }
+    ssize_t write(const char* bytes, std::size_t size) override { return io_.write(bytes, size); }
+    bool wait_output(int timeout_ms, const sigset_t& mask) override {
+        return io_.wait_output(timeout_ms, mask);
+    }
+    void stop_process() override { io_.stop_process(); }
+    std::int64_t now_ms() override { return io_.now_ms(); }
+
+  private:
+    SystemTerminalIo io_;
+    int fd_;
+    std::atomic<bool> armed_{false};
+    bool interrupted_ = false;
+};
+
+TEST(PosixTerminal, ACtrlCThatThrowsAwayTheInputPollSawIsStillTaken) {
+    const DefaultCancelSignals default_signals;
+    TerminalPeer peer(false);
+    auto owned = std::make_unique<InterruptBeforeRead>(peer.slave());
+    InterruptBeforeRead& io = *owned;
+    PosixTerminal terminal(std::move(owned), TerminalFlavour::xterm, TerminalEncoding::utf8);
+    ASSERT_TRUE(terminal.redefine_function_keys());
+    io.arm();
+    ASSERT_TRUE(peer.type("a"));
+    // Should the read wait for the next key, this key comes, late, and the
+    // test fails instead of hanging.
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    bool read_waited = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!ended.wait_for(lock, EVENT_TIMEOUT, [&] { return done; })) {
+            read_waited = true;
+            peer.send("b");
+        }
+    });
+    const bool input = terminal.wait_for_input(-1);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    ended.notify_all();
+    watchdog.join();
+    EXPECT_TRUE(io.interrupted());
+    EXPECT_FALSE(read_waited) << "the read waited for another key after the input was thrown away";
+    EXPECT_FALSE(input);
+    EXPECT_EQ(terminal.cancel_signal(), SIGINT);
+    EXPECT_EQ(read_bytes(terminal), "");
     terminal.restore_function_keys();
 }
 

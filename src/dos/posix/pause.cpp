@@ -23,22 +23,28 @@ bool terminating_signal_pending() {
     return false;
 }
 
-// Waits up to timeout_ms for a byte on fd; true when one can be read.
-bool readable(int fd, int timeout_ms) {
+// Waits up to timeout_ms for a byte on fd; the poll's revents, 0 when
+// nothing came.
+int readable(int fd, int timeout_ms) {
     pollfd entry{fd, POLLIN, 0};
     const int n = ::poll(&entry, 1, timeout_ms);
-    return n > 0;
+    return n > 0 ? entry.revents : 0;
 }
 
 // Reads one key: its first byte, then whatever follows at once (the rest of
-// an escape sequence or of a multi-byte character).
-void read_one_key(int fd) {
+// an escape sequence or of a multi-byte character). On a terminal a read
+// never waits (the key mode's VMIN is 0): a byte that poll saw may have been
+// thrown away by the interrupt key before the read, and a read that waited
+// would hold the pending signal until the next key.
+void read_one_key(int fd, bool terminal) {
     for (;;) {
         if (terminating_signal_pending()) return;
-        if (!readable(fd, SIGNAL_CHECK_MS)) continue;
+        const int ready = readable(fd, SIGNAL_CHECK_MS);
+        if (ready == 0) continue;
         char byte = 0;
         const ssize_t n = ::read(fd, &byte, 1);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0 && terminal && (ready & (POLLHUP | POLLERR | POLLNVAL)) == 0) continue;
         if (n <= 0) return;  // end of input or an error: nothing to wait for
         break;
     }
@@ -64,14 +70,14 @@ void pause_for_key(std::FILE* out) {
     if (terminal) {
         termios key_mode = saved;
         key_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-        key_mode.c_cc[VMIN] = 1;
+        key_mode.c_cc[VMIN] = 0;
         key_mode.c_cc[VTIME] = 0;
         ::tcsetattr(fd, TCSAFLUSH, &key_mode);  // keys typed before the prompt do not count
     }
     // Only now the prompt: a key pressed once it shows is never thrown away.
     std::fputs(PAUSE_PROMPT, out);
     std::fflush(out);
-    read_one_key(fd);
+    read_one_key(fd, terminal);
     if (terminal) ::tcsetattr(fd, TCSADRAIN, &saved);
 
     std::fputs("\n", out);

@@ -414,6 +414,28 @@ bool TerminalSession::send(std::string_view bytes, std::chrono::milliseconds tim
     return flush_to_program(*state_, Clock::now() + timeout);
 }
 
+bool TerminalSession::send_apart(std::string_view first, std::string_view second,
+                                 std::chrono::microseconds gap) {
+    TerminalSessionState& s = *state_;
+    if (!send("") || s.output_ended) return false;
+    // Two writes of their own, nothing read in between: the gap is only the
+    // clock's, spun out (a sleep lasts far longer than a few microseconds).
+    const auto write_all = [&](std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t n = ::write(s.master, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return true;
+    };
+    if (!write_all(first)) return false;
+    const Clock::time_point second_at = Clock::now() + gap;
+    while (Clock::now() < second_at) {
+    }
+    return write_all(second);
+}
+
 bool TerminalSession::press(TerminalKey key, int modifiers) {
     vterm_keyboard_key(state_->vt, vterm_key(key), static_cast<VTermModifier>(modifiers));
     return send("");

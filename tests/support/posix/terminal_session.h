@@ -170,6 +170,11 @@ class TerminalSession {
     /// mouse reports), reading the program's output meanwhile; false when they
     /// could not all be written within the timeout.
     bool send(std::string_view bytes, std::chrono::milliseconds timeout = WAIT_TIMEOUT);
+    /// Writes `first`, then `second` `gap` later, each in one write of its
+    /// own and nothing read in between (a key and a Ctrl+C typed a fraction of
+    /// a millisecond apart); false when they could not be written.
+    bool send_apart(std::string_view first, std::string_view second,
+                    std::chrono::microseconds gap);
     /// Presses a key as the terminal encodes it in its current modes.
     bool press(TerminalKey key, int modifiers = MOD_NONE);
     /// Moves the mouse to a cell and reports it if the program asked for motion.
