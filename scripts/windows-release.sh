@@ -2,7 +2,8 @@
 # Builds the Windows preset and packs the release: kobiran.exe, the CAD
 # stand-in kobiran_cad.exe, the preview and the dictionary checker, the data
 # directory (history.txt and the twelve sample dictionaries), the example
-# batch file, the manual as HTML (kobiran.html, made from doc/kobiran.1) and
+# batch file, the Windows manual as HTML (kobiran.html, made from doc/kobiran.1
+# and the README's Windows section by scripts/make-manual-html.sh) and
 # a read-me, in build/windows/kobiran-windows.zip (one folder "kobiran"
 # inside, the Japanese names of the dictionaries marked as UTF-8).
 set -euo pipefail

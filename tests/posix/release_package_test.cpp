@@ -4,10 +4,12 @@
 // must carry the UTF-8 flag; and the manual as HTML.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_command.h"
@@ -132,6 +134,82 @@ std::string html_text(const std::string& html) {
     return out;
 }
 
+// The text a reader sees: the page's tags left out, each run of blanks and
+// line ends one blank (as a browser shows it), its entities resolved, the
+// minus and hyphen signs of the typesetting as "-".
+std::string readable_text(const std::string& html) {
+    std::string text;
+    bool in_tag = false;
+    for (const char c : html) {
+        if (c == '<') in_tag = true;
+        const bool blank = c == ' ' || c == '\n' || c == '\t';
+        if (!in_tag && !(blank && !text.empty() && text.back() == ' ')) text += blank ? ' ' : c;
+        if (c == '>') in_tag = false;
+    }
+    text = html_text(text);
+    for (const char* sign : {"\u2212", "\u2010", "\u2011"}) {
+        for (std::size_t at = text.find(sign); at != std::string::npos; at = text.find(sign, at))
+            text.replace(at, std::string(sign).size(), "-");
+    }
+    for (const auto& [entity, c] : {std::pair{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}}) {
+        for (std::size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at))
+            text.replace(at, std::string(entity).size(), c);
+    }
+    return text;
+}
+
+// Whether `word` stands in the text as a word of its own (not inside a longer one).
+bool has_word(const std::string& text, const std::string& word) {
+    const auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const bool starts = at == 0 || !letter(text[at - 1]);
+        const std::size_t end = at + word.size();
+        if (starts && (end >= text.size() || !letter(text[end]))) return true;
+    }
+    return false;
+}
+
+// The Windows package's manual speaks of the Windows programs and the
+// console, the manual page of the POSIX install; neither of the other's.
+TEST(ReleasePackage, EachManualSpeaksOfItsOwnPlatform) {
+    TempDir dir;
+    const std::string windows_html = dir.file("windows.html");
+    const std::string posix_html = dir.file("posix.html");
+    const CommandResult w = run_command({SOURCE + "/scripts/make-manual-html.sh", windows_html});
+    ASSERT_TRUE(w.exited && w.status == 0) << w.output;
+    const CommandResult p = run_command({SOURCE + "/scripts/make-manual-html.sh", "--posix", posix_html});
+    ASSERT_TRUE(p.exited && p.status == 0) << p.output;
+    const std::string windows = readable_text(read_file(windows_html));
+    const std::string posix = readable_text(read_file(posix_html));
+
+    // The POSIX page names the Wine batch file and the Wine drive's data
+    // directory too.
+    for (const char* word : {"kobiran.bat", "c:\\jwc\\kbrdat\\"})
+        EXPECT_NE(windows.find(word), std::string::npos) << "the Windows manual lacks " << word;
+    const char* const windows_words[] = {
+        "kobiran.exe", "kobiran_cad.exe", "kobiran_dict_check.exe", "cmd.exe",
+        "notepad.exe", "errorlevel", "Ctrl+Break", "xcopy /e /i kbrdat",
+        "code page", "MS Gothic", "setlocal", "STATUS_CONTROL_C_EXIT",
+        // The README's Windows section is carried in.
+        "THE WINDOWS PACKAGE", "Enable Ctrl key shortcuts", "MoveFileEx"};
+    const char* const posix_words[] = {"cmake --install", "kobiran-setup", "vi", "130", "143",
+                                       "tmux", "SIGTERM", "SIGHUP", "signal", "WINEPREFIX",
+                                       "kill -TSTP", "TERM", "LC_CTYPE", "kobiran_screenshot"};
+    for (const char* word : windows_words) {
+        EXPECT_NE(windows.find(word), std::string::npos) << "the Windows manual lacks " << word;
+        EXPECT_FALSE(has_word(posix, word)) << "the POSIX manual has " << word;
+    }
+    for (const char* word : posix_words) {
+        EXPECT_TRUE(has_word(posix, word)) << "the POSIX manual lacks " << word;
+        EXPECT_FALSE(has_word(windows, word)) << "the Windows manual has " << word;
+    }
+    EXPECT_FALSE(has_word(windows, "signals"));
+    EXPECT_FALSE(has_word(windows, "cmake"));
+    // Both tell the console's or the terminal's size.
+    EXPECT_NE(windows.find("at least 80 columns and 24 rows"), std::string::npos);
+    EXPECT_NE(posix.find("at least 80 columns and 24 rows"), std::string::npos);
+}
+
 TEST(ReleasePackage, TheManualAsHtml) {
     TempDir dir;
     const CommandResult r = run_command({SOURCE + "/scripts/make-manual-html.sh", dir.file("kobiran.html")});
@@ -139,7 +217,7 @@ TEST(ReleasePackage, TheManualAsHtml) {
     const std::string html = read_file(dir.path() / "kobiran.html");
     EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(html.find("<meta charset=\"utf-8\"/>"), std::string::npos);
-    const std::string text = html_text(html);
+    const std::string text = readable_text(html);
     for (const char* words : {"GETTING STARTED", "文字入力", "kobiran_cad", "to-shift-jis", "history.txt"})
         EXPECT_NE(text.find(words), std::string::npos) << words;
 }
