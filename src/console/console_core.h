@@ -103,9 +103,10 @@ class ConsoleCore : public ConsoleDevice {
     static constexpr int SYNCHRONIZED_OUTPUT_WAIT_MS = 200;
 
     /// A console on `host`, whose terminal bytes are of the given family and
-    /// encoding (a host of console records: xterm and UTF-8).
+    /// encoding (a host of console records: xterm and UTF-8); `line_limit`
+    /// as TerminalRenderer takes it (0: none).
     ConsoleCore(std::unique_ptr<ConsoleHost> host, const ConsoleModeBytes& mode_bytes,
-                TerminalFlavour flavour, TerminalEncoding encoding);
+                TerminalFlavour flavour, TerminalEncoding encoding, int line_limit = 0);
     /// Puts the console back if it is still in the program's state.
     ~ConsoleCore() override;
     ConsoleCore(const ConsoleCore&) = delete;

@@ -56,6 +56,29 @@ std::string csi(int n, char final_byte) {
     return n == 1 ? c_format("\x1b[%c", final_byte) : c_format("\x1b[%d%c", n, final_byte);
 }
 
+// Room kept in a line for the move that ends it off a blank ("ESC[80G").
+constexpr int CLOSING_MOVE_UNITS = 5;
+
+// The characters in `bytes` that a console keeping its text counts: every
+// character but the bell, which it rings instead.
+int counted_units(std::string_view bytes) {
+    int n = 0;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x80 || byte > 0xBF) && byte != 0x07) ++n;
+    }
+    return n;
+}
+
+// The last character such a console keeps of `bytes` is a blank.
+bool ends_on_a_blank(std::string_view bytes) {
+    for (auto i = bytes.size(); i > 0; --i) {
+        if (bytes[i - 1] == '\x07') continue;
+        return bytes[i - 1] == ' ';
+    }
+    return false;
+}
+
 // Cursor position: "ESC[H" for the home cell, the column left out when it is 1.
 std::string cursor_position(int column, int row) {
     if (column == 1) return csi(row, 'H');
@@ -64,19 +87,33 @@ std::string cursor_position(int column, int row) {
 
 }  // namespace
 
-TerminalRenderer::TerminalRenderer(TerminalEncoding encoding, WideGlyphs wide_glyphs)
-    : encoding_(encoding), wide_glyphs_(wide_glyphs) {}
+TerminalRenderer::TerminalRenderer(TerminalEncoding encoding, WideGlyphs wide_glyphs,
+                                   int line_limit)
+    : encoding_(encoding), wide_glyphs_(wide_glyphs), line_limit_(std::max(line_limit, 0)) {}
 
 void TerminalRenderer::render(const ScreenModel& model, int visible_rows, std::string& out) {
     const int rows = std::clamp(visible_rows, 1, ScreenModel::ROWS);
+    const std::size_t frame_start = out.size();
+    const int units_before = line_units_;
     std::string body;
     moved_ = false;
     const bool full = !valid_;
+    if (line_limit_ > 0) {
+        // A frame starts on a carriage return when what went since the last
+        // is not known (a full repaint: other bytes may have been written)
+        // or leaves no room for hiding the cursor. It may be hidden in front
+        // of the frame: counted as if it were.
+        if (full || line_units_ < 0 ||
+            line_units_ + static_cast<int>(HIDE_CURSOR.size()) + CLOSING_MOVE_UNITS > line_limit_)
+            carriage_return(out);
+        if (cursor_visible_) line_units_ += static_cast<int>(HIDE_CURSOR.size());
+    }
     if (full) {
         // The terminal's contents, cursor and attributes are not known:
         // the cursor is hidden and the screen cleared.
         cursor_visible_ = false;
         clear(body);
+        if (line_limit_ > 0) line_units_ += counted_units(body);
     }
     bool drawn_after_move = false;
     for (int row = 1; row <= rows; ++row) {
@@ -88,7 +125,7 @@ void TerminalRenderer::render(const ScreenModel& model, int visible_rows, std::s
             const bool changed = cell != shown_row[column - 1] ||
                                  (lead && model.cell(column + 1, row) != shown_row[column]);
             if (!changed) continue;
-            draw_cell(cell, column, row, body);
+            within_line_limit(body, [&](std::string& piece) { draw_cell(cell, column, row, piece); });
             drawn_after_move = drawn_after_move || moved_;
             shown_row[column - 1] = cell;
             if (lead) shown_row[column] = model.cell(column + 1, row);
@@ -110,23 +147,99 @@ void TerminalRenderer::render(const ScreenModel& model, int visible_rows, std::s
 
     if (model.cursor_visible()) {
         const int row = std::min(model.cursor_row(), rows);
-        move_to(model.cursor_column(), row, out);
-        // What is typed next takes the attributes of the cell at the cursor:
-        // they are in force already.
-        set_attributes(model.cell(model.cursor_column(), row).attributes, out);
-        if (!cursor_visible_) out += SHOW_CURSOR;
+        within_line_limit(out, [&](std::string& piece) {
+            move_to(model.cursor_column(), row, piece);
+            // What is typed next takes the attributes of the cell at the
+            // cursor: they are in force already.
+            set_attributes(model.cell(model.cursor_column(), row).attributes, piece);
+            if (!cursor_visible_) piece += SHOW_CURSOR;
+        });
     }
     cursor_visible_ = model.cursor_visible();
     valid_ = true;
+    if (line_limit_ > 0) {
+        end_off_a_blank(out);
+        // Counted again from what went: after the last carriage return, or
+        // on from the last frame.
+        const std::string_view frame = std::string_view(out).substr(frame_start);
+        const std::size_t last_return = frame.rfind('\r');
+        line_units_ = last_return != std::string_view::npos
+                          ? counted_units(frame.substr(last_return + 1))
+                          : std::max(units_before, 0) + counted_units(frame);
+    }
+}
+
+template <class Draw>
+void TerminalRenderer::within_line_limit(std::string& out, Draw draw) {
+    if (line_limit_ <= 0) {
+        draw(out);
+        return;
+    }
+    // The piece is drawn on a carriage return of its own when it would take
+    // the line beyond the limit.
+    const TerminalState before = terminal_state();
+    std::string piece;
+    draw(piece);
+    if (line_units_ + counted_units(piece) + CLOSING_MOVE_UNITS > line_limit_) {
+        set_terminal_state(before);
+        end_off_a_blank(out);
+        carriage_return(out);
+        piece.clear();
+        draw(piece);
+    }
+    line_units_ += counted_units(piece);
+    out += piece;
+}
+
+void TerminalRenderer::carriage_return(std::string& out) {
+    out.push_back('\r');
+    line_units_ = 0;
+    terminal_column_ = terminal_row_ != 0 ? 1 : 0;
+    moved_ = true;
+}
+
+void TerminalRenderer::end_off_a_blank(std::string& out) {
+    // A move to the column where the cursor stands: the last character is
+    // not a blank then.
+    if (!ends_on_a_blank(out)) return;
+    if (terminal_column_ == 0) terminal_column_ = ScreenModel::COLUMNS;
+    const std::string move = csi(terminal_column_, 'G');
+    out += move;
+    line_units_ += counted_units(move);
+}
+
+TerminalRenderer::TerminalState TerminalRenderer::terminal_state() const {
+    return {terminal_column_, terminal_row_, terminal_attributes_, attributes_known_, moved_};
+}
+
+void TerminalRenderer::set_terminal_state(const TerminalState& state) {
+    terminal_column_ = state.column;
+    terminal_row_ = state.row;
+    terminal_attributes_ = state.attributes;
+    attributes_known_ = state.attributes_known;
+    moved_ = state.moved;
 }
 
 void TerminalRenderer::render_size_notice(int columns, int rows, std::string& out) {
+    const std::string lines[] = {
+        c_format("KOBIRAN needs a terminal of at least 80 x 24 (this one is %d x %d).", columns,
+                 rows),
+        "Please enlarge the window.",
+        "Keys are ignored until the window is at least 80 x 24.",
+        "Ctrl+C cancels.",
+    };
+    // With a line limit each line goes on a carriage return of its own and
+    // is placed by its row.
+    const bool limited = line_limit_ > 0;
+    if (limited) out.push_back('\r');
     out += "\x1b[?25l\x1b[0m\x1b[2J\x1b[H";
-    out += c_format("KOBIRAN needs a terminal of at least 80 x 24 (this one is %d x %d).", columns,
-                    rows);
-    out += "\r\nPlease enlarge the window.";
-    out += "\r\nKeys are ignored until the window is at least 80 x 24.";
-    out += "\r\nCtrl+C cancels.";
+    if (limited) out.push_back('\r');
+    int row = 1;
+    for (const std::string& line : lines) {
+        if (row > 1) out += limited ? "\r" + cursor_position(1, row) : std::string("\r\n");
+        out += line;
+        ++row;
+    }
     invalidate();
 }
 
@@ -187,14 +300,14 @@ void TerminalRenderer::move_to(int column, int row, std::string& out) {
     };
     if (terminal_row_ == row) {
         // Column moves; CR and the absolute column need no known column.
-        if (column == 1) consider("\r");
+        if (column == 1 && line_limit_ == 0) consider("\r");
         consider(csi(column, 'G'));
         if (terminal_column_ != 0 && column > terminal_column_)
             consider(csi(column - terminal_column_, 'C'));
         if (terminal_column_ != 0 && column < terminal_column_)
             consider(csi(terminal_column_ - column, 'D'));
     } else if (terminal_row_ != 0) {
-        if (column == 1 && row == terminal_row_ + 1) consider("\r\n");
+        if (column == 1 && row == terminal_row_ + 1 && line_limit_ == 0) consider("\r\n");
         if (terminal_column_ == column) {
             consider(csi(row, 'd'));
             consider(row > terminal_row_ ? csi(row - terminal_row_, 'B')

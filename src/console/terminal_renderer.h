@@ -67,9 +67,18 @@ class TerminalRenderer {
     static constexpr int PROBE_ROW = 2;
 
     /// A renderer for a terminal of the given encoding; its first frame is a
-    /// full repaint.
+    /// full repaint. With a `line_limit` (above 0) no line feed is sent and
+    /// at most that many characters (a character, not a byte, of the text
+    /// and of the sequences alike) go between two carriage returns: for a
+    /// console that keeps everything it is sent as text of its own (Wine's
+    /// console in a terminal) and starts a new line of it after as many
+    /// characters as it has columns. Each carriage return is followed by a
+    /// move to a column of its own, and the character before it, as the last
+    /// of a frame, is never a blank (such a console sends a row's blanks at
+    /// its end as an erase to the end of the line).
     explicit TerminalRenderer(TerminalEncoding encoding,
-                              WideGlyphs wide_glyphs = WideGlyphs::two_columns);
+                              WideGlyphs wide_glyphs = WideGlyphs::two_columns,
+                              int line_limit = 0);
 
     /// Appends to `out` the bytes that bring the terminal from the last frame
     /// to `model`. Rows below `visible_rows` (a 24-row terminal) are not drawn.
@@ -103,12 +112,24 @@ class TerminalRenderer {
     bool frame_in_place() const { return in_place_; }
 
   private:
+    // What the renderer knows of the terminal while a frame is built.
+    struct TerminalState {
+        int column, row;
+        CellAttributes attributes;
+        bool attributes_known, moved;
+    };
     struct Glyph {
         std::string bytes;
         int width = 1;       // columns the terminal advances (0: not known)
         bool guard = false;  // drawn with the guard
     };
     void draw_cell(const ScreenCell& cell, int column, int row, std::string& out);
+    template <class Draw>
+    void within_line_limit(std::string& out, Draw draw);
+    void carriage_return(std::string& out);
+    void end_off_a_blank(std::string& out);
+    TerminalState terminal_state() const;
+    void set_terminal_state(const TerminalState& state);
     void move_to(int column, int row, std::string& out);
     bool rewrite_is_shorter(int column, int row, std::size_t move_bytes, std::string& out);
     void set_attributes(const CellAttributes& attributes, std::string& out);
@@ -129,6 +150,10 @@ class TerminalRenderer {
     // A cursor move was sent in the frame being built.
     bool moved_ = false;
     bool in_place_ = false;
+    // Characters at most between two carriage returns (0: no limit), and
+    // those sent since the last (-1: not known).
+    int line_limit_ = 0;
+    int line_units_ = -1;
 };
 
 }  // namespace kobiran

@@ -257,6 +257,81 @@ TEST(TerminalRenderer, LayoutHoldsHoweverWideTheTerminalDrawsItsCharacters) {
     }
 }
 
+// What a console that keeps the text it is sent (Wine's console in a
+// terminal) needs of the bytes under a line limit: no line feed, at most
+// `limit` characters (not bytes; the bell is not one) from one carriage
+// return to the next, and neither a carriage return nor the end of a write
+// right after a blank. Returns the characters since the last return.
+int expect_kept_lines_fit(std::string_view bytes, int since_return, int limit) {
+    EXPECT_EQ(bytes.find('\n'), std::string_view::npos) << "a line feed";
+    char last = 0;
+    int longest = since_return;
+    bool blank_before_return = false;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\r') {
+            blank_before_return = blank_before_return || last == ' ';
+            since_return = 0;
+        } else if (byte != 0x07 && (byte < 0x80 || byte > 0xBF)) {
+            longest = std::max(longest, ++since_return);
+        }
+        if (byte != 0x07) last = c;
+    }
+    EXPECT_LE(longest, limit) << "a line too long";
+    EXPECT_FALSE(blank_before_return) << "a blank before a carriage return";
+    EXPECT_NE(last, ' ') << "a write that ends on a blank";
+    return since_return;
+}
+
+TEST(TerminalRenderer, UnderALineLimitTheLayoutHoldsInShortLinesWithoutLineFeeds) {
+    constexpr int LIMIT = 79;
+    // Rows full of text, colours and ambiguous characters, blanks before
+    // where a line would end.
+    std::string dense = "\x1b[0m\x1b[2J";
+    for (int row = 1; row <= 25; ++row) {
+        dense += "\x1b[" + std::to_string(row) + ";1H\x1b[3" + std::to_string(row % 8) + "m";
+        for (int k = 0; k < 8; ++k) dense += sjis("◆") + "a " + sjis("漢") + "   ";
+    }
+    struct Case {
+        int wide_width, ambiguous_width;
+    };
+    for (const Case c : {Case{2, 1}, Case{2, 2}}) {
+        SCOPED_TRACE("widths " + std::to_string(c.wide_width) + "/" + std::to_string(c.ambiguous_width));
+        ScreenModel model;
+        MiniTerminal term(c.wide_width, c.ambiguous_width);
+        TerminalRenderer renderer(TerminalEncoding::utf8, WideGlyphs::two_columns, LIMIT);
+        int since_return = 8;  // bytes of the console's own before the first frame
+        auto draw = [&] {
+            std::string out;
+            renderer.render(model, 25, out);
+            since_return = expect_kept_lines_fit(out, since_return, LIMIT);
+            term.feed(out);
+            expect_terminal_shows(term, model);
+        };
+        for (const std::string& frame : FRAMES) {
+            SCOPED_TRACE("frame " + testing::PrintToString(frame));
+            model.feed(frame);
+            draw();
+        }
+        model.feed(dense);
+        draw();
+        // Typed on, one character at a time, and drawn again whole.
+        model.feed("\x1b[3;11H\x1b[>5h");
+        for (int k = 0; k < 100; ++k) {
+            model.feed(k % 10 == 0 ? " " : "x");
+            if (model.cursor_column() == 80) model.feed("\x1b[3;11H");
+            draw();
+        }
+        renderer.invalidate();
+        draw();
+        // The size notice keeps to the limit as well.
+        std::string notice;
+        renderer.render_size_notice(100, 10, notice);
+        since_return = expect_kept_lines_fit(notice, since_return, LIMIT);
+        EXPECT_NE(notice.find("Please enlarge the window."), std::string::npos);
+    }
+}
+
 TEST(TerminalRenderer, TheProbeAnswerSetsWhatIsAssumedOfWideCharacters) {
     TerminalRenderer renderer(TerminalEncoding::utf8);
     EXPECT_EQ(renderer.wide_glyph_probe(), "\x1b[2H\xe3\x81\x82\x1b[6n");

@@ -13,6 +13,6 @@ constexpr ConsoleModeBytes WINDOWS_MODE_BYTES{ENTER_BYTES, ENTER_BYTES,
 
 WindowsConsole::WindowsConsole(std::unique_ptr<ConsoleHost> host)
     : ConsoleCore(std::move(host), WINDOWS_MODE_BYTES, TerminalFlavour::xterm,
-                  TerminalEncoding::utf8) {}
+                  TerminalEncoding::utf8, LINE_LIMIT) {}
 
 }  // namespace kobiran

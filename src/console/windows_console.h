@@ -24,6 +24,16 @@ class WindowsConsole final : public ConsoleCore {
   public:
     /// Puts the console's modes back.
     static constexpr std::string_view RESTORE_BYTES = "\x1b[0m\x1b[?25h\x1b[?1049l";
+    /// Characters at most between two carriage returns in a frame, and no
+    /// line feed (TerminalRenderer's line limit). Wine's console in a
+    /// terminal does not take the sequences: it keeps them with the text as
+    /// characters of its own, passes them on when it draws its buffer, and
+    /// starts a new line of that buffer after as many characters as the
+    /// window has columns (80 at least), a line feed the terminal beneath
+    /// takes too; so every cell is placed by a sequence of its own within
+    /// the lines of 79 that it keeps, and the console of Windows, which
+    /// takes the sequences, draws the same.
+    static constexpr int LINE_LIMIT = 79;
 
     /// A console on the host, whose records it decodes.
     explicit WindowsConsole(std::unique_ptr<ConsoleHost> host);

@@ -4,8 +4,8 @@
 // terminal's bytes into console input records, so the Windows console
 // backend is driven as on Windows; it draws the screen through its own
 // buffer, which it does not always show faithfully in a pseudo-terminal, so
-// this test waits on the screen only for the first frame and judges by the
-// files and the exit status.
+// these tests judge by the files and the exit status, and the screens drawn
+// under Wine cell for cell against the POSIX build's.
 //
 // scripts/test.sh gives the program and a ready Wine prefix in
 // KOBIRAN_WINDOWS_BINARY and KOBIRAN_WINEPREFIX.
@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -43,6 +44,64 @@ std::string on_path(const std::string& name) {
     }
     return "";
 }
+
+// The pseudo-terminal's program: the Windows build under Wine, or the
+// POSIX build, in `directory`.
+TerminalOptions options_for(bool wine, const fs::path& directory) {
+    TerminalOptions options;
+    options.working_directory = directory.string();
+    if (wine) {
+        options.program = on_path("wine");
+        options.arguments = {environment("KOBIRAN_WINDOWS_BINARY")};
+        options.environment.emplace_back("WINEPREFIX", environment("KOBIRAN_WINEPREFIX"));
+        options.environment.emplace_back("WINEDEBUG", "-all");
+        options.environment.emplace_back("WINEDLLOVERRIDES", "mscoree=d;mshtml=d;winemenubuilder.exe=d");
+        options.unset_environment.push_back("DISPLAY");
+        options.unset_environment.push_back("WAYLAND_DISPLAY");
+    } else {
+        options.program = KOBIRAN_BINARY;
+        options.environment.emplace_back("WINEPREFIX", (directory / "wine").string());
+    }
+    return options;
+}
+
+// What a terminal shows, cell for cell: each cell's character (a space for
+// the right half of a wide one, as for an empty cell) and its colours,
+// blink and reverse.
+struct Screen {
+    struct Cell {
+        std::string text;
+        int width = 1;
+        TerminalColor foreground, background;
+        bool blink = false, reverse = false;
+        bool operator==(const Cell&) const = default;
+    };
+    std::vector<Cell> cells;
+    std::string text;  // the rows, for messages
+
+    static Screen of(const TerminalSession& term) {
+        Screen screen;
+        for (int row = 1; row <= term.rows(); ++row) {
+            for (int column = 1; column <= term.columns(); ++column) {
+                const TerminalAttributes a = term.attributes(column, row);
+                const int width = term.cell_width(column, row);
+                screen.cells.push_back({width == 0 ? " " : term.text(column, row, width), width,
+                                        a.foreground, a.background, a.blink, a.reverse});
+            }
+        }
+        screen.text = term.screen_text();
+        return screen;
+    }
+    // The first cell that differs, as "row r, column c", or "".
+    std::string first_difference(const Screen& other, int columns) const {
+        for (std::size_t i = 0; i < cells.size() && i < other.cells.size(); ++i)
+            if (cells[i] != other.cells[i])
+                return "row " + std::to_string(i / columns + 1) + ", column " +
+                       std::to_string(i % columns + 1) + ": \"" + cells[i].text + "\" against \"" +
+                       other.cells[i].text + "\"";
+        return cells.size() == other.cells.size() ? "" : "another size";
+    }
+};
 
 // What a run leaves behind.
 struct RunFiles {
@@ -73,16 +132,7 @@ class WindowsBuild : public ::testing::Test {
     // The Windows build started under Wine in `directory`, once its first
     // history page stands.
     static std::unique_ptr<TerminalSession> start_wine(const fs::path& directory) {
-        TerminalOptions options;
-        options.working_directory = directory.string();
-        options.program = on_path("wine");
-        options.arguments = {environment("KOBIRAN_WINDOWS_BINARY")};
-        options.environment.emplace_back("WINEPREFIX", environment("KOBIRAN_WINEPREFIX"));
-        options.environment.emplace_back("WINEDEBUG", "-all");
-        options.environment.emplace_back("WINEDLLOVERRIDES", "mscoree=d;mshtml=d;winemenubuilder.exe=d");
-        options.unset_environment.push_back("DISPLAY");
-        options.unset_environment.push_back("WAYLAND_DISPLAY");
-        auto term = std::make_unique<TerminalSession>(options);
+        auto term = std::make_unique<TerminalSession>(options_for(true, directory));
         EXPECT_TRUE(term->wait_for_text(" 1/30", WINE_START_TIMEOUT)) << term->screen_text();
         return term;
     }
@@ -98,22 +148,7 @@ class WindowsBuild : public ::testing::Test {
         TempDir dir;
         write_file(dir.path() / "history.txt", dos_lines(old_history));
         write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
-        TerminalOptions options;
-        options.working_directory = dir.path().string();
-        if (wine) {
-            options.program = on_path("wine");
-            options.arguments = {environment("KOBIRAN_WINDOWS_BINARY")};
-            options.environment.emplace_back("WINEPREFIX", environment("KOBIRAN_WINEPREFIX"));
-            options.environment.emplace_back("WINEDEBUG", "-all");
-            options.environment.emplace_back("WINEDLLOVERRIDES",
-                                             "mscoree=d;mshtml=d;winemenubuilder.exe=d");
-            options.unset_environment.push_back("DISPLAY");
-            options.unset_environment.push_back("WAYLAND_DISPLAY");
-        } else {
-            options.program = KOBIRAN_BINARY;
-            options.environment.emplace_back("WINEPREFIX", dir.file("wine"));
-        }
-        TerminalSession term(options);
+        TerminalSession term(options_for(wine, dir.path()));
         // The page indicator of the first history page: the console state
         // has been entered (keys typed before it are discarded).
         EXPECT_TRUE(term.wait_for_text(" 1/30", WINE_START_TIMEOUT)) << term.screen_text();
@@ -263,6 +298,106 @@ TEST_F(WindowsBuild, AReadOnlyHistoryIsNotReplacedUnderWine) {
     EXPECT_EQ(read_file(dir.path() / "history.txt"), dos_lines(old_history));
     EXPECT_EQ(read_file(dir.path() / "jwc_temp.txt"),
               "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "abc") + RESTORE_BLOCK);
+}
+
+}  // namespace
+}  // namespace kobiran::e2e
+
+namespace kobiran::e2e {
+namespace {
+
+// One step of a run whose screens are compared: keys, and what shows once
+// they have been taken.
+struct ScreenStep {
+    const char* name;
+    std::string keys;
+    std::function<bool(const TerminalSession&)> shown;
+};
+
+// The history, the request and a dictionary of two sections in a fresh
+// directory.
+void write_files(const fs::path& directory) {
+    write_file(directory / "history.txt", dos_lines({DEFAULT_LINE, "窓", "会議室1"}));
+    write_file(directory / "jwc_temp.txt", CAD_FILE);
+    write_file(directory / "室名.TWD",
+               dos_lines({"/和室", "六畳", "八畳", "/事務室", "応接室", "会議室", "役員室"}));
+}
+
+std::string times(std::string_view key, int n) {
+    std::string keys;
+    for (int i = 0; i < n; ++i) keys += key;
+    return keys;
+}
+
+int background(const TerminalSession& term, int column, int row) {
+    return term.attributes(column, row).background.index;
+}
+
+constexpr int RED = 1;  // the focus on the dictionary's sections
+
+const std::vector<ScreenStep>& screen_steps() {
+    static const std::vector<ScreenStep> steps = {
+        {"the first screen", "",
+         [](const TerminalSession& t) { return t.contains(" 1/30"); }},
+        // Up onto the settings row, six fields right to the character type,
+        // one step up: 3 becomes 4.
+        {"the settings row stepped",
+         std::string(terminal_bytes::UP) + times(terminal_bytes::RIGHT, 6) +
+             std::string(terminal_bytes::UP),
+         [](const TerminalSession& t) { return t.contains("文字種:4"); }},
+        // Enter keeps the settings and goes back to the input line; Left to
+        // the index, Down to 室名 (its tenth entry), Right opens it.
+        {"a dictionary page",
+         std::string(terminal_bytes::ENTER) + std::string(terminal_bytes::LEFT) +
+             times(terminal_bytes::DOWN, 10) + std::string(terminal_bytes::RIGHT),
+         [](const TerminalSession& t) {
+             return t.text(11, 4, 7) == "/事務室" && background(t, 6, 5) == RED;
+         }},
+        {"the key guide", "\x1bOP", [](const TerminalSession& t) { return t.contains("KOBIRAN KEYS"); }},
+    };
+    return steps;
+}
+
+// The screens of the POSIX build and of the Windows build under Wine after
+// the same keys in the same files are the same, cell for cell: every
+// character at its column, whatever width the console beneath gives the
+// ambiguous-width ◆ ▲ ° ・, every colour.
+TEST(WindowsBuildScreens, AreThePosixBuildsCellForCell) {
+    if (environment("KOBIRAN_WINDOWS_BINARY").empty() || environment("KOBIRAN_WINEPREFIX").empty())
+        GTEST_SKIP() << "no Windows build given (scripts/test.sh gives KOBIRAN_WINDOWS_BINARY and "
+                        "KOBIRAN_WINEPREFIX)";
+    ASSERT_FALSE(on_path("wine").empty()) << "wine is not installed";
+    std::vector<Screen> posix_screens;
+    {
+        TempDir dir;
+        write_files(dir.path());
+        TerminalSession posix(options_for(false, dir.path()));
+        for (const ScreenStep& step : screen_steps()) {
+            ASSERT_TRUE(posix.send(step.keys));
+            ASSERT_TRUE(posix.wait_for([&] { return step.shown(posix); }))
+                << step.name << "\n" << posix.screen_text();
+            posix_screens.push_back(Screen::of(posix));
+        }
+    }
+    TempDir dir;
+    write_files(dir.path());
+    TerminalSession wine(options_for(true, dir.path()));
+    for (std::size_t i = 0; i < screen_steps().size(); ++i) {
+        const ScreenStep& step = screen_steps()[i];
+        ASSERT_TRUE(wine.send(step.keys));
+        ASSERT_TRUE(wine.wait_for([&] { return step.shown(wine); }, WINE_START_TIMEOUT))
+            << step.name << "\n" << wine.screen_text();
+        // The console draws a frame in pieces: the screen is judged once it
+        // has become the POSIX build's, or when the wait is over.
+        const bool same = wine.wait_for(
+            [&] { return Screen::of(wine).first_difference(posix_screens[i], wine.columns()).empty(); },
+            std::chrono::seconds(10));
+        EXPECT_TRUE(same) << step.name << ": first difference at "
+                          << Screen::of(wine).first_difference(posix_screens[i], wine.columns())
+                          << "\nunder Wine:\n" << wine.screen_text() << "\nPOSIX:\n"
+                          << posix_screens[i].text;
+        if (!same) return;
+    }
 }
 
 }  // namespace

@@ -146,8 +146,19 @@ void Win32ConsoleHost::wait(int timeout_ms) {
 }
 
 bool Win32ConsoleHost::write(std::string_view utf8) {
+    // One write for each line up to its carriage return: Wine's console
+    // keeps what it is sent as its own text and draws it only at the end of
+    // a write or a line, so text after a carriage return in the same write
+    // would take the place of what stood before it, not yet drawn.
     const std::u16string units = utf8_to_utf16(utf8);
-    return write_units(output_, reinterpret_cast<const wchar_t*>(units.data()), units.size());
+    std::size_t from = 0;
+    while (from < units.size()) {
+        const std::size_t to = std::min(units.find(u'\r', from), units.size() - 1) + 1;
+        if (!write_units(output_, reinterpret_cast<const wchar_t*>(units.data()) + from, to - from))
+            return false;
+        from = to;
+    }
+    return true;
 }
 
 ConsoleWindowSize Win32ConsoleHost::window_size() {
