@@ -57,10 +57,10 @@ bool count_used_up(const Search& search, int entry) {
 
 /// The keyboard looked at once for the row: no key, or a key other than ESC
 /// (read and dropped), means the next row. A cancelled run ends here.
-bool esc_pressed(Program& p) {
-    if (const int sig = p.con.device.cancel_signal(); sig != 0) throw RunCancelled{sig};
-    p.con.current_key = poll_key(p.con);
-    return p.con.current_key == KEY_ESC;
+bool esc_pressed(Console& con) {
+    if (const int sig = con.device.cancel_signal(); sig != 0) throw RunCancelled{sig};
+    con.current_key = poll_key(con);
+    return con.current_key == KEY_ESC;
 }
 
 /// Reads page `page` of the section into the page tables, bringing them and
@@ -126,7 +126,7 @@ AtStop stop_at_row(Program& p, Search& search, int r, bool with_beep) {
 bool search_rows(Program& p, Search& search, int from) {
     for (int r = from; r < LIST_ROWS; ++r) {
         const bool match = line_contains_text(dictionary_item(p.dictionary_panel, r), search.pattern);
-        if (!match && !esc_pressed(p)) continue;
+        if (!match && !esc_pressed(p.con)) continue;
         if (stop_at_row(p, search, r, match) == AtStop::END_SEARCH) return true;
     }
     return false;
@@ -144,7 +144,7 @@ int pass_over_page(Program& p, Search& search, int page, int& match, bool* ended
     if (match >= 0 && match < first) match = next_matching_row(d, search.map, first, search.pattern);
     const int hit = match >= first && match < first + LIST_ROWS ? match - first : -1;
     int from = -1;
-    if (hit != 0 && esc_pressed(p)) {
+    if (hit != 0 && esc_pressed(p.con)) {
         from = 0;
     } else if (hit >= 0) {
         from = hit;

@@ -49,18 +49,18 @@ std::string fitted_message(std::string_view message) {
 }
 
 /// A message of the launch on row 24; the focus stays where it is.
-void show_launch_message(Program& p, std::string_view message) {
+void show_launch_message(Console& con, std::string_view message) {
     if (message.empty()) return;
-    const int col = p.con.cursor.col;
-    const int row = p.con.cursor.row;
-    locate(p.con, MESSAGE_COLUMN, NOTICE_ROW);
-    put_text(p.con, "\x1b[0m");
-    put_plain_text(p.con, fitted_message(message));
-    locate(p.con, col, row);
+    const int col = con.cursor.col;
+    const int row = con.cursor.row;
+    locate(con, MESSAGE_COLUMN, NOTICE_ROW);
+    put_text(con, "\x1b[0m");
+    put_plain_text(con, fitted_message(message));
+    locate(con, col, row);
 }
 
-bool file_exists(Program& p, std::string_view sjis_path) {
-    return p.files->open_for_reading(sjis_path).status != OpenStatus::missing;
+bool file_exists(FileLayer& files, std::string_view sjis_path) {
+    return files.open_for_reading(sjis_path).status != OpenStatus::missing;
 }
 
 /// What the message says about a copy taken back; empty when all went well.
@@ -191,20 +191,20 @@ std::string run_editor(Program& p, int mode, const std::vector<std::string>& sji
 
 /// The closing steps of every launch: keys typed for the editor thrown
 /// away, the mouse reset.
-void forget_input(Program& p) {
-    flush_keyboard(p.con);
-    reset_mouse_position(p.con);
+void forget_input(Console& con) {
+    flush_keyboard(con);
+    reset_mouse_position(con);
 }
 
-void clear_screen(Program& p) {
-    put_text(p.con, "\x1b[0m");
-    put_text(p.con, "\x1b[2J");
+void clear_screen(Console& con) {
+    put_text(con, "\x1b[0m");
+    put_text(con, "\x1b[2J");
 }
 
 /// `EDITOR_EDIT_ITEM`: the open dictionary at the line of the highlighted
 /// item, then the same page shown again from the edited file.
 void edit_item(Program& p) {
-    clear_screen(p);
+    clear_screen(p.con);
     DictionaryPanelState& s = p.dictionary_panel;
     close_dictionary(s.dictionary);
     EditorLines lines;
@@ -217,9 +217,9 @@ void edit_item(Program& p) {
     redraw_top_lines(p.con, p.settings, p.text);
     open_dictionary_view(p.con, p.dictionary_panel, p.map, p.history.data_dir,
                          s.dictionary.index_entry, s.section_index, s.pages.dict_page);
-    forget_input(p);
+    forget_input(p.con);
     if (message.empty()) message = unconverted_notice(s.dictionary);
-    show_launch_message(p, message);
+    show_launch_message(p.con, message);
 }
 
 /// `EDITOR_EDIT_DICTIONARY`: the ".TWD" of the index entry and the ".TW"
@@ -227,14 +227,14 @@ void edit_item(Program& p) {
 /// only make the editor start a new, empty file), then the dictionary shown
 /// from its first section and page.
 void edit_dictionary(Program& p) {
-    clear_screen(p);
+    clear_screen(p.con);
     DictionaryPanelState& s = p.dictionary_panel;
     close_dictionary(s.dictionary);
     const std::string dictionary =
         dictionary_file_path(p.history.data_dir, s.dictionary.index_entry);
     std::vector<std::string> files = {dictionary};
     const std::string source = dictionary.substr(0, dictionary.size() - 1);  // ".TWD" -> ".TW"
-    if (file_exists(p, source)) files.push_back(source);
+    if (file_exists(*p.files, source)) files.push_back(source);
     std::string message = run_editor(p, EDITOR_EDIT_DICTIONARY, files);
     hide_cursor(p.con);
     redraw_top_lines(p.con, p.settings, p.text);
@@ -242,9 +242,9 @@ void edit_dictionary(Program& p) {
     s.section_index = 0;
     open_dictionary_view(p.con, p.dictionary_panel, p.map, p.history.data_dir,
                          s.dictionary.index_entry, 0, 0);
-    forget_input(p);
+    forget_input(p.con);
     if (message.empty()) message = unconverted_notice(s.dictionary);
-    show_launch_message(p, message);
+    show_launch_message(p.con, message);
 }
 
 /// `EDITOR_EDIT_HISTORY`: the history file, then the history list from
@@ -252,7 +252,7 @@ void edit_dictionary(Program& p) {
 /// the input line. A file that cannot be opened again leaves an empty list
 /// and the message; the run goes on.
 void edit_history(Program& p) {
-    clear_screen(p);
+    clear_screen(p.con);
     HistoryListState& h = p.history_list;
     h.history_stream.close();
     std::string message = run_editor(p, EDITOR_EDIT_HISTORY, {p.history.history_path});
@@ -269,9 +269,9 @@ void edit_history(Program& p) {
     }
     show_history_page(p.con, p.history_list, p.map.panel_mode, 0);
     draw_input_line(p.con, p.text);
-    forget_input(p);
+    forget_input(p.con);
     show_cursor(p.con);
-    show_launch_message(p, message);
+    show_launch_message(p.con, message);
 }
 
 }  // namespace
