@@ -101,7 +101,7 @@ class BenchFiles {
 struct BenchProgram {
     explicit BenchProgram(const BenchFiles& files) : previous(std::filesystem::current_path()) {
         std::filesystem::current_path(files.directory());
-        ok = kobiran::open_history(p).ok();
+        ok = kobiran::open_history(p.history, p.history_list, {p.settings, p.con.mouse, p.remembered}).ok();
         kobiran::show_history_page(p.con, p.history_list, p.map.panel_mode, 0);
     }
     ~BenchProgram() { std::filesystem::current_path(previous); }

@@ -8,7 +8,6 @@
 #include "console/screen_output.h"
 #include "dos/c_format.h"
 #include "dos/safe_replace.h"
-#include "keys/program.h"
 #include "screen/screen_map.h"
 #include "history/settings_line.h"
 #include "history/setup_hint.h"
@@ -59,21 +58,20 @@ LineRest pass_rest_of_line(DosTextReader& in, DosTextWriter* out) {
     return in.at_end() ? LineRest::FileEnded : LineRest::ReadFailed;
 }
 
-void write_current_settings_line(Program& p) {
-    p.history.history_replacement.out().write(format_settings_line(
-        p.settings, p.con.mouse, p.remembered, dictionary_position(p.dictionary_panel, p.remembered)));
+void write_current_settings_line(DosTextWriter& out, const HistoryRewrite& rewrite) {
+    out.write(format_settings_line(rewrite.settings, rewrite.mouse, rewrite.remembered,
+                                   rewrite.dictionary));
 }
 
 // The settings line, of which `first_piece` has been read (`whole` when that
 // piece ended the line): one line however long it is, as when it was read at
 // start-up, so it is replaced whole or copied whole, and its further pieces
 // are never history lines. False on a read error.
-bool rewrite_settings_line(Program& p, DosTextReader& in, std::string_view first_piece,
-                           bool whole) {
-    DosTextWriter& out = p.history.history_replacement.out();
-    const bool confirmed = p.remembered.settings_confirmed != 0;
+bool rewrite_settings_line(DosTextWriter& out, const HistoryRewrite& rewrite, DosTextReader& in,
+                           std::string_view first_piece, bool whole) {
+    const bool confirmed = rewrite.remembered.settings_confirmed != 0;
     if (confirmed)
-        write_current_settings_line(p);
+        write_current_settings_line(out, rewrite);
     else
         out.write(first_piece);
     if (whole) return true;
@@ -84,18 +82,10 @@ bool rewrite_settings_line(Program& p, DosTextReader& in, std::string_view first
     return rest != LineRest::ReadFailed;
 }
 
-// The composed text as the newest history line; the line feed stays appended
-// to compose_buffer, so older copies of the text now compare equal and are
-// dropped, and the output pass ends the text line there.
-void write_composed_text(Program& p) {
-    ComposedText& text = p.text;
-    if (text.compose_length <= 0 || p.map.text_line_count != 0) return;
-    const auto length = static_cast<std::size_t>(text.compose_length);
-    if (length + 1 >= text.compose_buffer.size()) return;
-    text.compose_buffer[length] = '\n';
-    text.compose_buffer[length + 1] = '\0';
-    text.compose_length = static_cast<std::int16_t>(length + 1);
-    p.history.history_replacement.out().write(text.compose_buffer.data());
+// The text as the newest history line, ended by its line feed (`text_line`,
+// as the older copies of it read); nothing when there is no text to keep.
+void write_composed_text(DosTextWriter& out, std::string_view text_line) {
+    if (!text_line.empty()) out.write(text_line);
 }
 
 // How often a run waiting for another run's rewrite tries the lock again.
@@ -104,9 +94,9 @@ constexpr std::string_view LOCK_WAIT_TEXT =
     "history.txt in use by another KOBIRAN: waiting (Ctrl+C cancels)";
 
 // Keeps the outcome of the rewrite for replace_history_file; false.
-bool rewrite_failed(Program& p, HistoryStatus status, std::string message) {
-    p.history.history_replacement.abandon();
-    p.history.rewrite_result = {status, std::move(message)};
+bool rewrite_failed(HistoryFile& history, HistoryStatus status, std::string message) {
+    history.history_replacement.abandon();
+    history.rewrite_result = {status, std::move(message)};
     return false;
 }
 
@@ -116,9 +106,9 @@ bool rewrite_failed(Program& p, HistoryStatus status, std::string message) {
 // blank, "#HISTORY", a text) gets the current settings line and the text on
 // top, the settings line counted as one of the lines kept, and then its old
 // lines as they were, so the text is never left out for want of a line to
-// follow.
-bool copy_history(Program& p, DosTextReader& in) {
-    DosTextWriter& out = p.history.history_replacement.out();
+// follow. `text_line` is the text with its line feed, or empty.
+bool copy_history(DosTextWriter& out, const HistoryRewrite& rewrite, std::string_view text_line,
+                  DosTextReader& in) {
     std::array<char, REWRITE_READ_LIMIT> line{};
     bool at_file_start = true;
     bool at_line_start = true;  // the next piece read begins a line of the file
@@ -130,12 +120,12 @@ bool copy_history(Program& p, DosTextReader& in) {
             at_file_start = false;
             if (piece.starts_with(BYTE_ORDER_MARK)) piece.remove_prefix(BYTE_ORDER_MARK.size());
             if (piece.starts_with(SETTINGS_TAG)) {
-                if (!rewrite_settings_line(p, in, piece, ends_line(piece))) return false;
-                write_composed_text(p);
+                if (!rewrite_settings_line(out, rewrite, in, piece, ends_line(piece))) return false;
+                write_composed_text(out, text_line);
                 continue;
             }
-            write_current_settings_line(p);
-            write_composed_text(p);
+            write_current_settings_line(out, rewrite);
+            write_composed_text(out, text_line);
             if (++count == HISTORY_LINE_LIMIT) return true;
         }
         if (!got) return true;
@@ -145,7 +135,7 @@ bool copy_history(Program& p, DosTextReader& in) {
         // of a longer line are kept whatever they hold, or the line would
         // lose its tail and be joined to the next. A later line that carries
         // the tag is history text.
-        if (starts_line && at_line_start && piece == std::string_view(p.text.compose_buffer.data()))
+        if (starts_line && at_line_start && !text_line.empty() && piece == text_line)
             continue;
         out.write(piece);
     }
@@ -154,9 +144,7 @@ bool copy_history(Program& p, DosTextReader& in) {
 
 }  // namespace
 
-HistoryResult open_history_files(Program& p) {
-    HistoryFile& h = p.history;
-    DosTextReader& in = p.history_list.history_stream;
+HistoryResult open_history_files(HistoryFile& h, DosTextReader& in) {
     // Something other than a file under the name stops the run: it is never
     // read, nor passed over for the data directory's history.
     auto not_a_file = [&](const std::string& path) {
@@ -194,25 +182,25 @@ HistoryResult open_history_files(Program& p) {
     return {};
 }
 
-void read_settings_line(Program& p) {
-    DosTextReader& in = p.history_list.history_stream;
+void read_settings_line(DosTextReader& in, SettingsLineValues values) {
     std::array<char, SETTINGS_READ_LIMIT> line{};
     in.read_line(line.data(), line.size());
     // The rest of an over-long first line is part of it, not a history line.
     if (!ends_line(last_piece(in, line.data()))) pass_rest_of_line(in, nullptr);
     std::string_view first(line.data());
     if (first.starts_with(BYTE_ORDER_MARK)) first.remove_prefix(BYTE_ORDER_MARK.size());
-    apply_settings_line(first, {p.settings, p.con.mouse, p.remembered});
+    apply_settings_line(first, values);
 }
 
-HistoryResult open_history(Program& p) {
-    HistoryResult opened = open_history_files(p);
+HistoryResult open_history(HistoryFile& history, HistoryListState& list,
+                           SettingsLineValues values) {
+    HistoryResult opened = open_history_files(history, list.history_stream);
     if (!opened.ok()) return opened;
     // The start of the file as the stream counts it, taken before the
     // settings line is read.
-    const std::int64_t base_offset = p.history_list.history_stream.tell();
-    read_settings_line(p);
-    start_history_list(p.history_list, base_offset);
+    const std::int64_t base_offset = list.history_stream.tell();
+    read_settings_line(list.history_stream, values);
+    start_history_list(list, base_offset);
     return opened;
 }
 
@@ -227,6 +215,14 @@ bool reopen_history_stream(HistoryListState& list, const HistoryFile& history) {
     if (!ends_line(last_piece(in, line.data()))) pass_rest_of_line(in, nullptr);
     start_history_list(list, base_offset);
     return true;
+}
+
+std::string_view text_to_keep(const ComposedText& text, const ScreenMap& map) {
+    if (text.compose_length <= 0 || map.text_line_count != 0) return {};
+    const auto length = static_cast<std::size_t>(text.compose_length);
+    // A text that fills its buffer leaves no room for the line feed of a line.
+    if (length + 1 >= text.compose_buffer.size()) return {};
+    return {text.compose_buffer.data(), length};
 }
 
 DictionaryPosition dictionary_position(const DictionaryPanelState& panel,
@@ -266,41 +262,42 @@ bool lock_history_file(HistoryFile& history, Console& con) {
 
 void unlock_history_file(HistoryFile& history) { history.history_lock.unlock(); }
 
-bool write_history_file(Program& p) {
-    HistoryFile& h = p.history;
+bool write_history_file(HistoryFile& h, Console& con, FileLayer& files,
+                        const HistoryRewrite& rewrite) {
     h.rewrite_result = {};
     // A cancel while waiting: the run's cancel leaves the file as it is.
-    if (!lock_history_file(h, p.con)) return false;
+    if (!lock_history_file(h, con)) return false;
     switch (h.history_replacement.create(h.history_path, TEMP_NAME)) {
         case ReplaceStatus::ok:
             break;
         case ReplaceStatus::read_only:
-            return rewrite_failed(p, HistoryStatus::ReadOnly,
+            return rewrite_failed(h, HistoryStatus::ReadOnly,
                                   "history.txt is read-only: the text is not kept\n");
         default:
-            return rewrite_failed(p, HistoryStatus::TempNotCreated,
+            return rewrite_failed(h, HistoryStatus::TempNotCreated,
                                   "Cannot open file: history.$$$\n");
     }
     // Read through the run's file layer, as every file is: only a regular
     // file, and a read error is no end of the file.
     DosTextReader in;
-    in.read_through(*p.files);
+    in.read_through(files);
     if (!in.open(h.history_path)) {
         if (in.open_status() == OpenStatus::not_a_file)
-            return rewrite_failed(p, HistoryStatus::NotAFile,
+            return rewrite_failed(h, HistoryStatus::NotAFile,
                                   not_a_file_message(h.history_path, in.open_kind()) + "\n");
-        return rewrite_failed(p, HistoryStatus::NotRead, "Cannot read file: history.txt\n");
+        return rewrite_failed(h, HistoryStatus::NotRead, "Cannot read file: history.txt\n");
     }
-    if (!copy_history(p, in))
-        return rewrite_failed(p, HistoryStatus::ReadFailed,
+    // The text as its line reads in the file: with its line feed.
+    const std::string text_line = rewrite.text.empty() ? "" : std::string(rewrite.text) + "\n";
+    if (!copy_history(h.history_replacement.out(), rewrite, text_line, in))
+        return rewrite_failed(h, HistoryStatus::ReadFailed,
                               read_error_message(h.history_path) + "\n");
     return h.history_replacement.out().ok() ||
-           rewrite_failed(p, HistoryStatus::TempNotWritten, "Cannot write file: history.$$$\n");
+           rewrite_failed(h, HistoryStatus::TempNotWritten, "Cannot write file: history.$$$\n");
 }
 
-HistoryResult replace_history_file(Program& p) {
-    HistoryFile& h = p.history;
-    p.history_list.history_stream.close();
+HistoryResult replace_history_file(HistoryFile& h, DosTextReader& history_stream) {
+    history_stream.close();
     // The next run's rewrite may read the file once this one is done with it.
     struct Unlock {
         FileLock& lock;
@@ -322,10 +319,10 @@ HistoryResult replace_history_file(Program& p) {
     }
 }
 
-void abandon_history_files(Program& p) {
-    p.history_list.history_stream.close();
-    p.history.history_replacement.abandon();
-    p.history.history_lock.unlock();
+void abandon_history_files(HistoryFile& history, DosTextReader& history_stream) {
+    history_stream.close();
+    history.history_replacement.abandon();
+    history.history_lock.unlock();
 }
 
 }  // namespace kobiran

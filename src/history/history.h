@@ -3,9 +3,16 @@
 // Nothing here ends the program: each operation says whether it succeeded and
 // gives the message; the shell prints it and decides the exit.
 #include <string>
+#include <string_view>
 
-#include "keys/program.h"
+#include "compose/composed_text.h"
+#include "compose/dictionary_panels.h"
+#include "compose/history_list.h"
+#include "console/console.h"
+#include "dos/readable_file.h"
+#include "history/history_file.h"
 #include "history/settings_line.h"
+#include "screen/screen_map.h"
 
 namespace kobiran {
 
@@ -19,18 +26,20 @@ namespace kobiran {
 /// the path.
 /// On failure: HistoryMissing with "Cannot open file: history.txt \n" and
 /// the lines of history_setup_hint (the shell then runs "pause").
-HistoryResult open_history_files(Program& p);
+HistoryResult open_history_files(HistoryFile& history, DosTextReader& history_stream);
 
-/// Reads the first line of history_stream (the whole line, however long; a
+/// Reads the first line of `history_stream` (the whole line, however long; a
 /// byte-order mark before it dropped) and takes the settings from it when it
 /// is a settings line; otherwise every
 /// value keeps its built-in starting value. The stream is left at the first
 /// history line.
-void read_settings_line(Program& p);
+void read_settings_line(DosTextReader& history_stream, SettingsLineValues values);
 
 /// The history file at start-up: open_history_files, then the settings line
-/// read and the history list started on the line after it. Nothing is drawn.
-HistoryResult open_history(Program& p);
+/// read into `values` and the history list started on the line after it.
+/// Nothing is drawn.
+HistoryResult open_history(HistoryFile& history, HistoryListState& list,
+                           SettingsLineValues values);
 
 /// The history file opened again after an external edit: history_stream
 /// reopened at history_path, its first line skipped whole without taking
@@ -47,6 +56,11 @@ bool reopen_history_stream(HistoryListState& list, const HistoryFile& history);
 DictionaryPosition dictionary_position(const DictionaryPanelState& panel,
                                        const RememberedValues& remembered);
 
+/// The text a run keeps as the newest history line: the composed text;
+/// none (empty) while a multi-line pick is active, and none for a text that
+/// fills its buffer, leaving no room for the line feed of a line.
+std::string_view text_to_keep(const ComposedText& text, const ScreenMap& map);
+
 /// Takes the lock of the history file that every run's rewrite at exit and
 /// every take-back of an edit of the file hold (on a lock file beside it,
 /// dos/file_lock.h): while another run holds it, a notice on row 24 and the
@@ -56,6 +70,17 @@ DictionaryPosition dictionary_position(const DictionaryPanelState& panel,
 bool lock_history_file(HistoryFile& history, Console& con);
 /// Lets the lock go when it is held.
 void unlock_history_file(HistoryFile& history);
+
+/// What the rewrite at exit writes besides the lines it copies: the values
+/// of the settings line, and the composed text as the newest history line
+/// (empty when there is none to keep: an empty text or a multi-line pick).
+struct HistoryRewrite {
+    const TextSettings& settings;
+    const MouseState& mouse;
+    const RememberedValues& remembered;
+    DictionaryPosition dictionary;
+    std::string_view text;
+};
 
 /// The rewrite at exit, under the lock of the history file (waited for,
 /// with a notice on row 24, while another run holds it; a cancel ends the
@@ -69,19 +94,19 @@ void unlock_history_file(HistoryFile& history);
 /// replaced by the current one while settings_confirmed is not 0, else
 /// copied; a file without one gets the current one on top, counted as one of
 /// the lines, above all of its old lines (a byte-order mark dropped). The
-/// settings line is followed by the composed
-/// text (with a line feed appended to compose_buffer) unless the text is
-/// empty or a multi-line pick is active; other whole lines equal to
-/// compose_buffer are dropped (a 254-byte piece of a longer line is never a
-/// copy of the text). False, with the reason kept in rewrite_result, when
+/// settings line is followed by the text with its line feed unless the text
+/// is empty; other whole lines equal to
+/// the text are dropped (a 254-byte piece of a longer line is never a copy
+/// of the text). False, with the reason kept in rewrite_result, when
 /// "history.txt" is read-only, cannot be opened again (NotRead) or is no
 /// regular file now (NotAFile), a read fails in the middle of it
 /// (ReadFailed, "Cannot read file: " and its path), or no temporary file can
 /// be made; replace_history_file then keeps the old "history.txt". The file
-/// is read through the run's file layer.
-bool write_history_file(Program& p);
+/// is read through `files`; `con` shows the notice of the wait.
+bool write_history_file(HistoryFile& history, Console& con, FileLayer& files,
+                        const HistoryRewrite& rewrite);
 
-/// Closes history_stream, commits the temporary file to the disk, only
+/// Closes `history_stream`, commits the temporary file to the disk, only
 /// then renames it over "history.txt" and lets the lock go (over the file a link named
 /// "history.txt" leads to), so "history.txt" is never missing or half
 /// written. The failures of the rewrite are given here: ReadOnly ("history.txt
@@ -91,11 +116,11 @@ bool write_history_file(Program& p);
 /// history.$$$\n") is deleted, one that cannot be renamed (NotReplaced,
 /// "Cannot rename file: " and its name) stays with the new contents; the old
 /// "history.txt" stays as it was in each case.
-HistoryResult replace_history_file(Program& p);
+HistoryResult replace_history_file(HistoryFile& history, DosTextReader& history_stream);
 
-/// For a cancelled run: closes history_stream and deletes the temporary file
+/// For a cancelled run: closes `history_stream` and deletes the temporary file
 /// when this run has made one (no other), so that "history.txt" stays
 /// exactly as it was and nothing of the run is left behind.
-void abandon_history_files(Program& p);
+void abandon_history_files(HistoryFile& history, DosTextReader& history_stream);
 
 }  // namespace kobiran

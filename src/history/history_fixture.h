@@ -1,6 +1,7 @@
 #pragma once
-// Test fixture for the history file: a program on a fake console, run in a
-// temporary directory that is the current directory.
+// Test fixture for the history file: the records of a run that the history
+// file's operations work on, on a fake console, in a temporary directory that
+// is the current directory.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +11,6 @@
 
 #include "dos/c_format.h"
 #include "dos/cp932.h"
-#include "fake_command_interpreter.h"
 #include "fake_console.h"
 #include "history/history.h"
 #include "temp_dir.h"
@@ -27,8 +27,50 @@ inline std::string dos_file(const std::vector<std::string>& lines) {
 inline const std::string EXAMPLE_LINE = "#history v200 45 1 0 0 2 5 -1 1.20 1 3 21 4 e0 2 -1 6 6 3 1 4 2";
 inline const std::string DEFAULT_LINE = "#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 0 0";
 
+/// The records of a run the history file is read into and rewritten from.
+struct HistoryRun {
+    explicit HistoryRun(ConsoleDevice& device) : con(device) {}
+    Console con;
+    ScreenMap map;
+    ComposedText text;
+    TextSettings settings;
+    RememberedValues remembered;
+    HistoryListState history_list;
+    DictionaryPanelState dictionary_panel;
+    HistoryFile history;
+    FileLayer* files = &system_files();
+
+    /// The history stream and the rewrite read through `layer`.
+    void read_files_through(FileLayer& layer) {
+        files = &layer;
+        history_list.history_stream.read_through(layer);
+    }
+};
+
+/// The operations of the history file on the records of a run (a HistoryRun
+/// or the whole run), as the start and the end of a run call them.
+template <class Run>
+HistoryResult open_history_files(Run& r) {
+    return open_history_files(r.history, r.history_list.history_stream);
+}
+template <class Run>
+HistoryResult open_history(Run& r) {
+    return open_history(r.history, r.history_list, {r.settings, r.con.mouse, r.remembered});
+}
+template <class Run>
+bool write_history_file(Run& r) {
+    return write_history_file(r.history, r.con, *r.files,
+                              {r.settings, r.con.mouse, r.remembered,
+                               dictionary_position(r.dictionary_panel, r.remembered),
+                               text_to_keep(r.text, r.map)});
+}
+template <class Run>
+HistoryResult replace_history_file(Run& r) {
+    return replace_history_file(r.history, r.history_list.history_stream);
+}
+
 /// Every value the settings line carries, in the order of the line.
-inline std::string remembered(const Program& p) {
+inline std::string remembered(const HistoryRun& p) {
     const TextSettings& s = p.settings;
     const RememberedValues& r = p.remembered;
     return c_format("%d %d %d %d %d %d %d %.2f %d %d %d %d e%d %d %d %d %d %d %d %d %d", s.angle,
@@ -45,8 +87,7 @@ protected:
     TempDir dir;
     CurrentDirectory cwd{dir.path()};
     FakeConsole console;
-    FakeCommandInterpreter interpreter;
-    Program p{console, interpreter};
+    HistoryRun p{console};
 
     // Start-up as far as the history file goes.
     void start() {

@@ -25,7 +25,7 @@ std::vector<std::string> names_in(const TempDir& dir) {
     return names;
 }
 
-std::string current_settings_line(const Program& p) {
+std::string current_settings_line(const HistoryRun& p) {
     std::string line = format_settings_line(p.settings, p.con.mouse, p.remembered,
                                             dictionary_position(p.dictionary_panel, p.remembered));
     line.pop_back();  // the line feed; dos_file adds CR LF
@@ -71,7 +71,7 @@ TEST_F(HistoryTest, RewritesTheHistoryFile) {
     };
     for (const auto& c : cases) {
         FakeConsole fresh_console;
-        Program fresh{fresh_console, interpreter};
+        HistoryRun fresh{fresh_console};
         std::vector<std::string> file;
         for (const auto& line : c.file) file.push_back(line == "S" ? EXAMPLE_LINE : utf8_to_cp932(line));
         dir.write("history.txt", dos_file(file));
@@ -132,7 +132,7 @@ TEST_F(HistoryTest, AFileWithoutASettingsLineGetsOneAndTheText) {
     for (const NoSettingsCase& c : cases) {
         SCOPED_TRACE(c.name);
         FakeConsole fresh_console;
-        Program fresh{fresh_console, interpreter};
+        HistoryRun fresh{fresh_console};
         dir.write("history.txt", c.file);
         ASSERT_TRUE(open_history(fresh).ok());
         fresh.settings.angle = 90;
@@ -173,7 +173,7 @@ const std::string LONG_LINE = EXAMPLE_LINE + std::string(300, ' ') + "9 9 9";
 TEST_F(HistoryTest, AnOverLongSettingsLineIsRewrittenAsOneLine) {
     for (const bool confirmed : {true, false}) {
         FakeConsole fresh_console;
-        Program fresh{fresh_console, interpreter};
+        HistoryRun fresh{fresh_console};
         dir.write("history.txt", dos_file({LONG_LINE, utf8_to_cp932("窓")}));
         ASSERT_TRUE(open_history(fresh).ok());
         ASSERT_EQ(remembered(fresh), EXAMPLE_LINE.substr(std::string("#history v200 ").size()));
@@ -235,7 +235,7 @@ TEST_F(HistoryTest, LinesWithNulBytesAreCopiedWholeWithTheirLineEnds) {
         const std::string settings = EXAMPLE_LINE + std::string("\0 9", 3);
         dir.write("history.txt", dos_file({settings, nul_line, nuls, mado}));
         FakeConsole fresh_console;
-        Program fresh{fresh_console, interpreter};
+        HistoryRun fresh{fresh_console};
         ASSERT_TRUE(open_history(fresh).ok());
         fresh.remembered.settings_confirmed = confirmed ? 1 : 0;
         const std::string text = utf8_to_cp932("床");
@@ -250,13 +250,14 @@ TEST_F(HistoryTest, LinesWithNulBytesAreCopiedWholeWithTheirLineEnds) {
     }
 }
 
-TEST_F(HistoryTest, TheNewTextKeepsItsLineFeedForTheOutputPass) {
+TEST_F(HistoryTest, TheRewriteLeavesTheComposedTextAsItIs) {
     dir.write("history.txt", dos_file({DEFAULT_LINE, "窓"}));
     start();
     compose("扉");
     EXPECT_TRUE(finish().ok());
-    EXPECT_EQ(std::string(p.text.compose_buffer.data()), utf8_to_cp932("扉") + "\n");
-    EXPECT_EQ(p.text.compose_length, 3);
+    EXPECT_EQ(dir.read("history.txt"), dos_file({DEFAULT_LINE, utf8_to_cp932("扉"), "窓"}));
+    EXPECT_EQ(std::string(p.text.compose_buffer.data()), utf8_to_cp932("扉"));
+    EXPECT_EQ(p.text.compose_length, 2);
 }
 
 TEST_F(HistoryTest, ASevenHundredLineFileIsCut) {
@@ -271,7 +272,7 @@ TEST_F(HistoryTest, ASevenHundredLineFileIsCut) {
         for (int i = 1; i <= 700; ++i) file.push_back(i == duplicate_at ? "NEW" : "line " + std::to_string(i));
         dir.write("history.txt", dos_file(file));
         FakeConsole fresh_console;
-        Program fresh{fresh_console, interpreter};
+        HistoryRun fresh{fresh_console};
         ASSERT_TRUE(open_history(fresh).ok());
         std::memcpy(fresh.text.compose_buffer.data(), "NEW", 4);
         fresh.text.compose_length = 3;
@@ -422,7 +423,7 @@ TEST_F(HistoryTest, ALeftOverTemporaryFileIsLeftAlone) {
         std::filesystem::remove_all(dir.path() / "history.$$$");
         c.plant(dir);
         FakeConsole fresh_console;
-        Program fresh{fresh_console, interpreter};
+        HistoryRun fresh{fresh_console};
         dir.write("history.txt", dos_file({EXAMPLE_LINE, "old"}));
         ASSERT_TRUE(open_history(fresh).ok());
         std::memcpy(fresh.text.compose_buffer.data(), "new", 4);

@@ -75,7 +75,7 @@ TEST_F(HistoryTest, ABrokenHistoryLinkIsToldAndTheDataDirectoryIsNotUsed) {
                                         dir.path() / "history.txt", refused);
         if (refused) GTEST_SKIP() << "no symbolic link can be made here: " << refused.message();
         FakeConsole fresh_console;
-        Program fresh{fresh_console, interpreter};
+        HistoryRun fresh{fresh_console};
         fresh.history.data_dir = p.history.data_dir;
         const HistoryResult result = open_history_files(fresh);
         EXPECT_EQ(result.status, HistoryStatus::NotAFile);
@@ -138,7 +138,7 @@ TEST_F(HistoryTest, ReadsTheSettingsLine) {
     };
     for (const auto& c : cases) {
         FakeConsole fresh_console;
-        Program fresh{fresh_console, interpreter};
+        HistoryRun fresh{fresh_console};
         dir.write("history.txt", dos_file({utf8_to_cp932(c.first_line), "second"}));
         ASSERT_TRUE(open_history(fresh).ok());
         EXPECT_EQ(remembered(fresh), c.expected) << c.name;

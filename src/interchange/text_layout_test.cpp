@@ -63,6 +63,8 @@ TEST(TextLayout, SplitsTheComposedText) {
         {"a slash let out inside an annotation vanishes with it", "a/<n>b", {1, {"ab"}, {1}, 0, 2}},
         {"a line ends its annotation", "a<x//b>c", {2, {"a<x", "b>c"}, {1, 0}, 0, 3}},
         {"CR ends the text", "ab\r\ncd", {1, {"ab"}, {1}, 0, 2}},
+        {"LF ends the text as its end does", "abc\n", {1, {"abc"}, {1}, 0, 3}},
+        {"a slash before the LF is dropped", "ab/\n", {1, {"ab"}, {1}, 0, 2}},
         {"NUL ends the text", std::string("ab\0cd", 5), {1, {"ab"}, {1}, 0, 2}},
         {"Shift-JIS bytes pass",
          "\x95\x5c//\x8e\xba\x96\xbc",

@@ -11,7 +11,7 @@
 #include "compose/input_line.h"
 #include "keys/word_pick.h"
 #include "keys/arrow_keys.h"
-#include "history/history.h"
+#include "history/history_fixture.h"
 
 namespace kobiran {
 namespace {

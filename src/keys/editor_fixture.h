@@ -9,7 +9,7 @@
 #include "keys/pick_fixture.h"
 #include "dos/cp932.h"
 #include "keys/editor_command.h"
-#include "history/history.h"
+#include "history/history_fixture.h"
 
 namespace kobiran {
 

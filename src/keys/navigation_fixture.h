@@ -11,7 +11,7 @@
 #include "fake_command_interpreter.h"
 #include "fake_console.h"
 #include "keys/program.h"
-#include "history/history.h"
+#include "history/history_fixture.h"
 #include "temp_dir.h"
 
 namespace kobiran {

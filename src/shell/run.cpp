@@ -62,7 +62,8 @@ int refuse_console(const RunEnvironment& env) {
 /// The history file opened, its settings line read, the paging state
 /// started and the first history page shown.
 HistoryResult start_history(Program& p) {
-    HistoryResult opened = open_history(p);
+    HistoryResult opened =
+        open_history(p.history, p.history_list, {p.settings, p.con.mouse, p.remembered});
     if (!opened.ok()) return opened;
     p.dictionary_panel.pages.dict_last_page = DICT_PAGE_LIMIT - 1;
     show_history_page(p.con, p.history_list, p.map.panel_mode, 0);
@@ -73,9 +74,9 @@ HistoryResult start_history(Program& p) {
 /// message lands on the user's own screen; a history file that cannot be
 /// used (found nowhere, not a file, not readable) is followed by the pause,
 /// so the user can read why. No file has been touched.
-int end_early(Program& p, const HistoryResult& failure, const RunEnvironment& env) {
-    show_cursor(p.con);
-    restore_function_keys(p.con);
+int end_early(Console& con, const HistoryResult& failure, const RunEnvironment& env) {
+    show_cursor(con);
+    restore_function_keys(con);
     std::fputs(failure.message.c_str(), env.error_stream);
     std::fflush(env.error_stream);
     const bool unusable = failure.status == HistoryStatus::HistoryMissing ||
@@ -110,12 +111,12 @@ std::string interchange_notice(const InterchangeCheck& check) {
 /// any request record (an earlier answer), or something that cannot be read
 /// as one. The run goes on; its end reports the file as it would without
 /// the notice. The caller positions the focus afterwards.
-void show_interchange_notice(Program& p) {
-    std::string notice = interchange_notice(check_interchange_file("", *p.files));
+void show_interchange_notice(Console& con, FileLayer& files) {
+    std::string notice = interchange_notice(check_interchange_file("", files));
     if (notice.empty()) return;
     if (notice.size() > NOTICE_ROOM) notice.resize(NOTICE_ROOM);
-    locate(p.con, MISSING_FILE_NOTICE_COLUMN, NOTICE_ROW);
-    put_text(p.con, NOTICE_COLOUR + notice + NOTICE_END);
+    locate(con, MISSING_FILE_NOTICE_COLUMN, NOTICE_ROW);
+    put_text(con, NOTICE_COLOUR + notice + NOTICE_END);
 }
 
 /// The view the user starts in, after the top lines are drawn: with
@@ -136,15 +137,14 @@ void show_start_view(Program& p) {
 
 /// After the rewrite of the history file: attributes, cursor and keys put
 /// back.
-void restore_console(Program& p) {
-    put_text(p.con, "\x1b[0m");
-    locate(p.con, 1, 1);
-    show_cursor(p.con);
-    restore_function_keys(p.con);
+void restore_console(Console& con) {
+    put_text(con, "\x1b[0m");
+    locate(con, 1, 1);
+    show_cursor(con);
+    restore_function_keys(con);
 }
 
-/// What the output pass places: the composed text (which now ends in the
-/// line feed the rewrite appended) or the picked rows.
+/// What the output pass places: the composed text or the picked rows.
 OutputPassInput text_to_place(Program& p) {
     OutputPassInput input;
     input.directory = "";  // the interchange file is the current directory's
@@ -164,14 +164,15 @@ void report(const RunEnvironment& env, const std::string& message) {
 
 /// The output pass on an empty text: the CAD gets a complete answer that
 /// places nothing (its attributes given back).
-int place_nothing(const Program& p, std::FILE* error_stream) {
+int place_nothing(const TextSettings& settings, std::int16_t leader_snap, FileLayer& files,
+                  std::FILE* error_stream) {
     OutputPassInput input;
     input.directory = "";
     input.composed_text = "";
     input.text_line_count = 0;
-    input.settings = p.settings;
-    input.leader_snap = p.remembered.leader_snap;
-    input.files = p.files;
+    input.settings = settings;
+    input.leader_snap = leader_snap;
+    input.files = &files;
     return run_output_pass(input, error_stream);
 }
 
@@ -188,12 +189,12 @@ int finish_files(Program& p, const RunEnvironment& env, bool history_read) {
     const InterchangeRequest request = read_interchange_request(input);
     const bool request_read = request.status != InterchangeRequest::Status::read_failed;
     if (!history_read || !request_read) {
-        abandon_history_files(p);
+        abandon_history_files(p.history, p.history_list.history_stream);
         if (!history_read) report(env, p.history.rewrite_result.message);
         if (!request_read) answer_interchange_request(request, input, env.error_stream);
         return EXIT_FAILURE_STATUS;
     }
-    const HistoryResult replaced = replace_history_file(p);
+    const HistoryResult replaced = replace_history_file(p.history, p.history_list.history_stream);
     if (!replaced.ok()) report(env, replaced.message);
     const int status = answer_interchange_request(request, input, env.error_stream);
     return replaced.ok() ? status : EXIT_FAILURE_STATUS;
@@ -215,15 +216,18 @@ Finished run_until_finished(Program& p) {
     // A history file that cannot be rewritten keeps its old contents: the
     // replace then reports why; a read error in it keeps the interchange
     // file too.
-    write_history_file(p);
+    write_history_file(p.history, p.con, *p.files,
+                       {p.settings, p.con.mouse, p.remembered,
+                        dictionary_position(p.dictionary_panel, p.remembered),
+                        text_to_keep(p.text, p.map)});
     const bool read = p.history.rewrite_result.status != HistoryStatus::ReadFailed;
     return {p.con.device.cancel_signal(), read};
 }
 
 /// The end of a run with the given exit status: a cancel that has come
 /// ends the program by its signal now.
-int end_run(Program& p, const RunEnvironment& env, int status) {
-    const int sig = p.con.device.cancel_signal();
+int end_run(ConsoleDevice& console, const RunEnvironment& env, int status) {
+    const int sig = console.cancel_signal();
     if (sig != 0 && env.end_by_signal) env.end_by_signal(sig);
     return status;
 }
@@ -231,10 +235,10 @@ int end_run(Program& p, const RunEnvironment& env, int status) {
 /// A cancelled run: the console put back, "history.txt" left as it was and
 /// "history.$$$" removed, the CAD given the answer for an empty text.
 int cancel_run(Program& p, const RunEnvironment& env, int sig) {
-    restore_console(p);
+    restore_console(p.con);
     close_dictionary(p.dictionary_panel.dictionary);
-    abandon_history_files(p);
-    place_nothing(p, env.error_stream);
+    abandon_history_files(p.history, p.history_list.history_stream);
+    place_nothing(p.settings, p.remembered.leader_snap, *p.files, env.error_stream);
     if (env.end_by_signal) env.end_by_signal(sig);
     return EXIT_FAILURE_STATUS;
 }
@@ -259,15 +263,15 @@ int run_kobiran(ConsoleDevice& console, const RunEnvironment& env) {
 
     if (!prepare_console(p)) return refuse_console(env);
     const HistoryResult started = start_history(p);
-    if (!started.ok()) return end_run(p, env, end_early(p, started, env));
+    if (!started.ok()) return end_run(console, env, end_early(p.con, started, env));
     redraw_top_lines(p.con, p.settings, p.text);
-    show_interchange_notice(p);
+    show_interchange_notice(p.con, *p.files);
     show_start_view(p);
 
     const Finished finished = run_until_finished(p);
     if (finished.cancel_signal != 0) return cancel_run(p, env, finished.cancel_signal);
-    restore_console(p);
-    return end_run(p, env, finish_files(p, env, finished.history_read));
+    restore_console(p.con);
+    return end_run(console, env, finish_files(p, env, finished.history_read));
 }
 
 }  // namespace kobiran
