@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <unordered_map>
 
 #include "compose/dictionary_pages.h"
 #include "compose/filter_match.h"
+#include "compose/item_macros.h"
 #include "compose/list_row.h"
 #include "compose/panel_state.h"
 #include "dos/text_stream.h"
@@ -228,6 +230,7 @@ const UnconvertedCharacter* unconverted_of(const FilterSource& source, std::uint
 
 void FilterIndex::refresh(std::string_view history_path, std::int64_t history_start,
                           std::string_view data_dir) {
+    bool changed = false;
     for (int s = 0; s < FILTER_SOURCE_COUNT; ++s) {
         FilterSource& source = sources_[static_cast<std::size_t>(s)];
         const std::string path = s == FILTER_HISTORY_SOURCE ? std::string(history_path)
@@ -242,7 +245,9 @@ void FilterIndex::refresh(std::string_view history_path, std::int64_t history_st
         else
             read_dictionary_source(source);
         ++reading_;
+        changed = true;
     }
+    if (changed) link_repeats();
     byte_counts_.fill(0);
     for (const FilterSource& source : sources_)
         for (const char c : source.folded) ++byte_counts_[static_cast<unsigned char>(c)];
@@ -260,6 +265,56 @@ void FilterIndex::use_reading_dictionary(const std::filesystem::path& directory)
     readings_made_for_ = 0;
 }
 
+namespace {
+
+std::uint64_t hit_key(const FilterHit& hit) {
+    return static_cast<std::uint64_t>(hit.source) << 32 | hit.item;
+}
+
+/// An item that is more than its text: taken, it acts or is refused.
+bool stands_alone(const FilterSource& source, int s, std::uint32_t i) {
+    if (s == FILTER_HISTORY_SOURCE) return false;
+    const std::string_view text = source.item_text(i);
+    return is_edit_item(text) || item_macro_of(text) != ItemMacro::None ||
+           unconverted_of(source, i) != nullptr;
+}
+
+const std::vector<FilterHit> NO_REPEATS;
+
+}  // namespace
+
+void FilterIndex::link_repeats() {
+    repeats_.clear();
+    std::size_t total = 0;
+    for (const FilterSource& source : sources_) total += source.items.size();
+    std::unordered_map<std::string_view, FilterHit> first_of;
+    first_of.reserve(total);
+    for (int s = 0; s < FILTER_SOURCE_COUNT; ++s) {
+        const FilterSource& source = sources_[static_cast<std::size_t>(s)];
+        std::vector<std::uint64_t>& bits = repeat_bits_[static_cast<std::size_t>(s)];
+        bits.assign((source.items.size() + 63) / 64, 0);
+        for (std::uint32_t i = 0; i < source.items.size(); ++i) {
+            if (stands_alone(source, s, i)) continue;
+            const FilterHit hit{static_cast<std::uint32_t>(s), i};
+            const auto [at, first] = first_of.try_emplace(source.item_text(i), hit);
+            if (first) continue;
+            bits[i / 64] |= std::uint64_t{1} << (i % 64);
+            repeats_[hit_key(at->second)].push_back(hit);
+        }
+    }
+}
+
+bool FilterIndex::is_repeat(const FilterHit& hit) const {
+    const std::vector<std::uint64_t>& bits = repeat_bits_[hit.source];
+    const std::size_t word = hit.item / 64;
+    return word < bits.size() && (bits[word] >> (hit.item % 64) & 1) != 0;
+}
+
+const std::vector<FilterHit>& FilterIndex::repeats_of(const FilterHit& hit) const {
+    const auto found = repeats_.find(hit_key(hit));
+    return found == repeats_.end() ? NO_REPEATS : found->second;
+}
+
 int FilterIndex::dictionaries_opened() const {
     int n = 0;
     for (int s = 1; s < FILTER_SOURCE_COUNT; ++s) n += source(s).opened ? 1 : 0;
@@ -271,6 +326,9 @@ std::size_t FilterIndex::bytes_held() const {
     for (const FilterSource& source : sources_)
         n += source.items.capacity() * sizeof(FilterItem) + source.text.capacity() +
              source.folded.capacity() + source.path.capacity();
+    for (const std::vector<std::uint64_t>& bits : repeat_bits_) n += bits.capacity() * 8;
+    for (const auto& [key, repeats] : repeats_)
+        n += sizeof(key) + sizeof(repeats) + repeats.capacity() * sizeof(FilterHit);
     return n;
 }
 
@@ -394,6 +452,12 @@ void FilterIndex::find(std::string_view text, FilterHits& hits) const {
             }
         }
     }
+    // A text found more than once is one hit, where it is found first (its
+    // repeats are found as it is: the same part holds them).
+    const auto repeat = [&](const FilterHit& hit) { return is_repeat(hit); };
+    by_text.erase(std::remove_if(by_text.begin(), by_text.end(), repeat), by_text.end());
+    by_reading.erase(std::remove_if(by_reading.begin(), by_reading.end(), repeat),
+                     by_reading.end());
     hits.by_text = by_text.size();
     hits.hits = std::move(by_text);
     hits.hits.insert(hits.hits.end(), by_reading.begin(), by_reading.end());

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -111,6 +112,15 @@ class FilterIndex {
     /// The bytes the index holds (items, texts, folded texts).
     std::size_t bytes_held() const;
 
+    /// True when an item before this one (in the order of the hits) has the
+    /// same text: the two are one hit, shown where the first one stands.
+    /// Items that act (Edit items, item macros) and items with a character
+    /// that has no Shift-JIS form are never one with another.
+    bool is_repeat(const FilterHit& hit) const;
+    /// The later items with the same text as `hit` (which is no repeat), in
+    /// the order of the hits; empty for most.
+    const std::vector<FilterHit>& repeats_of(const FilterHit& hit) const;
+
     /// The hits of the Shift-JIS `text` (filter_query.h): those that hold
     /// it as typed, then those that hold it by a reading, each part in
     /// order: the history first, then the dictionaries in index order. An
@@ -127,7 +137,14 @@ class FilterIndex {
     const ReadingDictionary& readings() const { return readings_; }
 
   private:
+    /// Finds the items whose text an earlier item has (after any reading).
+    void link_repeats();
+
     std::array<FilterSource, FILTER_SOURCE_COUNT> sources_{};
+    /// One bit per item of each source: set for a repeat.
+    std::array<std::vector<std::uint64_t>, FILTER_SOURCE_COUNT> repeat_bits_{};
+    /// The repeats of each item that has any, by source << 32 | item.
+    std::unordered_map<std::uint64_t, std::vector<FilterHit>> repeats_;
     std::uint64_t reading_ = 0;
     /// How often each byte value occurs in the folded texts.
     std::array<std::uint64_t, 256> byte_counts_{};

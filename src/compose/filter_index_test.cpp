@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,33 @@ TEST_F(FilterIndexTest, AFileIsReadAgainOnlyWhenItHasChanged) {
     EXPECT_EQ(index.dictionaries_opened(), 2);
 }
 
+TEST_F(FilterIndexTest, ATextFoundInSeveralPlacesIsOneHitWhereItComesFirst) {
+    dir.write("history.txt", sjis_dos_file({"#history v200", "会議室", "窓"}));
+    dir.write("か.TWD", sjis_dos_file({"/会議", "会議室", "大会議室", "/小", "会議室", "Edit 窓",
+                                       "!!x3 窓"}));
+    dir.write("は.TWD", sjis_dos_file({"/建具", "Edit 窓", "!!x3 窓", "ｶｲｷﾞｼﾂ"}));
+    refresh();
+    // 会議室 of the history stands for the two of か; ｶｲｷﾞｼﾂ differs in its
+    // bytes and is a hit of its own. Edit items and macros act: each stays.
+    EXPECT_EQ(hits_of("会議"), (std::vector<std::string>{"0:会議室", "2:大会議室"}));
+    EXPECT_EQ(hits_of("窓"), (std::vector<std::string>{"0:窓", "2:Edit 窓", "2:!!x3 窓",
+                                                       "6:Edit 窓", "6:!!x3 窓"}));
+    FilterHits hits;
+    index.find(utf8_to_cp932("会議室"), hits);
+    ASSERT_EQ(listed(hits), (std::vector<std::string>{"0:会議室", "2:大会議室"}));
+    std::vector<std::string> repeats;
+    for (const FilterHit& h : index.repeats_of(hits.hits[0]))
+        repeats.push_back(std::to_string(h.source) + ":" + std::to_string(h.item));
+    EXPECT_EQ(repeats, (std::vector<std::string>{"2:0", "2:2"}));
+    EXPECT_TRUE(index.repeats_of(FilterHit{2, 1}).empty());
+    EXPECT_EQ(hits_of("かいぎ"), (std::vector<std::string>{"6:ｶｲｷﾞｼﾂ"}));
+
+    // The history changed: the repeats are found again.
+    dir.write("history.txt", sjis_dos_file({"#history v200", "窓"}));
+    refresh();
+    EXPECT_EQ(hits_of("会議"), (std::vector<std::string>{"2:会議室", "2:大会議室"}));
+}
+
 TEST_F(FilterIndexTest, NoDictionaryLeavesTheHistory) {
     remove_file(u8"か.TWD");
     remove_file(u8"室名.TWD");
@@ -167,8 +195,11 @@ TEST(FilterIndexRandom, HitsAreThoseOfAPlainScanWhetherFoundAfreshOrNarrowed) {
         if (words.back().empty()) words.pop_back();
         return words;
     };
+    // Each text once, where it comes first: a text found again is the same
+    // hit (the history list of an empty text is shown as it is).
     const auto plain_scan = [&](const std::string& text) {
         std::vector<std::pair<std::uint32_t, std::uint32_t>> expected;
+        std::set<std::string_view> seen;
         const std::vector<std::string> words = words_of(text);
         for (int s = 0; s < FILTER_SOURCE_COUNT; ++s) {
             const FilterSource& source = index.source(s);
@@ -176,7 +207,8 @@ TEST(FilterIndexRandom, HitsAreThoseOfAPlainScanWhetherFoundAfreshOrNarrowed) {
                 bool all = !words.empty() || s == FILTER_HISTORY_SOURCE;
                 for (const std::string& word : words)
                     all = all && filter_matches(source.item_text(i), word);
-                if (all) expected.emplace_back(s, i);
+                if (all && (words.empty() || seen.insert(source.item_text(i)).second))
+                    expected.emplace_back(s, i);
             }
         }
         return expected;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "compose/dictionary_panels.h"
 #include "compose/dictionary_texts.h"
@@ -37,6 +38,15 @@ constexpr std::string_view HISTORY_LABEL = "\x97\x9a\x97\xf0";
 /// "…": the end of a hit's text that is cut off.
 constexpr std::string_view CUT_MARK = "\x81\x63";
 
+/// A hit's text keeps at least this many columns beside its labels.
+constexpr int LEAST_TEXT_COLUMNS = 24;
+/// Row 24 from column 1 up to the count: the notices.
+constexpr int NOTICE_LAST_COLUMN = FILTER_STATUS_COLUMN - 1;
+/// The header, one line beside each of the list's first two rows.
+constexpr std::string_view HEADER_LINES[] = {" Filter  ", " Tab:off "};
+/// Row 24 with an empty text: the filter is on, and how to leave it.
+constexpr std::string_view EMPTY_TEXT_STATUS = "Filter on: type to find, Tab leaves";
+
 }  // namespace
 
 const FilterHit& hit_at(const FilterPanel& f, int index) {
@@ -53,9 +63,9 @@ std::string_view hit_text(const FilterPanel& f, const FilterHit& hit) {
 
 namespace {
 
-/// Where a hit comes from: 履歴, or the dictionary's name, "/" and the
+/// Where an item comes from: 履歴, or the dictionary's name, "/" and the
 /// section label without its closing blanks.
-std::string hit_label(const FilterPanel& f, const FilterHit& hit) {
+std::string item_label(const FilterPanel& f, const FilterHit& hit) {
     if (hit.source == FILTER_HISTORY_SOURCE) return std::string(HISTORY_LABEL);
     const FilterItem& item = source_of(f, hit).items[hit.item];
     std::string label(INDEX_NAMES[hit.source - 1]);
@@ -67,12 +77,38 @@ std::string hit_label(const FilterPanel& f, const FilterHit& hit) {
     return label;
 }
 
-/// The columns of a hit's text: its characters as long as they fit in
-/// FILTER_TEXT_COLUMNS, else those that fit with the cut mark after them,
-/// never split; then blanks. A first byte without its second shows as a
-/// blank. `shown` is set to the bytes of the text that stand in it, at the
-/// same places.
-std::string hit_text_image(std::string_view text, std::size_t& shown_bytes) {
+/// Where a hit comes from: the labels of every item with its text, each
+/// once, with a blank between them.
+std::string hit_label(const FilterPanel& f, const FilterHit& hit) {
+    std::vector<std::string> labels = {item_label(f, hit)};
+    for (const FilterHit& repeat : f.index.repeats_of(hit)) {
+        std::string label = item_label(f, repeat);
+        if (std::find(labels.begin(), labels.end(), label) == labels.end())
+            labels.push_back(std::move(label));
+    }
+    std::string joined = labels[0];
+    for (std::size_t k = 1; k < labels.size(); ++k) joined += ' ' + labels[k];
+    return joined;
+}
+
+/// The columns of a Shift-JIS text (a first byte without its second takes one).
+int columns_of(std::string_view text) {
+    int columns = 0;
+    for (std::size_t k = 0; k < text.size();) {
+        const int w =
+            is_sjis_lead(static_cast<unsigned char>(text[k])) && k + 1 < text.size() ? 2 : 1;
+        columns += w;
+        k += static_cast<std::size_t>(w);
+    }
+    return columns;
+}
+
+/// The `room_columns` columns of a hit's text or labels: its characters as
+/// long as they fit, else those that fit with the cut mark after them, never
+/// split; then blanks. A first byte without its second shows as a blank.
+/// `shown` is set to the bytes of the text that stand in it, at the same
+/// places.
+std::string hit_text_image(std::string_view text, int room_columns, std::size_t& shown_bytes) {
     std::string shown;
     const auto width_of = [&](std::size_t k) {
         return is_sjis_lead(static_cast<unsigned char>(text[k])) && k + 1 < text.size() ? 2 : 1;
@@ -80,9 +116,8 @@ std::string hit_text_image(std::string_view text, std::size_t& shown_bytes) {
     int total = 0;
     for (std::size_t k = 0; k < text.size(); k += static_cast<std::size_t>(width_of(k)))
         total += width_of(k);
-    const int room = total <= FILTER_TEXT_COLUMNS
-                         ? FILTER_TEXT_COLUMNS
-                         : FILTER_TEXT_COLUMNS - static_cast<int>(CUT_MARK.size());
+    const int room = total <= room_columns ? room_columns
+                                           : room_columns - static_cast<int>(CUT_MARK.size());
     int columns = 0;
     for (std::size_t k = 0; k < text.size();) {
         const int w = width_of(k);
@@ -96,11 +131,11 @@ std::string hit_text_image(std::string_view text, std::size_t& shown_bytes) {
         k += static_cast<std::size_t>(w);
     }
     shown_bytes = shown.size();
-    if (total > FILTER_TEXT_COLUMNS) {
+    if (total > room_columns) {
         shown += CUT_MARK;
         columns += static_cast<int>(CUT_MARK.size());
     }
-    shown.append(static_cast<std::size_t>(FILTER_TEXT_COLUMNS - columns), ' ');
+    shown.append(static_cast<std::size_t>(room_columns - columns), ' ');
     return shown;
 }
 
@@ -132,9 +167,17 @@ void draw_hit_row(Console& con, const FilterPanel& f, int index, bool highlighte
         put_plain_text(con, list_row_image(row).data());
         return;
     }
-    const std::string label = hit_label(f, hit);
+    // The labels right-aligned, with as many columns as they need when the
+    // text leaves them room; the text in the rest but one.
+    std::string label = hit_label(f, hit);
+    const int text_needs = std::min(columns_of(text), FILTER_TEXT_COLUMNS);
+    const int label_room = std::min(std::max(FILTER_LABEL_COLUMNS, columns_of(label)),
+                                    ROW_SHOWN_COLUMNS - 1 - std::max(LEAST_TEXT_COLUMNS, text_needs));
+    const int text_room = ROW_SHOWN_COLUMNS - 1 - label_room;
+    std::size_t label_bytes = 0;
+    if (columns_of(label) > label_room) label = hit_text_image(label, label_room, label_bytes);
     std::size_t shown_bytes = 0;
-    const std::string image = hit_text_image(text, shown_bytes);
+    const std::string image = hit_text_image(text, text_room, shown_bytes);
     // The parts that matched, in red, as far as they are in view.
     const char* normal = highlighted ? HIT_HIGHLIGHTED
                                      : (history ? HISTORY_ROW_NORMAL : DICTIONARY_ROW_NORMAL);
@@ -152,17 +195,18 @@ void draw_hit_row(Console& con, const FilterPanel& f, int index, bool highlighte
         done = end;
     }
     put_plain_text(con, image.substr(done));
-    put_text(con, std::string(static_cast<std::size_t>(ROW_SHOWN_COLUMNS - FILTER_TEXT_COLUMNS) -
-                                  label.size(),
-                              ' '));
+    put_text(con, std::string(
+                      static_cast<std::size_t>(ROW_SHOWN_COLUMNS - text_room - columns_of(label)),
+                      ' '));
     put_plain_text(con, label);
 }
 
 namespace {
 
-/// Row 24: for an empty text the history list's page indicator; otherwise
-/// the number of hits and the page, right-aligned up to column 78, and a
-/// word when no dictionary could be opened.
+/// Row 24: for an empty text that the filter is on and how to leave it,
+/// beside the history list's page indicator; otherwise the number of hits
+/// and the page (with no hit, what Enter does), right-aligned up to column
+/// 78, and a word when no dictionary could be opened.
 void draw_status(Console& con, const FilterPanel& f) {
     const int width = FILTER_STATUS_LAST_COLUMN - FILTER_STATUS_COLUMN + 1;
     // The notice that reading search is off stays while the filter is on.
@@ -171,14 +215,25 @@ void draw_status(Console& con, const FilterPanel& f) {
     put_text(con, "\x1b[0m");
     put_text(con, std::string(static_cast<std::size_t>(FILTER_STATUS_LAST_COLUMN + 1 - clear_from), ' '));
     if (text_is_empty(f)) {
+        if (clear_from + static_cast<int>(EMPTY_TEXT_STATUS.size()) < PAGE_INDICATOR_COLUMN) {
+            locate(con, clear_from, NOTICE_ROW);
+            put_text(con, STATUS_COLOUR);
+            put_text(con, EMPTY_TEXT_STATUS);
+        }
         locate(con, PAGE_INDICATOR_COLUMN, NOTICE_ROW);
         put_text(con, HISTORY_INDICATOR_COLOUR);
         put_text(con, c_format("%2d/%2d ", f.page + 1, HISTORY_PAGE_LIMIT));
         return;
     }
-    std::string status = f.index.dictionaries_opened() == 0 ? "history only, " : "";
-    status += c_format("%d hits  %d/%d ", filter_hit_count(f), f.page + 1, filter_page_count(f));
-    status = "Filter: " + status;
+    const int count = filter_hit_count(f);
+    const std::string hits =
+        count == 0 ? std::string("0 hits: Enter places the text as typed")
+                   : c_format("%d %s  %d/%d ", count, count == 1 ? "hit" : "hits", f.page + 1,
+                              filter_page_count(f));
+    std::string status = "Filter: ";
+    if (f.index.dictionaries_opened() == 0) status += "history only, ";
+    status += hits;
+    if (static_cast<int>(status.size()) > width) status = "Filter: " + hits;
     if (static_cast<int>(status.size()) > width)
         status.erase(0, status.size() - static_cast<std::size_t>(width));
     locate(con, FILTER_STATUS_LAST_COLUMN + 1 - static_cast<int>(status.size()), NOTICE_ROW);
@@ -192,7 +247,7 @@ void draw_page(Console& con, const FilterPanel& f) {
     const CursorPos focus = con.cursor;
     for (int r = 0; r < LIST_ROWS; ++r) {
         const int index = f.page * LIST_ROWS + r;
-        draw_hit_row(con, f, index, index == f.selected);
+        draw_hit_row(con, f, index, index == f.highlighted);
     }
     draw_status(con, f);
     locate(con, focus.col, focus.row);
@@ -200,20 +255,19 @@ void draw_page(Console& con, const FilterPanel& f) {
 
 }  // namespace
 
-/// The hits of the composed text, from the first page on.
-void find_hits(Console& con, FilterPanel& f, const ComposedText& text) {
+void find_hits(Console& con, FilterPanel& f, const ComposedText& text, bool highlight) {
     f.found_for = text.compose_buffer.data();
     f.index.find(f.found_for, f.hits);
     f.page = 0;
     f.selected = -1;
+    f.highlighted = highlight && !text_is_empty(f) && filter_hit_count(f) > 0 ? 0 : -1;
     draw_page(con, f);
 }
 
-/// The focus onto hit `index` of the page on show, highlighted; the one
-/// under the focus before drawn normal.
 void select_hit(Console& con, FilterPanel& f, int index) {
-    if (f.selected >= 0) draw_hit_row(con, f, f.selected, false);
+    if (f.highlighted >= 0 && f.highlighted != index) draw_hit_row(con, f, f.highlighted, false);
     f.selected = index;
+    f.highlighted = index;
     draw_hit_row(con, f, index, true);
     locate(con, TEXT_COLUMN, LIST_TOP_ROW + list_row_of(index));
 }
@@ -223,13 +277,12 @@ void turn_page(Console& con, FilterPanel& f, int page) {
     const int row = list_row_of(f.selected);
     f.page = page;
     f.selected = std::min(page * LIST_ROWS + row, filter_hit_count(f) - 1);
+    f.highlighted = f.selected;
     draw_page(con, f);
     locate(con, TEXT_COLUMN, LIST_TOP_ROW + list_row_of(f.selected));
 }
 
-/// Back to the input line from the hits.
 void back_to_input_line(Console& con, FilterPanel& f, ComposedText& text) {
-    draw_hit_row(con, f, f.selected, false);
     f.selected = -1;
     show_cursor(con);
     draw_input_line(con, text);
@@ -272,11 +325,15 @@ void tell_readings_off(Console& con, FilterPanel& f) {
 void turn_filter_off(Console& con, FilterPanel& f, ComposedText& text) {
     f.on = false;
     f.selected = -1;
+    f.highlighted = -1;
     if (!f.saved_screen) return;
     const ScreenModel& saved = *f.saved_screen;
     const int last_column = TEXT_COLUMN + ROW_SHOWN_COLUMNS - 1;
     for (int r = 0; r < LIST_ROWS; ++r)
         put_back_cells(con, saved, LIST_TOP_ROW + r, TEXT_COLUMN, last_column);
+    for (int r = 0; r < 2; ++r)
+        put_back_cells(con, saved, LIST_TOP_ROW + r, FILTER_HEADER_COLUMN,
+                       FILTER_HEADER_COLUMN + FILTER_HEADER_COLUMNS - 1);
     put_back_cells(con, saved, NOTICE_ROW,
                    f.notice_end > 0 ? READINGS_NOTICE_COLUMN : FILTER_STATUS_COLUMN,
                    FILTER_STATUS_LAST_COLUMN);
@@ -293,6 +350,35 @@ void turn_filter_off(Console& con, FilterPanel& f, ComposedText& text) {
             hide_cursor(con);
     }
     f.saved_screen.reset();
+}
+
+void draw_filter_header(Console& con) {
+    const CursorPos focus = con.cursor;
+    for (int r = 0; r < 2; ++r) {
+        locate(con, FILTER_HEADER_COLUMN, LIST_TOP_ROW + r);
+        put_text(con, STATUS_COLOUR);
+        put_text(con, HEADER_LINES[r]);
+    }
+    locate(con, focus.col, focus.row);
+}
+
+bool notice_on_screen(const ScreenModel& screen) {
+    const std::string cells = screen.text(1, NOTICE_ROW, NOTICE_LAST_COLUMN);
+    return cells.find_first_not_of(' ') != std::string::npos;
+}
+
+void clear_filter_notice(Console& con, FilterPanel& f) {
+    if (!f.notice_shown) return;
+    f.notice_shown = false;
+    const CursorPos focus = con.cursor;
+    locate(con, 1, NOTICE_ROW);
+    put_text(con, "\x1b[0m");
+    put_text(con, std::string(static_cast<std::size_t>(NOTICE_LAST_COLUMN), ' '));
+    locate(con, focus.col, focus.row);
+    if (f.notice_end > 0) {
+        f.told_readings_off = false;
+        tell_readings_off(con, f);
+    }
 }
 
 void filter_after_key(Console& con, FilterPanel& f, ComposedText& text) {

@@ -8,9 +8,14 @@
 // the first row back to the input line, Right and Left turn the pages, and
 // Space or Enter takes a hit in place of the composed text (Space goes back
 // to the input line, Enter places the text); an Edit item or an item macro
-// acts as it does in its dictionary. Tab, f.2 or ESC leaves the filter with
-// the screen below the input line as it was. With an empty text the list is
-// the history list. A text is found by its words as typed and by their
+// acts as it does in its dictionary. One hit is highlighted all along, the
+// first until Down and Up move it, and Enter on the input line takes it as
+// Enter on it does; with no hit Enter places the text as typed. A text found
+// in several places (the history and a dictionary, say) is one hit with all
+// their labels. A key that types while the focus is on a hit goes to the
+// input line. Tab, f.2 or ESC leaves the filter with the screen below the
+// input line as it was. With an empty text the list is the history list,
+// with no hit highlighted. A text is found by its words as typed and by their
 // readings (filter_query.h): the hits as typed first, then those by a
 // reading, the part of each hit that matched in red; without the reading
 // dictionary row 24 says once, at the first turn on, how to get it. The filter cannot be turned on during a multi-line pick,
@@ -38,6 +43,10 @@ inline constexpr int FILTER_TEXT_COLUMNS = 67 - FILTER_LABEL_COLUMNS - 1;
 /// Row 24 from this column to column 78 tells the hits and the page.
 inline constexpr int FILTER_STATUS_COLUMN = 30;
 inline constexpr int FILTER_STATUS_LAST_COLUMN = 78;
+/// The list panel's header, left of its first two rows: the filter is on,
+/// and Tab leaves it.
+inline constexpr int FILTER_HEADER_COLUMN = 1;
+inline constexpr int FILTER_HEADER_COLUMNS = 9;
 
 struct FilterPanel {
     bool on = false;
@@ -51,6 +60,12 @@ struct FilterPanel {
     int page = 0;
     /// The hit under the focus, or -1 while the focus is on the input line.
     int selected = -1;
+    /// The hit Enter on the input line takes, shown highlighted (the one
+    /// under the focus when there is one); -1 for none.
+    int highlighted = -1;
+    /// A notice is on row 24 left of the count (one the filter gave, or one
+    /// that was there when it was turned on): it goes at the next key.
+    bool notice_shown = false;
     /// The screen as it was when the filter was turned on, and the focus.
     std::optional<ScreenModel> saved_screen;
     CursorPos saved_focus;
@@ -94,14 +109,24 @@ const FilterSource& source_of(const FilterPanel& f, const FilterHit& hit);
 std::string_view hit_text(const FilterPanel& f, const FilterHit& hit);
 /// Draws hit `index` (or a blank row past the last hit) on its screen row.
 void draw_hit_row(Console& con, const FilterPanel& f, int index, bool highlighted);
-/// The hits of the composed text, from the first page on.
-void find_hits(Console& con, FilterPanel& f, const ComposedText& text);
+/// The hits of the composed text, from the first page on, the first one
+/// highlighted unless `highlight` is false or the text is empty.
+void find_hits(Console& con, FilterPanel& f, const ComposedText& text, bool highlight = true);
 /// The focus onto hit `index` of the page on show, highlighted; the one
-/// under the focus before drawn normal.
+/// highlighted before drawn normal.
 void select_hit(Console& con, FilterPanel& f, int index);
 /// Another page, the focus on the same row or the last hit of that page.
 void turn_page(Console& con, FilterPanel& f, int page);
-/// Back to the input line from the hits.
+/// Back to the input line from the hits; the hit stays highlighted.
 void back_to_input_line(Console& con, FilterPanel& f, ComposedText& text);
+
+/// The list panel's header: the filter is on, and Tab leaves it.
+void draw_filter_header(Console& con);
+/// True when the screen shows a notice on row 24 left of the count.
+bool notice_on_screen(const ScreenModel& screen);
+/// A notice on row 24 left of the count (notice_shown) goes; the notice
+/// that reading search is off, which stays while the filter is on, is
+/// said again in its place.
+void clear_filter_notice(Console& con, FilterPanel& f);
 
 }  // namespace kobiran

@@ -20,6 +20,13 @@ namespace {
 /// Mouse events in a row before Up leaves the input line for the settings row.
 constexpr int MOUSE_UP_EVENTS = 3;
 
+/// A key that types into the text (a character, BS or Del).
+bool types_text(KeyCode key) {
+    if (key == KEY_BS || key == KEY_DEL) return true;
+    if (key > KEY_SPACE && key <= 0xFF) return key != 0x7F;
+    return key >= 0x8140 && key != KEY_WIDE_SPACE && key <= 0xFCFC;
+}
+
 /// The arrow keys leave the other keys' repeat counts and any pick behind,
 /// as they do in every list.
 void arrow_closing(ScreenMap& map) {
@@ -60,11 +67,13 @@ bool hand_over_to_dictionary(Program& p, FilterPanel& f, const FilterHit& hit) {
     return true;
 }
 
-/// Space or Enter on a hit: it takes the place of the composed text, as at a
-/// stop of the search. Space then goes back to the input line with the hits
-/// of the new text; Enter places it.
-FilterStep take_hit(Program& p, FilterPanel& f, bool enter) {
-    const FilterHit hit = hit_at(f, f.selected);
+/// Space or Enter on hit `index` (Enter also from the input line): it takes
+/// the place of the composed text, as at a stop of the search. Space then
+/// goes back to the input line with the hits of the new text, none of them
+/// highlighted (the text is there to be edited, and Enter places it as it
+/// stands); Enter places it.
+FilterStep take_hit(Program& p, FilterPanel& f, int index, bool enter) {
+    const FilterHit hit = hit_at(f, index);
     const std::string text(hit_text(f, hit));
     const bool dictionary = hit.source != FILTER_HISTORY_SOURCE;
     if (dictionary && is_edit_item(text))
@@ -76,6 +85,7 @@ FilterStep take_hit(Program& p, FilterPanel& f, bool enter) {
     if (const UnconvertedCharacter* c = dictionary ? unconverted_of(source_of(f, hit), hit.item)
                                                    : nullptr) {
         tell_unconverted(p.con, *c, FILTER_STATUS_COLUMN - 1);
+        f.notice_shown = true;
         return FilterStep::TOOK_KEY;
     }
     p.map.text_line_count = 0;
@@ -86,11 +96,10 @@ FilterStep take_hit(Program& p, FilterPanel& f, bool enter) {
         if (dictionary) close_dictionary(p.dictionary_panel.dictionary);
         return FilterStep::ENDS_RUN;
     }
-    draw_hit_row(p.con, f, f.selected, false);
     f.selected = -1;
     show_cursor(p.con);
     draw_input_line(p.con, p.text);
-    find_hits(p.con, f, p.text);
+    find_hits(p.con, f, p.text, false);
     return FilterStep::TOOK_KEY;
 }
 
@@ -123,13 +132,16 @@ FilterStep key_on_hit(Program& p, FilterPanel& f) {
             return FilterStep::TOOK_KEY;
         case KEY_SPACE:
         case KEY_WIDE_SPACE:
-            return take_hit(p, f, false);
+            return take_hit(p, f, f.selected, false);
         case KEY_ENTER:
-            return take_hit(p, f, true);
+            return take_hit(p, f, f.selected, true);
         case KEY_F1:
             return FilterStep::PASS_ON;  // the key guide, over the hits
         default:
-            return FilterStep::TOOK_KEY;  // nothing, as on a list row
+            if (!types_text(p.con.current_key)) return FilterStep::TOOK_KEY;  // as on a list row
+            // A key that types goes to the text, as in every finder.
+            back_to_input_line(p.con, f, p.text);
+            return FilterStep::PASS_ON;
     }
 }
 
@@ -141,12 +153,19 @@ FilterStep key_on_input_line(Program& p, FilterPanel& f) {
     const bool keyboard = p.con.key_from_mouse == 0;
     switch (p.con.current_key) {
         case KEY_DOWN:
+            // Onto the highlighted hit, or the first of the page.
             if (filter_hit_count(f) > 0) {
                 hide_cursor(p.con);
-                select_hit(p.con, f, f.page * LIST_ROWS);
+                const bool on_page = f.highlighted >= f.page * LIST_ROWS &&
+                                     f.highlighted < (f.page + 1) * LIST_ROWS;
+                select_hit(p.con, f, on_page ? f.highlighted : f.page * LIST_ROWS);
             }
             arrow_closing(p.map);
             return FilterStep::TOOK_KEY;
+        case KEY_ENTER:
+            // The highlighted hit, as Enter on it; with none the text as typed.
+            if (f.highlighted >= 0) return take_hit(p, f, f.highlighted, true);
+            return FilterStep::PASS_ON;
         case KEY_UP:
             // To the settings row: from the keyboard at once, from the mouse
             // on the third event in a row.
@@ -182,6 +201,7 @@ void turn_filter_on(Program& p, FilterPanel& f) {
     if (screen == nullptr) return;
     f.saved_screen = *screen;
     f.saved_focus = p.con.cursor;
+    f.notice_shown = notice_on_screen(*f.saved_screen);
     find_filter_readings(f);
     const HistoryListState& h = p.history_list;
     f.index.refresh(p.history.history_path, h.history_page_offset[0] - h.history_base_offset,
@@ -193,6 +213,7 @@ void turn_filter_on(Program& p, FilterPanel& f) {
         show_cursor(p.con);
         draw_input_line(p.con, p.text);
     }
+    draw_filter_header(p.con);
     find_hits(p.con, f, p.text);
 }
 
@@ -204,6 +225,8 @@ FilterStep filter_before_key(Program& p, FilterPanel& f) {
         if (may_turn_on(p.con, p.map)) turn_filter_on(p, f);
         return FilterStep::TOOK_KEY;
     }
+    // A notice on row 24 has been read once the user goes on.
+    clear_filter_notice(p.con, f);
     if (toggle || key == KEY_ESC) {
         turn_filter_off(p.con, f, p.text);
         return FilterStep::TOOK_KEY;

@@ -83,7 +83,8 @@ TEST_F(FilterPanelTest, AHitLongerThanItsRowIsCutOnACharacterAndItsSourceStaysIn
     EXPECT_EQ(screen().utf8(11, 4, 57), shown + "…");
     EXPECT_EQ(screen().utf8(68, 4, 10), "      履歴");
     EXPECT_EQ(screen().utf8(11, 5, 67), "窓" + std::string(61, ' ') + "履歴");
-    EXPECT_EQ(screen().attributes(11, 4).background, GREEN);
+    EXPECT_EQ(screen().attributes(11, 4).background, YELLOW);  // the first hit, for Enter
+    EXPECT_EQ(screen().attributes(11, 5).background, GREEN);
 }
 
 TEST_F(FilterPanelTest, AHitIsCutOnlyWhenItDoesNotFitItsColumnsAndNeverInACharacter) {
@@ -146,7 +147,7 @@ TEST_F(FilterPanelTest, AHitWiderThanTheListRowIsTakenWithoutItsLineEnd) {
     key(KEY_DOWN);
     ASSERT_EQ(key(KEY_SPACE), FilterStep::TOOK_KEY);
     EXPECT_EQ(std::string(p.text.compose_buffer.data()), taken(history_line));
-    EXPECT_EQ(status(), "Filter: 1 hits  1/1 ");  // the hits of the text taken
+    EXPECT_EQ(status(), "Filter: 1 hit  1/1 ");  // the hits of the text taken
 
     clear_composed_text(p.text);
     draw_input_line(p.con, p.text);
@@ -174,7 +175,7 @@ TEST_F(FilterPanelTest, WithoutAnyDictionaryTheHistoryAloneIsLookedThroughAndRow
     write_history({"会議室A", "窓"});
     key(KEY_TAB);
     type("会議");
-    EXPECT_EQ(status(), "Filter: history only, 1 hits  1/1 ");
+    EXPECT_EQ(status(), "Filter: history only, 1 hit  1/1 ");
     EXPECT_EQ(screen().utf8(11, 4, 7), "会議室A");
 
     dir.write("室名.TWD", sjis_dos_file({"/共用", "会議室"}));
@@ -224,7 +225,10 @@ TEST_F(FilterPanelTest, HitsArePagedAsTheHistoryListIs) {
     key(KEY_UP);
     EXPECT_EQ(p.con.cursor.row, 3);
     EXPECT_TRUE(screen().cursor_visible());
-    EXPECT_EQ(screen().attributes(11, 4).background, GREEN);
+    // The hit stays highlighted: Enter there would take it.
+    EXPECT_EQ(screen().attributes(11, 4).background, YELLOW);
+    EXPECT_EQ(screen().attributes(11, 5).background, GREEN);
+    EXPECT_EQ(f.highlighted, 0);
 }
 
 TEST_F(FilterPanelTest, DownFromTheInputLineGoesToTheFirstHitOfThePageOnShow) {
@@ -254,7 +258,18 @@ TEST_F(FilterPanelTest, AnEmptyTextShowsTheHistoryList) {
     EXPECT_EQ(screen().utf8(11, 5, 2), "窓");
     EXPECT_EQ(screen().attributes(11, 6).background, GREEN);
     EXPECT_EQ(screen().utf8(72, 24, 6), " 1/30 ");
-    EXPECT_EQ(screen().utf8(FILTER_STATUS_COLUMN, 24, 42), std::string(42, ' '));
+    // No hit is highlighted; row 24 and the header say that the filter is
+    // on, before any key is typed, and how to leave it.
+    EXPECT_EQ(screen().attributes(11, 4).background, GREEN);
+    EXPECT_EQ(f.highlighted, -1);
+    EXPECT_EQ(status(), "Filter on: type to find, Tab leaves        1/30  ");
+    EXPECT_EQ(screen().utf8(1, 4, 9), " Filter  ");
+    EXPECT_EQ(screen().utf8(1, 5, 9), " Tab:off ");
+    EXPECT_EQ(screen().attributes(1, 4).background, YELLOW);
+    // Leaving: the header's cells as they were.
+    key(KEY_TAB);
+    EXPECT_EQ(screen().utf8(1, 4, 9), std::string(9, ' '));
+    EXPECT_EQ(screen().utf8(1, 24, 78), std::string(78, ' '));
 }
 
 TEST_F(FilterPanelTest, TabDoesNothingDuringAPickOnTheSettingsRowOrInTheEditorChoice) {
@@ -305,6 +320,138 @@ TEST_F(FilterPanelTest, AMacroIsAppliedInPlaceAndAnEditItemOpensItsDictionaryThe
     EXPECT_EQ(screen().utf8(11, 7, 16), "Edit mouse notes");
     EXPECT_EQ(screen().attributes(11, 7).background, GREEN);  // an item under the focus
     EXPECT_EQ(screen().utf8(72, 24, 6), " 1/60 ");
+}
+
+TEST_F(FilterPanelTest, EnterOnTheInputLineTakesTheHighlightedHitAsEnterOnItDoes) {
+    std::vector<std::string> lines = {"会議室A"};
+    for (int i = 1; i <= 24; ++i) lines.push_back("会議" + std::to_string(i));
+    write_history(lines);
+    dir.write("か.TWD", sjis_dos_file({"/会議", "大会議室"}));
+    struct Case {
+        const char* keys;       // D Down, U Up, R Right, S Space
+        FilterStep enter_step;  // what Enter then does
+        const char* text;       // the composed text after it
+    };
+    const Case cases[] = {
+        {"", FilterStep::ENDS_RUN, "会議室A"},        // the first hit, at once
+        {"DDD", FilterStep::ENDS_RUN, "会議2"},       // Enter on a hit
+        {"DDDUUU", FilterStep::ENDS_RUN, "会議室A"},  // up to the input line again
+        {"DRU", FilterStep::ENDS_RUN, "会議20"},      // the highlight went to page 2
+        {"DRUD", FilterStep::ENDS_RUN, "会議20"},     // Down goes onto it again
+        {"DDS", FilterStep::PASS_ON, "会議1"},        // Space took it: Enter places it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        key(KEY_ESC);
+        clear_composed_text(p.text);
+        draw_input_line(p.con, p.text);
+        ASSERT_EQ(key(KEY_TAB), FilterStep::TOOK_KEY);
+        type("会議");
+        EXPECT_EQ(status(), "Filter: 26 hits  1/2 ");
+        EXPECT_EQ(screen().attributes(11, 4).background, YELLOW);
+        for (const char* k = c.keys; *k != '\0'; ++k) {
+            const KeyCode code = *k == 'D'   ? KEY_DOWN
+                                 : *k == 'U' ? KEY_UP
+                                 : *k == 'R' ? KEY_RIGHT
+                                             : KEY_SPACE;
+            ASSERT_EQ(key(code), FilterStep::TOOK_KEY);
+        }
+        EXPECT_EQ(key(KEY_ENTER), c.enter_step);
+        EXPECT_EQ(utf8_of(p.text.compose_buffer.data()), c.text);
+    }
+    // Space then Enter on the input line: no hit is highlighted, the hits
+    // of the text taken are on show.
+    EXPECT_EQ(f.highlighted, -1);
+    EXPECT_EQ(screen().attributes(11, 4).background, GREEN);
+    EXPECT_EQ(status(), "Filter: 11 hits  1/1 ");
+}
+
+TEST_F(FilterPanelTest, WithNoHitEnterPlacesTheTextAsTypedAndRow24SaidSo) {
+    write_history({"会議室A"});
+    key(KEY_TAB);
+    type("会議x");
+    // Too long with "history only": that word gives way.
+    EXPECT_EQ(status(), "Filter: 0 hits: Enter places the text as typed");
+    EXPECT_EQ(screen().utf8(11, 4, 67), std::string(67, ' '));
+    EXPECT_EQ(key(KEY_DOWN), FilterStep::TOOK_KEY);  // nowhere to go
+    EXPECT_EQ(p.con.cursor.row, 3);
+    EXPECT_EQ(key(KEY_ENTER), FilterStep::PASS_ON);  // the main loop places the text
+    EXPECT_EQ(utf8_of(p.text.compose_buffer.data()), "会議x");
+}
+
+TEST_F(FilterPanelTest, AKeyThatTypesOnAHitGoesToTheInputLine) {
+    write_history({"会議室A", "会議室B", "会議"});
+    key(KEY_TAB);
+    type("会");
+    key(KEY_DOWN);
+    key(KEY_DOWN);
+    ASSERT_EQ(f.selected, 1);
+    // A key with nothing to do on a hit stays there.
+    EXPECT_EQ(key(KEY_INS), FilterStep::TOOK_KEY);
+    EXPECT_EQ(f.selected, 1);
+    // A character: the focus on the input line at the caret, the key typed
+    // there, the hits of the new text with the first one highlighted.
+    type("議室");
+    EXPECT_EQ(utf8_of(p.text.compose_buffer.data()), "会議室");
+    EXPECT_EQ(p.con.cursor.row, 3);
+    EXPECT_EQ(p.con.cursor.col, 17);
+    EXPECT_TRUE(screen().cursor_visible());
+    EXPECT_EQ(status(), "Filter: history only, 2 hits  1/1 ");
+    EXPECT_EQ(f.highlighted, 0);
+    EXPECT_EQ(screen().attributes(11, 4).background, YELLOW);
+    EXPECT_EQ(screen().attributes(11, 5).background, GREEN);
+    // BS on a hit: handed on to the input line, where it deletes.
+    key(KEY_DOWN);
+    key(KEY_DOWN);
+    EXPECT_EQ(key(KEY_BS), FilterStep::PASS_ON);
+    EXPECT_EQ(p.con.cursor.row, 3);
+    EXPECT_EQ(f.selected, -1);
+}
+
+TEST_F(FilterPanelTest, ATextFromSeveralPlacesIsOneHitWithAllItsLabels) {
+    write_history({"会議室", "窓"});
+    dir.write("か.TWD", sjis_dos_file({"/会議", "会議室", "大会議室"}));
+    dir.write("室名.TWD", sjis_dos_file({"/共用", "会議室"}));
+    key(KEY_TAB);
+    type("会議");
+    EXPECT_EQ(status(), "Filter: 2 hits  1/1 ");
+    const std::string labels = "履歴 か/会議 室名/共用";
+    EXPECT_EQ(screen().utf8(11, 4, 67),
+              "会議室" + std::string(67 - 6 - 22, ' ') + labels);
+    EXPECT_EQ(screen().utf8(11, 5, 67), "大会議室" + std::string(67 - 8 - 7, ' ') + "か/会議");
+    // Taken, it is its text, from the first place it was found.
+    EXPECT_EQ(key(KEY_ENTER), FilterStep::ENDS_RUN);
+    EXPECT_EQ(utf8_of(p.text.compose_buffer.data()), "会議室");
+}
+
+TEST_F(FilterPanelTest, ANoticeOnRow24GoesAtTheNextKey) {
+    write_history({"窓"});
+    // A notice of the first screen: it stays as the filter opens, and goes
+    // once the user goes on.
+    locate(p.con, 3, 24);
+    put_text(p.con, "StartUp: Dictionary");
+    draw_input_line(p.con, p.text);
+    key(KEY_TAB);
+    EXPECT_EQ(screen().utf8(3, 24, 19), "StartUp: Dictionary");
+    type("x");
+    EXPECT_EQ(screen().utf8(1, 24, 29), std::string(29, ' '));
+
+    // The filter's own: an item with a character that has no Shift-JIS form.
+    dir.write("図名.TWD", "/平面\r\n窓\xF0\x9F\x98\x80\r\n");
+    key(KEY_TAB);
+    clear_composed_text(p.text);
+    draw_input_line(p.con, p.text);
+    key(KEY_TAB);
+    type("窓");
+    key(KEY_DOWN);
+    key(KEY_DOWN);
+    EXPECT_EQ(key(KEY_ENTER), FilterStep::TOOK_KEY);  // refused
+    EXPECT_NE(screen().utf8(1, 24, 29).find("U+1F600"), std::string::npos)
+        << screen().utf8(1, 24, 29);
+    EXPECT_EQ(status(), "Filter: 2 hits  1/1 ");
+    key(KEY_UP);
+    EXPECT_EQ(screen().utf8(1, 24, 29), std::string(29, ' '));
+    EXPECT_EQ(f.selected, 0);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(KeyGuide, NamesEveryKeyOfTheInputLine) {
     std::string guide;
     for (const std::string_view line : KEY_GUIDE_LINES) guide += std::string(line) + "\n";
     for (const char* key : {"Left Right", "BS Del", "Home", "Up, Left", "Down", "Tab, F2", "filter",
-                            "Ctrl+Down", "Ctrl+PgDn", "ESC", "Ctrl+C"})
+                            "Enter places the highlighted hit", "Ctrl+Down", "Ctrl+PgDn", "ESC", "Ctrl+C"})
         EXPECT_NE(guide.find(key), std::string::npos) << key;
 }
 

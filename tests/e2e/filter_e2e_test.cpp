@@ -41,7 +41,8 @@ class FilterRun : public KobiranRun {
     static void filter_for(TerminalSession& term, const std::string& utf8, int hits) {
         ASSERT_TRUE(term.press(TerminalKey::TAB));
         ASSERT_TRUE(term.send(utf8));
-        const std::string status = "Filter: " + std::to_string(hits) + " hits  1/1";
+        const std::string status =
+            "Filter: " + std::to_string(hits) + (hits == 1 ? " hit  1/1" : " hits  1/1");
         ASSERT_TRUE(term.wait_for([&] {
             return term.row_text(3) == "文字入力：" + utf8 && term.contains(status) &&
                    term.cursor_visible() && term.cursor_row() == 3;
@@ -56,7 +57,7 @@ TEST_F(FilterRun, HitsFromTheHistoryAndTwoDictionariesDownSpaceTakesOneEnterPlac
     // The history first, then か, then 室名; each source at the right end.
     EXPECT_EQ(term->text(11, 4, 7), "会議室A");
     EXPECT_EQ(term->text(69, 4, 9), "     履歴");
-    EXPECT_EQ(term->attributes(11, 4).background.index, GREEN);
+    EXPECT_EQ(term->attributes(11, 4).background.index, YELLOW);  // the first, for Enter
     EXPECT_EQ(term->text(11, 5, 8), "大会議室");
     EXPECT_EQ(term->text(69, 5, 9), "  か/会議");
     EXPECT_EQ(term->attributes(11, 5).background.index, CYAN);
@@ -78,7 +79,7 @@ TEST_F(FilterRun, HitsFromTheHistoryAndTwoDictionariesDownSpaceTakesOneEnterPlac
     ASSERT_TRUE(term->wait_for([&] {
         return term->row_text(3) == "文字入力：大会議室" && term->cursor_visible() &&
                term->cursor_row() == 3 && term->cursor_column() == 19 &&
-               term->contains("Filter: 1 hits  1/1");
+               term->contains("Filter: 1 hit  1/1");
     })) << term->screen_text();
     EXPECT_EQ(term->text(11, 4, 8), "大会議室");
     EXPECT_EQ(term->text(11, 5, 8), std::string(8, ' '));
@@ -157,7 +158,7 @@ TEST_F(FilterRun, TabF2AndEscLeaveTheFilterWithThePanelsAsTheyWere) {
     // f.2 opens it as Tab does, Tab leaves it.
     ASSERT_TRUE(term->press(TerminalKey::F2));
     ASSERT_TRUE(term->wait_for([&] {
-        return term->contains("Filter: 1 hits  1/1") && term->cursor_visible();
+        return term->contains("Filter: 1 hit  1/1") && term->cursor_visible();
     })) << term->screen_text();
     ASSERT_TRUE(term->press(TerminalKey::TAB));
     ASSERT_TRUE(term->wait_for(panels_as_before)) << term->screen_text();
@@ -190,7 +191,7 @@ TEST_F(FilterRun, TabAtAStopOfTheSearchOpensTheFilterThereAndTabLeavesItAtTheFin
     // Tab ends the search and, as on any item, opens the filter for the text.
     ASSERT_TRUE(term->press(TerminalKey::TAB));
     ASSERT_TRUE(term->wait_for([&] {
-        return term->contains("Filter: 1 hits  1/1") && term->cursor_visible() &&
+        return term->contains("Filter: 1 hit  1/1") && term->cursor_visible() &&
                term->cursor_row() == 3;
     })) << term->screen_text();
     EXPECT_EQ(term->text(11, 4, 8), "大会議室");
@@ -265,7 +266,7 @@ TEST_F(ReadingRun, EachWordOfTheTextMustBeHeldInAnyOrder) {
     for (int i = 0; i < 6; ++i) ASSERT_TRUE(term->press(TerminalKey::BACKSPACE));
     ASSERT_TRUE(term->send("あるみ まど"));
     ASSERT_TRUE(term->wait_for([&] {
-        return term->row_text(3) == "文字入力：あるみ まど" && term->contains("Filter: 1 hits  1/1") &&
+        return term->row_text(3) == "文字入力：あるみ まど" && term->contains("Filter: 1 hit  1/1") &&
                term->text(11, 4, 14) == "アルミサッシ窓";
     })) << term->screen_text();
     // One word alone: both aluminium items, as typed after the reading.
@@ -285,7 +286,7 @@ TEST_F(ReadingRun, WithoutTheReadingDictionaryRow24SaysOnceHowToGetIt) {
     // The text as typed only: まど is in no item.
     ASSERT_TRUE(term->send("まど"));
     ASSERT_TRUE(term->wait_for([&] {
-        return term->row_text(3) == "文字入力：まど" && term->contains("Filter: 0 hits  1/1") &&
+        return term->row_text(3) == "文字入力：まど" && term->contains("Filter: 0 hits: Enter places the text as typed") &&
                term->contains("Reading search off");
     })) << term->screen_text();
     // Left and turned on again: not said again.
@@ -295,9 +296,56 @@ TEST_F(ReadingRun, WithoutTheReadingDictionaryRow24SaysOnceHowToGetIt) {
     ASSERT_TRUE(term->press(TerminalKey::TAB));
     ASSERT_TRUE(term->send("窓"));
     ASSERT_TRUE(term->wait_for([&] {
-        return term->row_text(3) == "文字入力：まど窓" && term->contains("Filter: 0 hits  1/1");
+        return term->row_text(3) == "文字入力：まど窓" && term->contains("Filter: 0 hits: Enter places the text as typed");
     })) << term->screen_text();
     EXPECT_FALSE(term->contains("Reading search off")) << term->screen_text();
+}
+
+TEST_F(FilterRun, TabSaysAtOnceThatTheFilterIsOnEnterTakesTheHighlightedHit) {
+    auto term = start_ready();
+    // Tab on an empty line: row 24 and the header say so before any key.
+    ASSERT_TRUE(term->press(TerminalKey::TAB));
+    ASSERT_TRUE(term->wait_for([&] {
+        return term->contains("Filter on: type to find, Tab leaves") &&
+               term->text(1, 4, 9) == " Filter  " && term->text(1, 5, 9) == " Tab:off ";
+    })) << term->screen_text();
+    // 会議: the first hit highlighted while the cursor stays on the input
+    // line; typing on a hit goes to the text.
+    ASSERT_TRUE(term->send("会議"));
+    ASSERT_TRUE(term->wait_for([&] {
+        return term->contains("Filter: 3 hits  1/1") &&
+               term->attributes(11, 4).background.index == YELLOW && term->cursor_row() == 3;
+    })) << term->screen_text();
+    ASSERT_TRUE(term->press(TerminalKey::DOWN));
+    ASSERT_TRUE(term->press(TerminalKey::DOWN));
+    ASSERT_TRUE(term->wait_for([&] {
+        return term->attributes(11, 5).background.index == YELLOW && !term->cursor_visible();
+    })) << term->screen_text();
+    ASSERT_TRUE(term->send("室"));
+    ASSERT_TRUE(term->wait_for([&] {
+        return term->row_text(3) == "文字入力：会議室" && term->cursor_visible() &&
+               term->cursor_row() == 3 && term->contains("Filter: 3 hits  1/1") &&
+               term->attributes(11, 4).background.index == YELLOW &&
+               term->attributes(11, 5).background.index == CYAN;
+    })) << term->screen_text();
+    // Enter on the input line: the highlighted hit is placed.
+    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(exits_with(*term, 0));
+    EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "会議室A") + RESTORE_BLOCK);
+    EXPECT_EQ(history(), dos_lines({DEFAULT_LINE, "会議室A", "EVﾎｰﾙ 3F", "窓"}));
+}
+
+TEST_F(FilterRun, WithNoHitRow24SaysEnterPlacesTheTextAsTypedAndItDoes) {
+    auto term = start_ready();
+    ASSERT_TRUE(term->press(TerminalKey::TAB));
+    ASSERT_TRUE(term->send("玄関"));
+    ASSERT_TRUE(term->wait_for([&] {
+        return term->row_text(3) == "文字入力：玄関" &&
+               term->contains("Filter: 0 hits: Enter places the text as typed");
+    })) << term->screen_text();
+    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(exits_with(*term, 0));
+    EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "玄関") + RESTORE_BLOCK);
 }
 
 }  // namespace

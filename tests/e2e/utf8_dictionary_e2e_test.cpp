@@ -204,7 +204,8 @@ TEST_F(Utf8DictionaryRun, TheFilterShowsTakesAndRefusesItemsOfAUtf8Dictionary) {
     auto hits = [&](const std::string& typed, int count) {
         return term->wait_for([&] {
             return term->row_text(3) == "文字入力：" + typed &&
-                   term->contains("Filter: " + std::to_string(count) + " hits  1/1") &&
+                   term->contains("Filter: " + std::to_string(count) +
+                                  (count == 1 ? " hit  1/1" : " hits  1/1")) &&
                    term->cursor_visible() && term->cursor_row() == 3;
         });
     };
@@ -220,7 +221,7 @@ TEST_F(Utf8DictionaryRun, TheFilterShowsTakesAndRefusesItemsOfAUtf8Dictionary) {
         return term->contains("No Shift-JIS: U+00E9, line 4") && term->bell_count() == bells + 1;
     })) << term->screen_text();
     EXPECT_EQ(term->row_text(3), "文字入力：caf");
-    EXPECT_TRUE(term->contains("Filter: 1 hits  1/1"));
+    EXPECT_TRUE(term->contains("Filter: 1 hit  1/1"));
     // Another item of the same file is taken and placed in Shift-JIS.
     ASSERT_TRUE(term->press(TerminalKey::UP));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::BACKSPACE));
