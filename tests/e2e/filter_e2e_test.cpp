@@ -301,6 +301,21 @@ TEST_F(ReadingRun, WithoutTheReadingDictionaryRow24SaysOnceHowToGetIt) {
     EXPECT_FALSE(term->contains("Reading search off")) << term->screen_text();
 }
 
+TEST_F(ReadingRun, EnterAfterAReadingTypedPlacesTheHitItFindsFirst) {
+    write_file(dir.path() / "室名.TWD", dos_lines({"/住宅", "玄関ホール", "EVホール"}));
+    auto term = start_ready();
+    // げんかんほーる: 玄関ホール by its reading, highlighted; Enter places it.
+    filter_for(*term, "げんかんほーる", 1);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(term->text(11, 4, 10), "玄関ホール");
+    EXPECT_EQ(term->attributes(11, 4).background.index, YELLOW);
+    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(exits_with(*term, 0));
+    EXPECT_NE(records().find(" \"" + utf8_to_cp932("玄関ﾎｰﾙ") + "\r\n"), std::string::npos)
+        << records();
+    EXPECT_EQ(history(), dos_lines({DEFAULT_LINE, "玄関ﾎｰﾙ", "EVﾎｰﾙ 3F", "会議室A", "窓"}));
+}
+
 TEST_F(FilterRun, TabSaysAtOnceThatTheFilterIsOnEnterTakesTheHighlightedHit) {
     auto term = start_ready();
     // Tab on an empty line: row 24 and the header say so before any key.
