@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Time to the first screen of KOBIRAN, beside `less` of a file and `vim --clean`, in a pseudo-terminal.
+"""Time to the first screen of KOBIRAN, beside its floor, `less` of a file and `vim --clean`, in a pseudo-terminal.
 
 The script plays the terminal, once as one that answers the usual queries at
 once (as xterm does) and once as one that answers nothing (a serial line, a
@@ -14,7 +14,11 @@ cmake --build --preset release); RUNS to 15. Prints the median, the fastest
 and the slowest run of each, in milliseconds, and each program's median as a
 multiple of KOBIRAN's (also of the fastest runs, and of the processor time each
 program used, which a busy machine changes least). The runs of the programs take turns, so that a machine
-busy for a while slows them all alike. `less` shows a file of 200 numbered
+busy for a while slows them all alike. The floor is a static C program,
+built here with `cc -static`, that writes the bytes of KOBIRAN's first
+screen (as a first run wrote them on that terminal) and exits: the least a
+program can take to show that screen. Beside the times stand the frames of
+KOBIRAN's first screen (their marks of synchronized output). `less` shows a file of 200 numbered
 lines, without the input preprocessor of the user's environment (LESSOPEN).
 """
 import fcntl
@@ -97,7 +101,25 @@ def one_run(argv, cwd, env, marker, answers):
     # The processor time of the whole run: after its first screen a program
     # waits for a key and uses none, so this is what the first screen cost,
     # whatever else the machine was doing meanwhile.
-    return (last - start) * 1000.0, (usage.ru_utime + usage.ru_stime) * 1000.0
+    return (last - start) * 1000.0, (usage.ru_utime + usage.ru_stime) * 1000.0, out
+
+
+def build_floor(work, screen):
+    """A static program that writes `screen` and exits; None without a C compiler."""
+    cc = shutil.which("cc") or shutil.which("gcc")
+    if not cc:
+        return None
+    source = os.path.join(work, "floor.c")
+    binary = os.path.join(work, "floor")
+    with open(source, "w") as f:
+        f.write("#include <unistd.h>\nstatic const unsigned char screen[] = {%s};\n"
+                "int main(void) {\n  const unsigned char *p = screen;\n  size_t n = sizeof screen;\n"
+                "  while (n > 0) {\n    ssize_t w = write(1, p, n);\n    if (w <= 0) return 1;\n"
+                "    p += w;\n    n -= (size_t)w;\n  }\n  return 0;\n}\n"
+                % ",".join(str(b) for b in screen))
+    if os.spawnvp(os.P_WAIT, cc, [cc, "-O2", "-static", "-o", binary, source]) != 0:
+        return None
+    return binary
 
 
 def main():
@@ -116,24 +138,39 @@ def main():
         with open(os.path.join(work, "plain.txt"), "wb") as f:
             f.write(LESS_FILE)
         programs = [("kobiran", [binary], b" 1/30")]
+        floors = {}
+        for answers in (True, False):
+            with open(os.path.join(work, "jwc_temp.txt"), "wb") as f:
+                f.write(CAD_FILE)
+            _, _, screen = one_run([binary], work, env, b" 1/30", answers)
+            floors[answers] = build_floor(os.path.join(work), screen)
+            if floors[answers]:
+                os.rename(floors[answers], floors[answers] + ("-answers" if answers else "-none"))
+                floors[answers] += "-answers" if answers else "-none"
+            frames = screen[:screen.find(b" 1/30")].count(b"\x1b[?2026h")
+            print("the first screen on a terminal that %s: %d bytes in %d frame%s" % (
+                "answers" if answers else "answers nothing", len(screen), frames, "" if frames == 1 else "s"))
         if shutil.which("less"):
             programs.append(("less", ["less", "plain.txt"], b"line 023 of a plain"))
         if shutil.which("vim"):
             programs.append(("vim --clean", ["vim", "--clean"], b"VIM - Vi IMproved"))
         for answers in (True, False):
             print("a terminal that " + ("answers" if answers else "answers nothing"))
-            times = {name: [] for name, _, _ in programs}
-            cpu = {name: [] for name, _, _ in programs}
+            these = list(programs)
+            if floors[answers]:
+                these.insert(1, ("floor", [floors[answers]], b" 1/30"))
+            times = {name: [] for name, _, _ in these}
+            cpu = {name: [] for name, _, _ in these}
             for _ in range(runs):
-                for name, argv, marker in programs:
+                for name, argv, marker in these:
                     with open(os.path.join(work, "jwc_temp.txt"), "wb") as f:
                         f.write(CAD_FILE)
-                    wall, used = one_run(argv, work, env, marker, answers)
+                    wall, used, _ = one_run(argv, work, env, marker, answers)
                     times[name].append(wall)
                     cpu[name].append(used)
             ours = statistics.median(times["kobiran"])
             ours_cpu = statistics.median(cpu["kobiran"])
-            for name, _, _ in programs:
+            for name, _, _ in these:
                 t = times[name]
                 line = ("  %-12s median %6.1f ms   fastest %6.1f   slowest %6.1f   processor %5.1f ms"
                         % (name, statistics.median(t), min(t), max(t), statistics.median(cpu[name])))

@@ -52,7 +52,8 @@ bool ConsoleCore::redefine_function_keys() {
     update_size();
     renderer_.invalidate();
     notice_shown_ = false;
-    flush();  // the first screen at once; the answers are taken as they come
+    // The first screen goes whole at the first flush point (the program's
+    // first wait for a key): one frame, not a clear before it.
     return true;
 }
 

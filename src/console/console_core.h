@@ -41,8 +41,9 @@ struct ConsoleModeBytes {
 /// A ConsoleDevice over a ConsoleHost.
 ///
 /// redefine_function_keys enters the program's console state: the host's
-/// modes (see ConsoleHost::enter_program_modes), the mode bytes, and the
-/// first screen drawn at once. restore_function_keys and every way out leave
+/// modes (see ConsoleHost::enter_program_modes) and the mode bytes; the
+/// first screen is drawn whole at the next flush point, as one frame.
+/// restore_function_keys and every way out leave
 /// nothing of it behind. Output is drawn only while in that state; before it
 /// (and after) it only goes into the screen model. While the window is
 /// smaller than 80 x 24 a notice is shown instead and input is discarded

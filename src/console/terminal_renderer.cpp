@@ -125,6 +125,15 @@ void TerminalRenderer::render(const ScreenModel& model, int visible_rows, std::s
             const bool changed = cell != shown_row[column - 1] ||
                                  (lead && model.cell(column + 1, row) != shown_row[column]);
             if (!changed) continue;
+            if (const int blanks = erasable_blanks(model, column, row); blanks > 0) {
+                within_line_limit(body, [&](std::string& piece) {
+                    erase_blanks(cell.attributes, column, row, blanks, piece);
+                });
+                drawn_after_move = drawn_after_move || moved_;
+                for (int c = column; c < column + blanks; ++c) shown_row[c - 1] = model.cell(c, row);
+                column += blanks - 1;
+                continue;
+            }
             within_line_limit(body, [&](std::string& piece) { draw_cell(cell, column, row, piece); });
             drawn_after_move = drawn_after_move || moved_;
             shown_row[column - 1] = cell;
@@ -290,6 +299,45 @@ void TerminalRenderer::draw_cell(const ScreenCell& cell, int column, int row, st
     // known until the cursor is placed again.
     const int next = column + g.width;
     terminal_column_ = g.guard || next > ScreenModel::COLUMNS ? 0 : next;
+}
+
+int TerminalRenderer::erasable_blanks(const ScreenModel& model, int column, int row) const {
+    // Blanks that the terminal erases in the colours in force: only without
+    // blink and reverse, which an erase does not give its cells.
+    auto plain_blank = [](const ScreenCell& cell) {
+        return cell.length == 1 && !cell.wide_tail && cell.bytes[0] == ' ';
+    };
+    const ScreenCell& first = model.cell(column, row);
+    const CellAttributes shown = shown_attributes(first.attributes);
+    if (!plain_blank(first) || shown.blink || shown.reverse) return 0;
+    // The same blanks from here on, and those of them that changed.
+    const auto& shown_row = shown_[row - 1];
+    int same = 1;
+    while (column + same <= ScreenModel::COLUMNS && plain_blank(model.cell(column + same, row)) &&
+           model.cell(column + same, row).attributes == first.attributes)
+        ++same;
+    int changed = 1;
+    while (changed < same && shown_row[column + changed - 1] != model.cell(column + changed, row))
+        ++changed;
+    // Up to the last column: erased to the end of the line ("ESC[K"), the
+    // cursor left where it stands, as after the last column. Elsewhere
+    // erased ("ESC[nX") and passed ("ESC[nC"), where that is shorter than
+    // the blanks themselves.
+    if (column + same - 1 == ScreenModel::COLUMNS && changed > 3) return same;
+    const std::size_t erase = csi(changed, 'X').size() + csi(changed, 'C').size();
+    return static_cast<std::size_t>(changed) > erase ? changed : 0;
+}
+
+void TerminalRenderer::erase_blanks(const CellAttributes& attributes, int column, int row,
+                                    int blanks, std::string& out) {
+    move_to(column, row, out);
+    set_attributes(attributes, out);
+    if (column + blanks - 1 == ScreenModel::COLUMNS) {
+        out += "\x1b[K";
+    } else {
+        out += csi(blanks, 'X');
+    }
+    // The cursor has not moved: the next cell drawn is moved to.
 }
 
 void TerminalRenderer::move_to(int column, int row, std::string& out) {

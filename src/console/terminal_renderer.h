@@ -36,7 +36,10 @@ bool certainly_two_columns(char32_t code_point);
 /// Only the cells that changed are drawn, each at its column: the cursor is
 /// moved by the shortest sequence that puts it there (or by writing again
 /// the unchanged cells in between, when that is shorter), and an attribute
-/// change sends only what differs. ASCII and half-width katakana take one
+/// change sends only what differs. A run of blanks without blink and reverse
+/// is erased where that is shorter than the blanks: up to the last column by
+/// an erase to the end of the line, elsewhere by an erase of so many
+/// characters and a move past them. ASCII and half-width katakana take one
 /// column, a character certainly_two_columns takes two; any other two-column
 /// character is drawn with the guard: its right-hand cell blanked first,
 /// then the glyph written at its left-hand cell and the cursor placed
@@ -124,6 +127,9 @@ class TerminalRenderer {
         bool guard = false;  // drawn with the guard
     };
     void draw_cell(const ScreenCell& cell, int column, int row, std::string& out);
+    int erasable_blanks(const ScreenModel& model, int column, int row) const;
+    void erase_blanks(const CellAttributes& attributes, int column, int row, int blanks,
+                      std::string& out);
     template <class Draw>
     void within_line_limit(std::string& out, Draw draw);
     void carriage_return(std::string& out);

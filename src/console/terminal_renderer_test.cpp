@@ -126,6 +126,19 @@ class MiniTerminal {
             case 'd': row = n(0); column = pending; break;
             case 'A': row -= n(0); column = pending; break;
             case 'B': row += n(0); column = pending; break;
+            case 'X':
+            case 'K': {
+                // Erased in the colours in force, without blink or reverse.
+                auto& line = cells_[row - 1];
+                const int last = final_byte == 'K' ? 80 : std::min(80, pending + n(0) - 1);
+                for (int c = pending; c <= last; ++c) {
+                    if (line[c - 1].glyph.empty() && c > 1) line[c - 2].glyph = " ";
+                    line[c - 1] = Cell{" ", Pen{pen_.foreground, pen_.background, false, false}};
+                }
+                if (last < 80 && line[last].glyph.empty()) line[last].glyph = " ";
+                column = pending;
+                break;
+            }
             case 'J':
                 for (auto& line : cells_) line.fill(Cell{" ", Pen{-1, pen_.background}});
                 for (auto& line : cells_)

@@ -112,7 +112,10 @@ TEST_F(WindowsConsoleTest, EntersAndLeavesTheProgramsConsoleState) {
     EXPECT_EQ(host.output, "");
     ASSERT_TRUE(console.redefine_function_keys());
     EXPECT_TRUE(host.in_program_modes);
-    // The alternate screen, then the first frame at once, in UTF-8.
+    // The alternate screen; the first frame at the first flush point, in
+    // UTF-8.
+    EXPECT_EQ(host.output, "\x1b[?1049h");
+    console.flush();
     EXPECT_EQ(host.output.rfind("\x1b[?1049h", 0), 0u);
     EXPECT_NE(host.output.find("文"), std::string::npos);
     console.restore_function_keys();

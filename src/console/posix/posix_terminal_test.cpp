@@ -188,6 +188,7 @@ TEST(PosixTerminal, EntersTheProgramsTerminalStateAndLeavesNothingBehind) {
         terminal.flush();
         EXPECT_EQ(peer.settled_output(), "");  // nothing is drawn before the state is entered
         terminal.redefine_function_keys();
+        terminal.flush();  // the first flush point: the first screen, one frame
         termios raw{};
         ASSERT_EQ(::tcgetattr(peer.slave(), &raw), 0);
         EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u);
@@ -329,6 +330,7 @@ TEST(PosixTerminal, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
     PosixTerminal terminal = make_terminal(peer);
     terminal.write("\x1b[5;5Hthe screen");
     terminal.redefine_function_keys();
+    terminal.flush();  // the first flush point: the first screen, one frame
     EXPECT_NE(peer.settled_output().find("the screen"), std::string::npos);
 
     // Each resize is taken at the next wait, which draws at once.

@@ -141,6 +141,7 @@ TEST(TerminalAnswers, TheFirstScreenIsDrawnBeforeAnyAnswerIsRead) {
     PosixTerminal terminal = make_terminal(played);
     terminal.write("\x1b[2J\x1b[3;5Hready");
     terminal.redefine_function_keys();
+    terminal.flush();  // the first flush point: the first screen, one frame
     const std::string entered = played.output();
     EXPECT_TRUE(has(entered, "ready"));
     EXPECT_TRUE(has(entered, "\x1b[?1016$p\x1b[16t\x1b[c"));  // the queries
@@ -229,6 +230,7 @@ TEST(TerminalAnswers, TheAnswerToTheWideGlyphProbeSetsHowWideCharactersAreDrawn)
         PosixTerminal terminal = make_terminal(played);
         terminal.write("\x1b[2J\x1b[3;5H" + kanji);
         terminal.redefine_function_keys();
+        terminal.flush();  // the first flush point: the first screen, one frame
         const std::string entered = played.output();
         const std::size_t probe = entered.find("\x1b[2H\xe3\x81\x82\x1b[6n");
         ASSERT_NE(probe, std::string::npos);
@@ -258,6 +260,7 @@ TEST(TerminalAnswers, FramesBetweenMarksOfSynchronizedOutputButATypedCharacter) 
     PosixTerminal terminal = make_terminal(played);
     terminal.write("\x1b[2J\x1b[3;1Habc\x1b[>5l");
     terminal.redefine_function_keys();
+    terminal.flush();  // the first flush point: the first screen, one frame
     ASSERT_TRUE(played.send("\x1b[?2026;2$y" + std::string(DEVICE_ATTRIBUTES)));
     EXPECT_EQ(terminal.read_console_byte(), 0);
     ASSERT_TRUE(terminal.synchronized_output());

@@ -61,6 +61,7 @@ struct Entered {
     Entered() {
         console.write(FIRST_SCREEN);
         entered = console.redefine_function_keys();
+        console.flush();  // the first flush point: the first screen, one frame
     }
 };
 
@@ -120,6 +121,7 @@ TEST(FaultTerminal, FramesAreMarkedWhereTheTerminalTakesSynchronizedOutput) {
         PosixTerminal console = console_on(terminal);
         console.write(FIRST_SCREEN);
         ASSERT_TRUE(console.redefine_function_keys());
+        console.flush();  // the first flush point: the first screen, one frame
         // The first screen goes out before any answer has come: marked.
         const std::string& out = terminal.transcript();
         const std::size_t first = out.find(ConsoleCore::FRAME_BEGIN);
