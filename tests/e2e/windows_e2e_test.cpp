@@ -67,7 +67,7 @@ TerminalOptions options_for(bool wine, const fs::path& directory) {
 
 // What a terminal shows, cell for cell: each cell's character (a space for
 // the right half of a wide one, as for an empty cell) and its colours,
-// blink and reverse.
+// blink and reverse; and the cursor, shown (where) or hidden.
 struct Screen {
     struct Cell {
         std::string text;
@@ -77,6 +77,8 @@ struct Screen {
         bool operator==(const Cell&) const = default;
     };
     std::vector<Cell> cells;
+    bool cursor_visible = false;
+    int cursor_column = 0, cursor_row = 0;  // where it is shown
     std::string text;  // the rows, for messages
 
     static Screen of(const TerminalSession& term) {
@@ -89,6 +91,11 @@ struct Screen {
                                         a.foreground, a.background, a.blink, a.reverse});
             }
         }
+        screen.cursor_visible = term.cursor_visible();
+        if (screen.cursor_visible) {
+            screen.cursor_column = term.cursor_column();
+            screen.cursor_row = term.cursor_row();
+        }
         screen.text = term.screen_text();
         return screen;
     }
@@ -99,7 +106,14 @@ struct Screen {
                 return "row " + std::to_string(i / columns + 1) + ", column " +
                        std::to_string(i % columns + 1) + ": \"" + cells[i].text + "\" against \"" +
                        other.cells[i].text + "\"";
-        return cells.size() == other.cells.size() ? "" : "another size";
+        if (cells.size() != other.cells.size()) return "another size";
+        if (cursor_visible != other.cursor_visible)
+            return cursor_visible ? "the cursor shown, not hidden" : "the cursor hidden, not shown";
+        if (cursor_column != other.cursor_column || cursor_row != other.cursor_row)
+            return "the cursor at row " + std::to_string(cursor_row) + ", column " +
+                   std::to_string(cursor_column) + ", not row " + std::to_string(other.cursor_row) +
+                   ", column " + std::to_string(other.cursor_column);
+        return "";
     }
 };
 
@@ -361,7 +375,8 @@ const std::vector<ScreenStep>& screen_steps() {
 // The screens of the POSIX build and of the Windows build under Wine after
 // the same keys in the same files are the same, cell for cell: every
 // character at its column, whatever width the console beneath gives the
-// ambiguous-width ◆ ▲ ° ・, every colour.
+// ambiguous-width ◆ ▲ ° ・, every colour, the cursor shown where it is and
+// hidden where it is not.
 TEST(WindowsBuildScreens, AreThePosixBuildsCellForCell) {
     if (environment("KOBIRAN_WINDOWS_BINARY").empty() || environment("KOBIRAN_WINEPREFIX").empty())
         GTEST_SKIP() << "no Windows build given (scripts/test.sh gives KOBIRAN_WINDOWS_BINARY and "

@@ -25,6 +25,8 @@ struct RestoreRecord {
     HANDLE output = nullptr;
     DWORD input_mode = 0;
     DWORD output_mode = 0;
+    CONSOLE_CURSOR_INFO cursor{};
+    bool cursor_known = false;
     wchar_t bytes[MAX_RESTORE_UNITS] = {};
     DWORD length = 0;
 };
@@ -38,6 +40,7 @@ void restore_now() {
     const RestoreRecord& r = restore_record;
     DWORD written = 0;
     ::WriteConsoleW(r.output, r.bytes, r.length, &written, nullptr);
+    if (r.cursor_known) ::SetConsoleCursorInfo(r.output, &r.cursor);
     ::SetConsoleMode(r.output, r.output_mode);
     ::SetConsoleMode(r.input, r.input_mode);
 }
@@ -98,6 +101,9 @@ bool Win32ConsoleHost::enter_program_modes(std::string_view restore_bytes) {
     restore_record.output = output_;
     restore_record.input_mode = input_mode;
     restore_record.output_mode = output_mode;
+    restore_record.cursor_known = ::GetConsoleCursorInfo(output_, &restore_record.cursor) != 0;
+    cursor_ = restore_record.cursor;
+    cursor_shown_ = -1;
     std::copy(units.begin(), units.end(), restore_record.bytes);
     restore_record.length = static_cast<DWORD>(units.size());
     install_restore_hooks();
@@ -157,6 +163,23 @@ bool Win32ConsoleHost::write(std::string_view utf8) {
         if (!write_units(output_, reinterpret_cast<const wchar_t*>(units.data()) + from, to - from))
             return false;
         from = to;
+    }
+    // The cursor shown or hidden as the bytes leave it, told to the console
+    // itself too: Wine's console in a terminal does not take the sequence
+    // and shows its own cursor after every write unless told.
+    const std::size_t shown = utf8.rfind("\x1b[?25h");
+    const std::size_t hidden = utf8.rfind("\x1b[?25l");
+    if (shown != std::string_view::npos || hidden != std::string_view::npos) {
+        const int visible = hidden == std::string_view::npos ||
+                                    (shown != std::string_view::npos && shown > hidden)
+                                ? 1
+                                : 0;
+        if (visible != cursor_shown_ && restore_record.cursor_known) {
+            CONSOLE_CURSOR_INFO info = cursor_;
+            info.bVisible = visible;
+            ::SetConsoleCursorInfo(output_, &info);
+            cursor_shown_ = visible;
+        }
     }
     return true;
 }

@@ -46,6 +46,8 @@ class Win32ConsoleHost final : public ConsoleHost {
     HANDLE input_;
     HANDLE output_;
     bool entered_ = false;
+    CONSOLE_CURSOR_INFO cursor_{};  // the console's cursor as the program found it
+    int cursor_shown_ = -1;         // as last told to the console (-1: not told)
 };
 
 /// True when the console at `output` takes virtual-terminal sequences
