@@ -145,7 +145,7 @@ TEST(Pictures, EachCellOfEachPictureIsTheScreenModelsCell) {
     ASSERT_TRUE(made.exited && made.status == 0) << made.output;
 
     const std::vector<Picture> pictures = pictures_listed();
-    ASSERT_EQ(pictures.size(), 4u);
+    ASSERT_EQ(pictures.size(), 5u);
     for (const Picture& picture : pictures) {
         SCOPED_TRACE(picture.name);
         std::vector<ScriptedKey> keys;
@@ -174,7 +174,8 @@ TEST(Pictures, EachCellOfEachPictureIsTheScreenModelsCell) {
     // What the pictures are of: the first screen with its history, the
     // room names with the section 住宅 open and 玄関ホール highlighted, the
     // character type selected on the settings row, the filter with the hits
-    // of 窓 and the second under the focus.
+    // of 窓 and the second under the focus, the filter with the hits of まど
+    // found by reading (窓 in red) and the third under the focus.
     const std::string first = read_file(out / "first-screen.svg");
     EXPECT_NE(first.find(">文</text>"), std::string::npos);
     const Seen dictionary = read_svg(read_file(out / "dictionary.svg"));
@@ -190,6 +191,17 @@ TEST(Pictures, EachCellOfEachPictureIsTheScreenModelsCell) {
     EXPECT_EQ(filter.at(11, 5).text, "上");  // 上げ下げ窓 of あ, under the focus
     EXPECT_EQ(filter.at(11, 5).background, 3);
     EXPECT_EQ(filter.at(71, 5).text, "あ");  // あ/建具 at the end of the row
+    const Seen reading = read_svg(read_file(out / "filter-reading.svg"));
+    EXPECT_EQ(reading.at(11, 3).text, "ま");  // the typed reading
+    EXPECT_EQ(reading.at(11, 4).text, "窓");  // 窓 (アルミサッシ) of the history, 窓 red
+    EXPECT_EQ(reading.at(11, 4).foreground, 1);
+    EXPECT_EQ(reading.at(15, 4).foreground, 0);
+    EXPECT_EQ(reading.at(11, 5).text, "上");  // 上げ下げ窓 of あ: its 窓 red
+    EXPECT_EQ(reading.at(11, 5).foreground, 0);
+    EXPECT_EQ(reading.at(19, 5).text, "窓");
+    EXPECT_EQ(reading.at(19, 5).foreground, 1);
+    EXPECT_EQ(reading.at(11, 6).text, "内");  // 内開き窓, under the focus
+    EXPECT_EQ(reading.at(11, 6).background, 3);
 }
 
 }  // namespace
