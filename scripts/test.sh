@@ -24,6 +24,23 @@ fi
 cmake --preset test >/dev/null
 cmake --build --preset test
 
+# The floors hold: a source of compose/ that includes a header of shell/ must
+# not compile, and must fail for that include, not for another reason.
+breach_log=$(mktemp "${TMPDIR:-/tmp}/kobiran-floor-breach.XXXXXX")
+if cmake --build --preset test --target kobiran_floor_breach >"$breach_log" 2>&1; then
+  echo "test.sh: compose/ could include shell/run.h: the floors do not hold" >&2
+  rm -f "$breach_log"
+  exit 1
+fi
+if ! grep -Eq "shell/run\.h('|:)? (file not found|No such file)" "$breach_log"; then
+  echo "test.sh: the floor breach probe failed, but not for its include of shell/:" >&2
+  cat "$breach_log" >&2
+  rm -f "$breach_log"
+  exit 1
+fi
+rm -f "$breach_log"
+echo "test.sh: the floors hold (compose/ cannot include shell/)"
+
 wine_dir=""
 cleanup() {
   if [ -n "$wine_dir" ]; then
