@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "compose/dictionary_fixture.h"
-#include "compose/random_dictionary.h"
+#include "compose/random_dictionary_fixture.h"
 
 namespace kobiran {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "interchange/test_records.h"
+#include "interchange/records_fixture.h"
 #include "captured_stream.h"
 #include "full_disk.h"
 #include "temp_dir.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "interchange/test_records.h"
+#include "interchange/records_fixture.h"
 
 namespace kobiran {
 namespace {

@@ -18,7 +18,7 @@
 
 #include "compose/dictionary_panel_fixture.h"
 #include "compose/input_line.h"
-#include "compose/random_dictionary.h"
+#include "compose/random_dictionary_fixture.h"
 #include "console/keys.h"
 #include "keys/main_loop.h"
 
