@@ -27,12 +27,12 @@ bool on_list_rows(int col, int row) {
 }
 
 /// Shows history page `page` with row `row` highlighted.
-void turn_history_page(Program& p, int page, int col, int row) {
-    HistoryListState& h = p.history_list;
+void turn_history_page(Console& con, HistoryListState& h, std::int16_t panel_mode, int page,
+                       int col, int row) {
     h.history_page = static_cast<std::int16_t>(page);
-    show_history_page_again(p.con, p.history_list, p.map.panel_mode, page, col, row);
+    show_history_page_again(con, h, panel_mode, page, col, row);
     h.history_selected = static_cast<std::int16_t>(page * LIST_ROWS + (row - LIST_TOP_ROW));
-    draw_history_row_at(p.con, p.history_list, h.history_selected, true);
+    draw_history_row_at(con, h, h.history_selected, true);
 }
 
 /// From the index column into the dictionary of `index_entry`: opened, the
@@ -60,18 +60,17 @@ void open_index_entry(Program& p, int row) {
 
 /// Three Left presses on the index column: STARTUP_DICTIONARY switched and
 /// its notice on row 24; the focus stays where it was.
-void switch_startup_dictionary(Program& p, int col, int row) {
-    TextSettings& t = p.settings;
-    locate(p.con, NOTICE_COLUMN, NOTICE_ROW);
+void switch_startup_dictionary(Console& con, TextSettings& t, int col, int row) {
+    locate(con, NOTICE_COLUMN, NOTICE_ROW);
     if ((t.kana_mode & STARTUP_DICTIONARY) == 0) {
         t.kana_mode = static_cast<std::int16_t>(t.kana_mode | STARTUP_DICTIONARY);
-        put_text(p.con, "\x1b[0mSet StartUp: Dictionary on");
+        put_text(con, "\x1b[0mSet StartUp: Dictionary on");
     } else {
         t.kana_mode = static_cast<std::int16_t>(t.kana_mode & ~STARTUP_DICTIONARY);
-        put_text(p.con, "\x1b[0m");
-        put_text(p.con, std::string(STARTUP_NOTICE_WIDTH, ' '));
+        put_text(con, "\x1b[0m");
+        put_text(con, std::string(STARTUP_NOTICE_WIDTH, ' '));
     }
-    locate(p.con, col, row);
+    locate(con, col, row);
 }
 
 }  // namespace
@@ -88,7 +87,7 @@ void on_right(Program& p) {
 
     if (on_list_rows(col, row) && h.history_page < h.history_last_page && m.panel_mode == PANEL_HISTORY) {
         // 1. next history page, same row
-        turn_history_page(p, h.history_page + 1, col, row);
+        turn_history_page(p.con, p.history_list, m.panel_mode, h.history_page + 1, col, row);
     } else if (row == SETTINGS_ROW && col >= TEXT_COLUMN && keyboard) {
         // 2. next settings field; after the last one back to the input line
         m.settings_field = static_cast<std::int16_t>(m.settings_field + 1);
@@ -149,7 +148,7 @@ void on_left(Program& p) {
 
     if (on_list_rows(col, row) && h.history_page > 0 && m.panel_mode == PANEL_HISTORY) {
         // 1. previous history page, same row
-        turn_history_page(p, h.history_page - 1, col, row);
+        turn_history_page(p.con, p.history_list, m.panel_mode, h.history_page - 1, col, row);
     } else if (row == SETTINGS_ROW && col >= TEXT_COLUMN && keyboard) {
         // 2. previous settings field; before the exit mark back to the input line
         m.settings_field = static_cast<std::int16_t>(m.settings_field - 1);
@@ -205,7 +204,7 @@ void on_left(Program& p) {
         m.left_repeat = static_cast<std::int16_t>(m.left_repeat + 1);
         if (m.left_repeat == 3) {
             m.left_repeat = 0;
-            switch_startup_dictionary(p, col, row);
+            switch_startup_dictionary(p.con, p.settings, col, row);
         }
     }
 

@@ -20,9 +20,10 @@ namespace {
 /// Copies the item of a list index, as its row stands once drawn (a line end
 /// within its first 66 columns cut off, a later one kept), into row `row` of
 /// text_lines.
-void copy_item_to_text_line(Program& p, int index, int row) {
-    auto& line = p.text_lines[static_cast<std::size_t>(std::clamp(row, 0, TEXT_LINE_ROWS - 1))];
-    const std::string_view item = dictionary_item(p.dictionary_panel, index);
+void copy_item_to_text_line(TextLines& text_lines, const DictionaryPanelState& panel, int index,
+                            int row) {
+    auto& line = text_lines[static_cast<std::size_t>(std::clamp(row, 0, TEXT_LINE_ROWS - 1))];
+    const std::string_view item = dictionary_item(panel, index);
     const std::size_t length = std::min(item.size(), line.size() - 1);
     std::copy_n(item.data(), length, line.data());
     line[length] = '\0';
@@ -66,7 +67,7 @@ void on_ctrl_down(Program& p, int mode) {
         if (row < LIST_BOTTOM_ROW && refuse_unconverted_item(p.con, p.dictionary_panel, s.item_selected + 1)) return;
         if (count == 0) {
             // 1.2 the pick starts with the item under the focus
-            copy_item_to_text_line(p, s.item_selected, 0);
+            copy_item_to_text_line(p.text_lines, s, s.item_selected, 0);
             count = 1;
         }
         int focus_col = col;
@@ -94,7 +95,7 @@ void on_ctrl_down(Program& p, int mode) {
         // 1.4 the new item highlighted, 1.5 and picked
         locate(p.con, focus_col, focus_row);
         draw_item_row(p.con, p.dictionary_panel, s.item_selected, true);
-        copy_item_to_text_line(p, s.item_selected, count);
+        copy_item_to_text_line(p.text_lines, s, s.item_selected, count);
         ++count;
         return;
     }

@@ -20,17 +20,18 @@ namespace {
 
 /// The highlighted history line goes in at the caret, then the whole text is
 /// brought to the width modes; the caret stays behind the inserted line.
-void take_history_line(Program& p) {
-    insert_text_at_caret(p.text, history_line(p.history_list, p.history_list.history_selected));
-    convert_to_half_width(p.text, p.settings);
+void take_history_line(ComposedText& text, const HistoryListState& list,
+                       const TextSettings& settings) {
+    insert_text_at_caret(text, history_line(list, list.history_selected));
+    convert_to_half_width(text, settings);
 }
 
 /// The highlighted dictionary item goes in at the caret, then the whole text
 /// is brought to the width modes.
-void take_dictionary_item(Program& p) {
-    insert_text_at_caret(p.text,
-                         dictionary_item(p.dictionary_panel, p.dictionary_panel.item_selected));
-    convert_to_half_width(p.text, p.settings);
+void take_dictionary_item(ComposedText& text, const DictionaryPanelState& panel,
+                          const TextSettings& settings) {
+    insert_text_at_caret(text, dictionary_item(panel, panel.item_selected));
+    convert_to_half_width(text, settings);
 }
 
 /// The values the item macros set, in the program state.
@@ -52,7 +53,7 @@ int on_enter(Program& p) {
     }
     if (row > INPUT_ROW && col == TEXT_COLUMN && panel == PANEL_HISTORY) {
         // 2. a history row: take the line and end the run
-        take_history_line(p);
+        take_history_line(p.text, p.history_list, p.settings);
         return 1;
     }
     if (row > INPUT_ROW && col == TEXT_COLUMN && panel == PANEL_DICTIONARY) {
@@ -76,7 +77,7 @@ int on_enter(Program& p) {
         //     character with no Shift-JIS form is refused and the run goes on
         if (refuse_unconverted_item(p.con, p.dictionary_panel, p.dictionary_panel.item_selected)) return 0;
         close_dictionary(p.dictionary_panel.dictionary);
-        take_dictionary_item(p);
+        take_dictionary_item(p.text, p.dictionary_panel, p.settings);
         return 1;
     }
     if (row > INPUT_ROW && panel == PANEL_EDITOR_CHOICE) {
@@ -107,7 +108,7 @@ int on_space(Program& p) {
         // 2. a history row: take the line and go back to the input line
         locate(p.con, col, row);
         draw_history_row(p.con, p.history_list, p.history_list.history_selected, false);
-        take_history_line(p);
+        take_history_line(p.text, p.history_list, p.settings);
         show_cursor(p.con);
         draw_input_line(p.con, p.text);
         return 0;
@@ -133,7 +134,7 @@ int on_space(Program& p) {
         if (refuse_unconverted_item(p.con, p.dictionary_panel, p.dictionary_panel.item_selected)) return 0;
         locate(p.con, col, row);
         draw_item_row(p.con, p.dictionary_panel, p.dictionary_panel.item_selected, false);
-        take_dictionary_item(p);
+        take_dictionary_item(p.text, p.dictionary_panel, p.settings);
         show_cursor(p.con);
         draw_input_line(p.con, p.text);
         return 0;
