@@ -319,6 +319,9 @@ TEST_F(HistoryEdit, TheEditWaitsForTheLockOfARunEndingAndThenReplacesTheFile) {
     ASSERT_TRUE(term->wait_for_text(WAITING)) << term->screen_text();
     EXPECT_EQ(read_file(history), dos_lines({DEFAULT_LINE, "窓", "床"}));
     EXPECT_EQ(read_file(copy), edit);
+    // Keys typed while it waits are read and thrown away: ESC would end the run.
+    ASSERT_TRUE(term->send("\x1b"));
+    ASSERT_TRUE(term->wait_input_read());
     lock.release();
 
     // The plain round trip: the edit in Shift-JIS with CR LF, the copy gone.
@@ -326,6 +329,9 @@ TEST_F(HistoryEdit, TheEditWaitsForTheLockOfARunEndingAndThenReplacesTheFile) {
     EXPECT_FALSE(term->contains(WAITING));
     EXPECT_EQ(read_file(history), dos_lines({DEFAULT_LINE, "窓", "天井"}));
     EXPECT_FALSE(fs::exists(copy));
+    // The run goes on: what is typed now is typed on the input line.
+    ASSERT_TRUE(term->send("a"));
+    ASSERT_TRUE(term->wait_for_text("文字入力：a")) << term->screen_text();
     ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
     ASSERT_TRUE(exits_with(*term, 0));
 }
