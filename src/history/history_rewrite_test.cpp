@@ -407,6 +407,31 @@ TEST_F(HistoryTest, AFailedRenameIsReportedAndKeepsTheNewContents) {
     EXPECT_EQ(dir.read(kept), dos_file({current_settings_line(p), "new"}));
 }
 
+TEST_F(HistoryTest, TheTemporaryFileAFailedRenameNamesOutlivesTheRun) {
+    dir.write("history.txt", dos_file({EXAMPLE_LINE}));
+    std::string kept;
+    std::string expected;
+    {
+        FakeConsole run_console;
+        HistoryRun run{run_console};
+        ASSERT_TRUE(open_history(run).ok());
+        const std::string text = "new";
+        std::copy(text.begin(), text.end(), run.text.compose_buffer.begin());
+        run.text.compose_length = static_cast<std::int16_t>(text.size());
+        ASSERT_TRUE(write_history_file(run));
+        run.history_list.history_stream.close();
+        std::filesystem::remove(dir.path() / "history.txt");
+        std::filesystem::create_directory(dir.path() / "history.txt");
+        dir.write("history.txt/keep", "x");
+        ASSERT_EQ(replace_history_file(run).status, HistoryStatus::NotReplaced);
+        kept = run.history.history_replacement.temp_name();
+        expected = dos_file({current_settings_line(run), "new"});
+    }
+    // The run is over and its state gone, as at the program's exit: the new
+    // history is still there.
+    EXPECT_EQ(dir.read(kept), expected);
+}
+
 struct LeftOverCase {
     const char* name;
     std::function<void(const TempDir&)> plant;  // makes the leftover at "history.$$$"
