@@ -166,6 +166,9 @@ TEST_F(DictionaryFile, WhatCannotBeReadAsAFileIsPassedOverAsAMissingOne) {
     dir_.write("faulty.TWD", lines);
     FaultyFiles files;
     files.fail_reads("faulty.TWD", static_cast<std::int64_t>(lines.find("\r\n/") + 2));
+    // One that fails in its first line, while its encoding is found out.
+    dir_.write("early.TWD", lines);
+    files.fail_reads("early.TWD", 3);
     dict_.stream.read_through(files);
     struct Case {
         const char* name;
@@ -175,6 +178,8 @@ TEST_F(DictionaryFile, WhatCannotBeReadAsAFileIsPassedOverAsAMissingOne) {
     const Case cases[] = {
         {"a directory", dir_.file("dir.TWD"), dir_.file("dir.TWD") + " is not a file (a directory)"},
         {"a read error", dir_.file("faulty.TWD"), "Cannot read file: " + dir_.file("faulty.TWD")},
+        {"a read error in the first line", dir_.file("early.TWD"),
+         "Cannot read file: " + dir_.file("early.TWD")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -114,6 +114,24 @@ TEST_F(DictionaryReading, OnlyAPlaceholderOfTheFileIsFlagged) {
     EXPECT_FALSE(row_holds_unconverted(dict_, pages, 1));
 }
 
+TEST_F(DictionaryReading, ARowIsNotFlaggedForAPlaceholderThatStartsTheNextLineOrPiece) {
+    // A row of 70 bytes keeps its line feed; a line of 128 bytes is read as
+    // a piece of 127 and the rest. Each is followed straight away by é.
+    dir_.write("utf8.TWD", "/洋菓子\n" + std::string(70, 'a') + "\nécu\n" + std::string(127, 'b') +
+                               "é\n");
+    ASSERT_EQ(load_dictionary_file(dict_, dir_.file("utf8.TWD"), false, "", nullptr), 0);
+    DictionaryPages pages;
+    start_section(dict_, pages, 0);
+    read_dict_page(dict_, pages, 0);
+    ASSERT_EQ(std::string(pages.item_rows[1].data()), std::string(70, 'a') + "\n");
+    ASSERT_EQ(std::string(pages.item_rows[3].data()), std::string(127, 'b'));
+    const bool want[] = {false, false, true, false, true};
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_EQ(row_holds_unconverted(dict_, pages, r), want[r]) << r;
+        EXPECT_EQ(unconverted_in_row(dict_, pages, r) != nullptr, want[r]) << r;
+    }
+}
+
 TEST_F(DictionaryReading, PiecesAndPositionsOfTheImageReadAsADosText) {
     dir_.write("utf8.TWD", "扉\r\n" + std::string(300, 'a') + "\nend");
     DictionaryReader reader;
