@@ -505,6 +505,13 @@ TEST(TerminalRenderer, ShiftJisTerminalsGetTheBytesUnchanged) {
     EXPECT_NE(out.find("\x95\xb6"), std::string::npos);
     EXPECT_NE(out.find("\x8e\x9a"), std::string::npos);
     EXPECT_NE(out.find("\xb1"), std::string::npos);
+    // Half-width katakana as their single bytes, not in UTF-8 (ｱﾟ is
+    // EF BD B1 EF BE 9F there).
+    ScreenModel kana;
+    kana.feed("a\xb1\xdf" "b");
+    out.clear();
+    TerminalRenderer(TerminalEncoding::cp932).render(kana, 25, out);
+    EXPECT_NE(out.find("a\xb1\xdf" "b"), std::string::npos) << testing::PrintToString(out);
     // A pair that is no character goes as "??", never raw, so that the rest of
     // the row keeps its columns.
     ScreenModel unassigned;
