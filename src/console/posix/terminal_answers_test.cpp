@@ -252,6 +252,32 @@ TEST(TerminalAnswers, TheAnswerToTheWideGlyphProbeSetsHowWideCharactersAreDrawn)
     }
 }
 
+// An answer that would repaint, come while the program leaves the terminal
+// (at its end, or for an editor): taken, and nothing drawn for it.
+TEST(TerminalAnswers, AProbeAnswerWhileLeavingRepaintsNothing) {
+    for (const bool for_a_child : {false, true}) {
+        SCOPED_TRACE(for_a_child ? "for an editor" : "at the end");
+        PlayedTerminal played;
+        PosixTerminal terminal = make_terminal(played);
+        terminal.write("\x1b[2J\x1b[3;5H\x8a\xbf");  // 漢
+        terminal.redefine_function_keys();
+        terminal.flush();  // the first flush point: the first screen, one frame
+        const std::string entered = played.output();
+        ASSERT_TRUE(has(entered, "\x1b[3;5H\xe6\xbc\xa2"));
+        ASSERT_TRUE(played.send("\x1b[2;2R"));  // あ drawn one column wide
+        if (for_a_child)
+            terminal.leave_for_child();
+        else
+            terminal.restore_function_keys();
+        EXPECT_EQ(played.unread(), 0);
+        const std::string after = played.output().substr(entered.size());
+        EXPECT_FALSE(has(after, "\x1b[2J")) << testing::PrintToString(after);
+        EXPECT_FALSE(has(after, "\xe6\xbc\xa2")) << testing::PrintToString(after);
+        if (for_a_child) terminal.enter_after_child();
+        terminal.restore_function_keys();
+    }
+}
+
 // On a terminal that takes synchronized output each frame goes between its
 // marks, but for a character typed where the cursor stands: its few bytes
 // cannot be seen half drawn.
