@@ -48,6 +48,11 @@ TEST(ToShiftJis, RefusesWhatHasNoShiftJisFormWithItsLineAndColumn) {
               "x:2:1: bytes that are no UTF-8 (is the file Shift-JIS already?)\n");
     EXPECT_EQ(format_refusal("x", utf8_file_to_shift_jis("/A\rB\n")),
               "x:1: a CR byte without a line feed after it\n");
+    EXPECT_EQ(format_refusal("x", utf8_file_to_shift_jis("/A\nB\r")),
+              "x:2: a CR byte without a line feed after it\n");  // the very last byte
+    // A replacement character written in the file is a character like any other.
+    EXPECT_EQ(format_refusal("x", utf8_file_to_shift_jis("/A\n\xEF\xBF\xBD\n")),
+              "x:2:1: 「\xEF\xBF\xBD」 (U+FFFD) has no Shift-JIS form\n");
     EXPECT_EQ(format_refusal("x", utf8_file_to_shift_jis("/A\n\x1a" "B\n")),
               "x:2: a Ctrl-Z byte (the end of a DOS text) before the end of the file\n");
 }
