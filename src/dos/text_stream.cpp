@@ -56,12 +56,41 @@ bool DosTextReader::open(std::string_view sjis_path) {
     return true;
 }
 
-bool DosTextReader::open_snapshot(std::string_view sjis_path) {
+bool DosTextReader::open_snapshot(std::string_view sjis_path, std::size_t piece_limit,
+                                  std::size_t piece_size) {
+    cut_ = false;
     if (!open(sjis_path)) return false;
     std::vector<char> whole;
     bool ctrl_z = false;
+    std::size_t pieces = 0;
+    std::size_t piece_length = 0;  // the bytes read_line would have given of the piece so far
+    bool full = false;             // the pieces asked for are all in `whole`
     while (!ctrl_z && refill()) {
-        whole.insert(whole.end(), buffer_.data(), buffer_.data() + buffer_end_);
+        std::size_t keep = buffer_end_;
+        if (full) {
+            // A byte after the last piece kept: the file is cut.
+            cut_ = buffer_end_ > 0;
+            break;
+        }
+        if (piece_limit > 0) {
+            for (std::size_t i = 0; i < buffer_end_; ++i) {
+                const char c = buffer_[i];
+                if (c == '\r') continue;  // read_line drops it, or makes CR LF one line feed
+                if (c == '\n' || ++piece_length == piece_size) {
+                    piece_length = 0;
+                    if (++pieces == piece_limit) {
+                        keep = i + 1;
+                        full = true;
+                        break;
+                    }
+                }
+            }
+        }
+        whole.insert(whole.end(), buffer_.data(), buffer_.data() + keep);
+        if (full && keep < buffer_end_) {
+            cut_ = true;
+            break;
+        }
         ctrl_z = buffer_end_ < buffer_len_;
     }
     file_.reset();

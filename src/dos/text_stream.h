@@ -39,8 +39,15 @@ class DosTextReader {
     /// the file is not held open meanwhile (Windows refuses to replace a
     /// file that is open, and another run may replace it). False when it
     /// cannot be opened or read whole (open_status() and read_failed() say
-    /// which).
-    bool open_snapshot(std::string_view sjis_path);
+    /// which). With a `piece_limit`, only the bytes of the first
+    /// `piece_limit` pieces are kept, a piece being what read_line gives
+    /// with room for `piece_size` bytes (up to a line feed, CR bytes not
+    /// counted): no file makes the reader hold more than those, and cut()
+    /// tells that the file went on after them.
+    bool open_snapshot(std::string_view sjis_path, std::size_t piece_limit = 0,
+                       std::size_t piece_size = 0);
+    /// True when the last open_snapshot() kept only the first pieces.
+    bool cut() const { return cut_; }
     /// How the last open() went, and what stood under the name.
     OpenStatus open_status() const { return open_status_; }
     FileKind open_kind() const { return open_kind_; }
@@ -85,6 +92,7 @@ class DosTextReader {
     FileLayer* files_ = &system_files();
     std::unique_ptr<ReadableFile> file_;
     bool snapshot_ = false;  // the whole file is in buffer_ and file_ is closed
+    bool cut_ = false;       // the snapshot holds only the first pieces of the file
     OpenStatus open_status_ = OpenStatus::missing;
     FileKind open_kind_ = FileKind::missing;
     bool ended_ = false;

@@ -114,6 +114,42 @@ std::vector<std::string> model_read(const std::string& bytes, std::size_t size) 
     return lines;
 }
 
+TEST(DosTextReader, ASnapshotOfTheFirstPiecesHoldsThemAndTellsThatTheFileWentOn) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::size_t limit;
+        std::vector<std::string> pieces;  // as read_line gives them with room for 4 bytes
+        bool cut;
+    };
+    const std::string nul_bytes(200'000, '\0');  // one line, across several refills
+    const Case cases[] = {
+        {"fewer lines than the limit", "a\r\nb\r\n", 3, {"a\n", "b\n"}, false},
+        {"as many lines as the limit", "a\r\nb\r\nc", 3, {"a\n", "b\n", "c"}, false},
+        {"one line more", "a\r\nb\r\nc\r\nd\r\n", 3, {"a\n", "b\n", "c\n"}, true},
+        {"long lines in pieces", "abcdefg\r\nhi\r\n", 3, {"abcd", "efg\n", "hi\n"}, false},
+        {"a piece full just before its line end", "abcd\r\nx\r\n", 2, {"abcd", "\n"}, true},
+        {"lone CR bytes count for nothing", "a\rb\rc\rd\re\r\nf", 2, {"abcd", "e\n"}, true},
+        {"a Ctrl-Z after the last piece", "a\r\nb\r\n\x1a more", 2, {"a\n", "b\n"}, false},
+        {"a file of NUL bytes", nul_bytes, 3,
+         {std::string(4, '\0'), std::string(4, '\0'), std::string(4, '\0')}, true},
+        {"no limit", "a\r\nb\r\nc\r\nd\r\n", 0, {"a\n", "b\n", "c\n", "d\n"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("in.txt", c.file);
+        DosTextReader reader;
+        ASSERT_TRUE(reader.open_snapshot(dir.file("in.txt"), c.limit, 4));
+        EXPECT_EQ(reader.cut(), c.cut);
+        std::vector<std::string> pieces;
+        char buffer[5];
+        while (reader.read_line(buffer, sizeof buffer)) pieces.emplace_back(buffer, reader.last_length());
+        EXPECT_EQ(pieces, c.pieces);
+        EXPECT_TRUE(reader.at_end());
+    }
+}
+
 TEST(DosTextReader, LargeFilesReadAcrossBufferRefillsLikeTheByteModel) {
     std::mt19937 random(7);
     const char alphabet[] = "abc\r\n\n\n ";

@@ -19,6 +19,10 @@ constexpr const char* HISTORY_NAME = "history.txt";
 // The pattern of the temporary file's name beside the history file.
 constexpr std::string_view TEMP_NAME = "history.$$$";
 constexpr std::size_t SETTINGS_READ_LIMIT = 128;  // the settings line is scanned from 127 bytes
+// What the run holds of the file while it shows it: the settings line and
+// the history list's rows are pieces of 127 bytes, and no more than 610 of
+// them are ever read, however large the file is.
+constexpr std::size_t SETTINGS_PIECE = SETTINGS_READ_LIMIT - 1;
 constexpr std::size_t REWRITE_READ_LIMIT = 255;   // the rewrite copies pieces of 254 bytes
 constexpr std::string_view SETTINGS_TAG = "#history";
 // Shift-JIS has no byte-order mark: one at the start of the file (an editor
@@ -162,7 +166,7 @@ HistoryResult open_history_files(HistoryFile& h, DosTextReader& in) {
         return HistoryResult{said.empty() ? HistoryStatus::Ok : HistoryStatus::NotAFile,
                              said.empty() ? std::string() : said + "\n"};
     };
-    if (in.open_snapshot(HISTORY_NAME)) {
+    if (in.open_snapshot(HISTORY_NAME, HISTORY_LINE_LIMIT, SETTINGS_PIECE)) {
         h.data_dir.clear();
         h.history_path = HISTORY_NAME;
     } else {
@@ -170,7 +174,7 @@ HistoryResult open_history_files(HistoryFile& h, DosTextReader& in) {
         if (in.read_failed()) return not_read(HISTORY_NAME);
         if (HistoryResult link = broken_link(HISTORY_NAME); !link.ok()) return link;
         h.history_path = h.data_dir + HISTORY_NAME;
-        if (!in.open_snapshot(h.history_path)) {
+        if (!in.open_snapshot(h.history_path, HISTORY_LINE_LIMIT, SETTINGS_PIECE)) {
             if (in.open_status() == OpenStatus::not_a_file) return not_a_file(h.history_path);
             if (in.read_failed()) return not_read(h.history_path);
             if (HistoryResult link = broken_link(h.history_path); !link.ok()) return link;
@@ -206,7 +210,7 @@ HistoryResult open_history(HistoryFile& history, HistoryListState& list,
 
 bool reopen_history_stream(HistoryListState& list, const HistoryFile& history) {
     DosTextReader& in = list.history_stream;
-    if (!in.open_snapshot(history.history_path)) return false;
+    if (!in.open_snapshot(history.history_path, HISTORY_LINE_LIMIT, SETTINGS_PIECE)) return false;
     const std::int64_t base_offset = in.tell();
     // The first line is skipped as at start-up, however long it is; its
     // settings take effect only in a later run.

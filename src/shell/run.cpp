@@ -29,6 +29,7 @@ constexpr const char* MISSING_FILE_NOTICE = "No jwc_temp.txt: nothing can be pla
 constexpr const char* NO_REQUEST_NOTICE = "jwc_temp.txt holds no request of the CAD";
 constexpr const char* REFUSED_NOTICE = "Cannot open file: jwc_temp.txt";
 constexpr const char* NOTICE_COLOUR = "\x1b[0;31m";
+constexpr const char* HISTORY_CUT_NOTICE = "history.txt cut: only 610 lines read";
 constexpr const char* NOTICE_END = "\x1b[0m";
 constexpr std::size_t NOTICE_ROOM = PAGE_INDICATOR_COLUMN - MISSING_FILE_NOTICE_COLUMN;
 constexpr const char* CONSOLE_REFUSED_MESSAGE =
@@ -111,8 +112,11 @@ std::string interchange_notice(const InterchangeCheck& check) {
 /// any request record (an earlier answer), or something that cannot be read
 /// as one. The run goes on; its end reports the file as it would without
 /// the notice. The caller positions the focus afterwards.
-void show_interchange_notice(Console& con, FileLayer& files) {
+void show_interchange_notice(Console& con, FileLayer& files, const DosTextReader& history) {
     std::string notice = interchange_notice(check_interchange_file("", files));
+    // Otherwise a history file longer than the list can show says so: the
+    // rest of it is neither read nor kept by the rewrite.
+    if (notice.empty() && history.cut()) notice = HISTORY_CUT_NOTICE;
     if (notice.empty()) return;
     if (notice.size() > NOTICE_ROOM) notice.resize(NOTICE_ROOM);
     locate(con, MISSING_FILE_NOTICE_COLUMN, NOTICE_ROW);
@@ -265,7 +269,7 @@ int run_kobiran(ConsoleDevice& console, const RunEnvironment& env) {
     const HistoryResult started = start_history(p);
     if (!started.ok()) return end_run(console, env, end_early(p.con, started, env));
     redraw_top_lines(p.con, p.settings, p.text);
-    show_interchange_notice(p.con, *p.files);
+    show_interchange_notice(p.con, *p.files, p.history_list.history_stream);
     show_start_view(p);
 
     const Finished finished = run_until_finished(p);
