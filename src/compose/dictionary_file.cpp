@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "compose/dictionary_texts.h"
+#include "dos/c_format.h"
 #include "dos/cp932.h"
 
 namespace kobiran {
@@ -120,6 +121,15 @@ bool line_contains_text(std::string_view line, std::string_view text) {
     return false;
 }
 
+std::string not_utf8_message(std::string_view sjis_path, const DictionaryReader& stream) {
+    if (stream.bad_utf8_line() > 0)
+        return std::string(sjis_path) +
+               c_format(" is not valid UTF-8 (line %d): read as Shift-JIS", stream.bad_utf8_line());
+    if (stream.utf8_too_large())
+        return std::string(sjis_path) + " is UTF-8 beyond 64 MiB: read as Shift-JIS";
+    return "";
+}
+
 bool holds_unconverted(const Dictionary& d, std::int64_t position, std::size_t length) {
     return d.dictionary_open() && d.stream.holds_unconverted(position, length);
 }
@@ -177,7 +187,13 @@ int load_dictionary_file(Dictionary& d, std::string_view sjis_path, bool count_m
         return DICTIONARY_NOT_OPENED;
     }
     d.section_count = static_cast<std::int16_t>(n);
-    if (n == 0) send(messages, NO_HEADER_NOTICE);
+    if (n == 0) {
+        send(messages, NO_HEADER_NOTICE);
+    } else if (const std::string why = not_utf8_message(d.dictionary_path, d.stream); !why.empty()) {
+        // Read as Shift-JIS, a file meant as UTF-8 shows garbage: the row
+        // says why and where to look.
+        send(messages, why);
+    }
     return matches;
 }
 

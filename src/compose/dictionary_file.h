@@ -64,6 +64,12 @@ struct Dictionary {
 /// no line end). May be empty: the messages are then dropped.
 using DictionaryMessageSink = std::function<void(std::string_view message)>;
 
+/// For a file that looked like UTF-8 but is read as Shift-JIS (a byte no
+/// UTF-8 character has, or beyond the size bound): "<path> is not valid
+/// UTF-8 (line N): read as Shift-JIS" or "<path> is UTF-8 beyond 64 MiB:
+/// read as Shift-JIS"; empty otherwise.
+std::string not_utf8_message(std::string_view sjis_path, const DictionaryReader& stream);
+
 /// The result of load_dictionary when the file cannot be opened.
 inline constexpr int DICTIONARY_NOT_OPENED = -1;
 

@@ -16,38 +16,84 @@ bool DictionaryReader::open(std::string_view sjis_path) {
     if (!file_.open(sjis_path)) return false;
     // The text as a DOS reader gives it (CR bytes dropped, up to a Ctrl-Z),
     // until it can no longer be UTF-8: for a Shift-JIS file with Japanese in
-    // it that is within its first line.
+    // it that is within its first line. Each whole line is converted as it
+    // comes, so the file's UTF-8 text and its Shift-JIS image are never held
+    // side by side.
     Utf8Detector detector;
-    std::string text;
+    std::string line;  // the bytes of the line being read, up to its line feed
+    int lines = 0;     // the lines converted into the image
+    std::size_t fed = 0;
+    bool file_start = true;  // no line converted yet: a byte-order mark may begin the next
+    const auto convert_line = [&] {
+        Utf8Conversion converted = convert_utf8_to_sjis(line, lines + 1, file_start);
+        file_start = false;
+        for (UnconvertedCharacter& c : converted.unconverted) {
+            c.offset += image_.size();
+            unconverted_.push_back(std::move(c));
+        }
+        image_ += converted.sjis;
+        lines += static_cast<int>(std::count(line.begin(), line.end(), '\n'));
+        line.clear();
+    };
     std::vector<char> piece(DETECT_PIECE + 1);
-    while (detector.still_possible() && text.size() <= UTF8_DICTIONARY_LIMIT &&
+    while (detector.still_possible() && fed <= utf8_limit_ &&
            file_.read_line(piece.data(), piece.size())) {
         const std::string_view bytes(piece.data(), file_.last_length());
         detector.feed(bytes);
-        if (detector.still_possible()) text += bytes;
+        if (!detector.still_possible()) break;
+        fed += bytes.size();
+        line += bytes;
+        if (bytes.ends_with('\n')) convert_line();
     }
     // A read error is no end of the file: the reader stays failed, and the
     // first read after the opening says so.
-    if (file_.read_failed()) return true;
+    if (file_.read_failed()) {
+        drop_image();
+        return true;
+    }
     const FileEncoding found = detector.encoding();
-    if (!file_.at_end() || text.size() > UTF8_DICTIONARY_LIMIT || !is_utf8(found)) {
+    if (!file_.at_end() || fed > utf8_limit_ || !is_utf8(found)) {
+        // What made it no UTF-8 file, when it looked like one: a byte no
+        // UTF-8 character has (or a character cut short by the end of the
+        // file) after UTF-8 characters, or a size beyond the bound.
+        if (detector.multi_byte_seen() && (!detector.still_possible() || detector.inside_character()))
+            bad_utf8_line_ = detector.line();
+        else if (detector.multi_byte_seen() && fed > utf8_limit_)
+            utf8_too_large_ = true;
         // Shift-JIS (or too large to convert): read from the disk as it stands.
+        drop_image();
         if (file_.seek(0)) return true;
         file_.close();
         return false;
     }
+    if (!line.empty()) convert_line();
     file_.close();
-    Utf8Conversion conversion = convert_utf8_to_sjis(text);
-    image_ = std::move(conversion.sjis);
-    unconverted_ = std::move(conversion.unconverted);
     encoding_ = found;
     in_memory_ = true;
     return true;
 }
 
+void DictionaryReader::drop_image() {
+    image_.clear();
+    image_.shrink_to_fit();
+    unconverted_.clear();
+}
+
+std::string_view DictionaryReader::rest_in_memory() {
+    last_length_ = 0;
+    if (!in_memory_) return {};
+    const std::string_view rest =
+        ended_ ? std::string_view() : std::string_view(image_).substr(position_);
+    position_ = image_.size();
+    ended_ = true;
+    return rest;
+}
+
 void DictionaryReader::close() {
     file_.close();
     in_memory_ = false;
+    bad_utf8_line_ = 0;
+    utf8_too_large_ = false;
     encoding_ = FileEncoding::SHIFT_JIS;
     image_.clear();
     image_.shrink_to_fit();

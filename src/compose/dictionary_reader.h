@@ -81,8 +81,27 @@ class DictionaryReader {
     /// placeholder for a character with no Shift-JIS form.
     bool holds_unconverted(std::int64_t position, std::size_t length) const;
 
+    /// The rest of the image from the current position, as read_rest gives
+    /// it but without a copy (valid until the next open() or close()); empty
+    /// when the file is not in_memory().
+    std::string_view rest_in_memory();
+
+    /// A file that looked like UTF-8 (characters of two bytes and more) but
+    /// is read as Shift-JIS: the line of its first byte that no UTF-8
+    /// character has (0 for none), or its size beyond UTF8_DICTIONARY_LIMIT.
+    int bad_utf8_line() const { return bad_utf8_line_; }
+    bool utf8_too_large() const { return utf8_too_large_; }
+    /// The bound the next open() holds a UTF-8 file to (UTF8_DICTIONARY_LIMIT;
+    /// tests make it small).
+    void limit_utf8(std::size_t bytes) { utf8_limit_ = bytes; }
+
   private:
+    void drop_image();
+
     DosTextReader file_;
+    int bad_utf8_line_ = 0;
+    bool utf8_too_large_ = false;
+    std::size_t utf8_limit_ = UTF8_DICTIONARY_LIMIT;
     bool in_memory_ = false;
     FileEncoding encoding_ = FileEncoding::SHIFT_JIS;
     std::string image_;

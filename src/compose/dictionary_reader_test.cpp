@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compose/dictionary_fixture.h"
+#include "compose/dictionary_file.h"
 #include "compose/dictionary_pages.h"
 
 namespace kobiran {
@@ -156,6 +157,76 @@ TEST_F(DictionaryReading, PiecesAndPositionsOfTheImageReadAsADosText) {
     reader.close();
     EXPECT_FALSE(reader.is_open());
     EXPECT_FALSE(reader.read_line(piece, sizeof piece));
+}
+
+TEST_F(DictionaryReading, TheImageIsTheWholeFilesConversionAndAFileThatIsNoUtf8SaysWhere) {
+    struct Case {
+        const char* what;
+        std::string file;
+        bool utf8;          // read from its image
+        int bad_line;       // the line of the byte that is no UTF-8
+    };
+    const std::string long_line(200'000, 'a');  // longer than a piece of the reading
+    const Case cases[] = {
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF/住宅\r\n玄関\r\n", true, 0},
+        {"a character with no Shift-JIS form and a line of its own U+FEFF",
+         "/住宅\n\xEF\xBB\xBF扉\né\n" + long_line + "\n終", true, 0},
+        {"a bad byte in line 3", "/住宅\r\n玄関\r\n廊\xFF下\r\n", false, 3},
+        {"a character cut short at the end", "/住宅\n玄関\n\xE5\xBB", false, 3},
+        {"a bad byte after a long line", "/住宅\n" + long_line + "\n\x80\n", false, 3},
+        {"Shift-JIS", utf8_to_cp932("/住宅\r\n玄関\r\n"), false, 0},
+        {"ASCII alone", "/abc\r\ndef\r\n", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir_.write("d.TWD", c.file);
+        DictionaryReader reader;
+        ASSERT_TRUE(reader.open(dir_.file("d.TWD")));
+        EXPECT_EQ(reader.in_memory(), c.utf8);
+        EXPECT_EQ(reader.bad_utf8_line(), c.bad_line);
+        EXPECT_FALSE(reader.utf8_too_large());
+        if (!c.utf8) continue;
+        // Line for line as the whole file converts at once.
+        const Utf8Conversion whole = convert_utf8_to_sjis(c.file);
+        EXPECT_EQ(reader.image(), whole.sjis);
+        ASSERT_EQ(reader.unconverted().size(), whole.unconverted.size());
+        for (std::size_t k = 0; k < whole.unconverted.size(); ++k) {
+            EXPECT_EQ(reader.unconverted()[k].line, whole.unconverted[k].line);
+            EXPECT_EQ(reader.unconverted()[k].column, whole.unconverted[k].column);
+            EXPECT_EQ(reader.unconverted()[k].offset, whole.unconverted[k].offset);
+        }
+    }
+    // The message of the row for such a file.
+    ASSERT_EQ(load_bytes("/住宅\r\n玄関\r\n廊\xFF下\r\n"), 0);
+    ASSERT_FALSE(messages_.empty());
+    EXPECT_EQ(messages_.back(), dir_.file("dict.TWD") + " is not valid UTF-8 (line 3): read as Shift-JIS");
+}
+
+TEST_F(DictionaryReading, AUtf8FileBeyondTheBoundIsReadAsShiftJisAndSaysSo) {
+    std::string file = "/住宅\n";
+    const std::string line = "会議室・倉庫・廊下・玄関ホール\n";
+    while (file.size() <= 4096) file += line;
+    dir_.write("big.TWD", file);
+    for (const std::size_t bound : {file.size() - 1, file.size()}) {
+        DictionaryReader reader;
+        reader.limit_utf8(bound);
+        ASSERT_TRUE(reader.open(dir_.file("big.TWD")));
+        const bool beyond = bound < file.size();
+        EXPECT_EQ(reader.in_memory(), !beyond) << bound;
+        EXPECT_EQ(reader.utf8_too_large(), beyond) << bound;
+        EXPECT_EQ(reader.bad_utf8_line(), 0);
+        EXPECT_EQ(not_utf8_message("big.TWD", reader),
+                  beyond ? "big.TWD is UTF-8 beyond 64 MiB: read as Shift-JIS" : "");
+    }
+}
+
+TEST_F(DictionaryReading, TheHeldTextOfAUtf8FileIsItsImageNotACopy) {
+    ASSERT_GE(load_bytes("/住宅\r\n玄関\r\n廊下\r\n"), 0);
+    ASSERT_TRUE(dict_.stream.in_memory());
+    ASSERT_TRUE(dict_.text.held);
+    EXPECT_EQ(dict_.text.data(), dict_.stream.image().data() + dict_.text.start);
+    EXPECT_EQ(std::string_view(dict_.text.data(), dict_.text.length),
+              dict_.stream.image().substr(static_cast<std::size_t>(dict_.text.start)));
 }
 
 }  // namespace

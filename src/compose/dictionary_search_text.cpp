@@ -18,7 +18,7 @@ namespace {
 /// The lines of a text found one after the other.
 class LineFinder {
   public:
-    explicit LineFinder(DictionaryText& text) : text_(text), bytes_(text.bytes.data()) {
+    explicit LineFinder(DictionaryText& text) : text_(text), bytes_(text.data()) {
         text.line_start.clear();
         text.other_lines.clear();
         text.line_start.push_back(0);
@@ -52,7 +52,7 @@ class LineFinder {
 /// CR stands anywhere but before a line feed: one pass, sixteen bytes at a
 /// time where the processor has the instructions for it.
 void find_lines(DictionaryText& text) {
-    const char* bytes = text.bytes.data();
+    const char* bytes = text.data();
     const auto n = static_cast<std::uint32_t>(text.length);
     LineFinder lines(text);
     std::size_t crs = 0;
@@ -96,6 +96,18 @@ bool is_header(const char* piece) {
 bool hold_dictionary_text(DictionaryText& text, DictionaryReader& stream) {
     release_dictionary_text(text);
     text.start = stream.tell();
+    if (stream.in_memory()) {
+        // The converted image of a UTF-8 file is in memory already: it is
+        // looked at where it is, not held a second time.
+        const std::size_t rest = stream.image().size() - static_cast<std::size_t>(text.start);
+        if (rest > std::min(text.limit, MAX_HELD_TEXT)) return false;
+        const std::string_view image = stream.rest_in_memory();
+        text.image = image.data();
+        text.length = image.size();
+        find_lines(text);
+        text.held = true;
+        return true;
+    }
     const std::int64_t length = stream.read_rest(text.bytes, std::min(text.limit, MAX_HELD_TEXT));
     if (length < 0) return false;
     text.length = static_cast<std::size_t>(length);
@@ -106,6 +118,7 @@ bool hold_dictionary_text(DictionaryText& text, DictionaryReader& stream) {
 
 void release_dictionary_text(DictionaryText& text) {
     text.held = false;
+    text.image = nullptr;
     text.length = 0;
     text.lone_cr = false;
     text.line_start.clear();
@@ -114,7 +127,7 @@ void release_dictionary_text(DictionaryText& text) {
 
 bool read_text_piece(const DictionaryText& text, std::uint32_t pos, std::size_t size,
                      TextPiece& piece, char* out) {
-    const char* bytes = text.bytes.data();
+    const char* bytes = text.data();
     const auto n = static_cast<std::uint32_t>(text.length);
     std::uint32_t k = std::min(pos, n);
     std::size_t given = 0;
@@ -135,7 +148,7 @@ bool read_text_piece(const DictionaryText& text, std::uint32_t pos, std::size_t 
 }
 
 std::string_view plain_line_text(const DictionaryText& text, std::size_t k) {
-    const char* line = text.bytes.data() + text.line_start[k];
+    const char* line = text.data() + text.line_start[k];
     std::size_t length = text.line_start[k + 1] - text.line_start[k] - 1;  // the line feed
     if (length > 0 && line[length - 1] == '\r') --length;
     const void* nul = std::memchr(line, '\0', length);
@@ -156,7 +169,7 @@ std::size_t line_of(const DictionaryText& text, std::uint32_t pos) {
 
 std::uint32_t find_in_text(const DictionaryText& text, std::uint32_t from, std::uint32_t to,
                            std::string_view pattern) {
-    const char* bytes = text.bytes.data();
+    const char* bytes = text.data();
     to = std::min(to, static_cast<std::uint32_t>(text.length));
     const auto m = static_cast<std::uint32_t>(pattern.size());
     if (m == 0) return std::min(from, to);

@@ -53,10 +53,13 @@ struct DictionaryText {
     bool lone_cr = false;
     /// A longer text is not held (MAX_HELD_TEXT; tests make it small).
     std::size_t limit = MAX_HELD_TEXT;
+    /// The text when it is the reader's own image of a UTF-8 file (no copy
+    /// of it is made); nullptr when the text is in `bytes`.
+    const char* image = nullptr;
 
     /// The number of lines (0 for an empty text).
     std::size_t line_count() const { return line_start.empty() ? 0 : line_start.size() - 1; }
-    const char* data() const { return bytes.data(); }
+    const char* data() const { return image != nullptr ? image : bytes.data(); }
 };
 
 /// Reads the rest of `stream` (just opened) into `text` and finds its lines.
@@ -89,7 +92,7 @@ bool read_text_piece(const DictionaryText& text, std::uint32_t pos, std::size_t 
 inline bool is_plain_line(const DictionaryText& text, std::size_t k) {
     const std::uint32_t a = text.line_start[k];
     const std::uint32_t b = text.line_start[k + 1];
-    const char* bytes = text.bytes.data();
+    const char* bytes = text.data();
     return b - a <= PLAIN_LINE_BYTES && bytes[b - 1] == '\n' && bytes[a] != '/' && bytes[a] != '\r';
 }
 

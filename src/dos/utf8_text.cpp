@@ -92,6 +92,8 @@ void Utf8Detector::feed(std::string_view bytes) {
         if (broken_) return;
         const auto b = static_cast<unsigned char>(c);
         ++fed_;
+        if (fed_ > 1 && last_was_line_feed_) ++line_;
+        last_was_line_feed_ = b == '\n';
         if (pending_length_ == 0) {
             const std::size_t n = utf8_sequence_length(b);
             if (n == 0) {
@@ -133,14 +135,15 @@ FileEncoding detect_file_encoding(std::string_view bytes) {
     return detector.encoding();
 }
 
-Utf8Conversion convert_utf8_to_sjis(std::string_view utf8) {
+Utf8Conversion convert_utf8_to_sjis(std::string_view utf8, int first_line, bool file_start) {
     Utf8Conversion result;
     utf8 = utf8.substr(0, utf8.find(CTRL_Z));
-    if (utf8.starts_with(UTF8_BYTE_ORDER_MARK)) utf8.remove_prefix(UTF8_BYTE_ORDER_MARK.size());
+    if (file_start && utf8.starts_with(UTF8_BYTE_ORDER_MARK))
+        utf8.remove_prefix(UTF8_BYTE_ORDER_MARK.size());
     std::string& out = result.sjis;
     out.reserve(utf8.size());
     static thread_local SjisForms forms;
-    int line = 1;
+    int line = first_line;
     int column = 1;
     std::size_t i = 0;
     while (i < utf8.size()) {

@@ -36,8 +36,17 @@ class Utf8Detector {
     bool still_possible() const { return !broken_; }
     /// The verdict on all the bytes fed, as a whole text.
     FileEncoding encoding() const;
+    /// True once a character of two bytes or more has been fed whole.
+    bool multi_byte_seen() const { return multi_byte_; }
+    /// The line (from 1) of the byte that made the text no UTF-8, or of the
+    /// last byte fed while none has.
+    int line() const { return line_; }
+    /// True while the bytes fed end inside a character.
+    bool inside_character() const { return pending_length_ != 0; }
 
   private:
+    int line_ = 1;
+    bool last_was_line_feed_ = false;
     bool broken_ = false;
     bool multi_byte_ = false;
     bool at_start_ = true;
@@ -84,6 +93,10 @@ struct Utf8Conversion {
 /// Converts a UTF-8 text (from its first byte, byte-order mark and all) to
 /// Shift-JIS as described above. Bytes that are no UTF-8 become one
 /// placeholder per broken sequence, with U+FFFD as their character.
-Utf8Conversion convert_utf8_to_sjis(std::string_view utf8);
+/// With `first_line`, the text is part of a file from that line on (whole
+/// lines of it); `file_start` false: it does not begin the file, so a
+/// leading U+FEFF is a character of the line, not the byte-order mark.
+Utf8Conversion convert_utf8_to_sjis(std::string_view utf8, int first_line = 1,
+                                    bool file_start = true);
 
 }  // namespace kobiran

@@ -233,5 +233,18 @@ TEST_F(Utf8DictionaryRun, TheFilterShowsTakesAndRefusesItemsOfAUtf8Dictionary) {
     EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "会議室") + RESTORE_BLOCK);
 }
 
+TEST_F(Utf8DictionaryRun, AUtf8FileWithABadByteSaysWhichFileAndLineOnTheBottomRow) {
+    write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
+    write_file(dir.path() / "history.txt", dos_lines({VZ_LINE, "窓"}));
+    // One byte of line 3 is no UTF-8 (a save gone wrong).
+    write_file(dir.path() / "室名.TWD", "/事務\n事務室\n会議\xFF室\n倉庫\n");
+    auto term = start_ready();
+    go_to_room_names(*term);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(term->wait_for([&] {
+        return term->contains("室名.TWD is not valid UTF-8 (line 3): read as Shift-JIS");
+    })) << term->screen_text();
+}
+
 }  // namespace
 }  // namespace kobiran::e2e

@@ -432,6 +432,8 @@ DictCheck check_dictionary(const std::string& path) {
     }
     out.readable = true;
     out.encoding = d.stream.encoding();
+    out.bad_utf8_line = d.stream.bad_utf8_line();
+    out.utf8_too_large = d.stream.utf8_too_large();
     // The lines as KOBIRAN reads them: the file's own, or for a UTF-8 file
     // those of its Shift-JIS form (whose offsets the dictionary's are).
     const DictLines raw = split_dict_lines(bytes);
@@ -440,6 +442,15 @@ DictCheck check_dictionary(const std::string& path) {
     Checker checker(out, lines);
     checker.check_encoding(bytes, raw, out.encoding, d.stream.unconverted());
     out.has_unconverted = !d.stream.unconverted().empty();
+    if (out.bad_utf8_line > 0)
+        checker.add(out.bad_utf8_line, true,
+                    "a byte that no UTF-8 character has, in a file of UTF-8 characters before it: "
+                    "KOBIRAN reads the whole file as Shift-JIS, and its Japanese text shows as "
+                    "other characters (save it as UTF-8 again, or as Shift-JIS)");
+    if (out.utf8_too_large)
+        checker.add(0, true,
+                    "UTF-8 beyond 64 MiB: KOBIRAN reads the whole file as Shift-JIS, and its "
+                    "Japanese text shows as other characters (split it, or save it as Shift-JIS)");
     checker.check_long_lines();
     checker.check_sections(d);
     std::stable_sort(out.findings.begin(), out.findings.end(),
@@ -453,7 +464,10 @@ std::string format_dict_report(const std::string& name, const DictCheck& check) 
     for (const DictSectionSummary& s : check.sections) items += s.items;
     const std::size_t sections = check.sections.size();
     std::string report =
-        c_format("%s: %s, %zu section%s, %d item%s\n", name.c_str(), encoding_name(check.encoding),
+        c_format("%s: %s, %zu section%s, %d item%s\n", name.c_str(),
+                 check.bad_utf8_line > 0 || check.utf8_too_large
+                     ? "not valid UTF-8, read as Shift-JIS"
+                     : encoding_name(check.encoding),
                  sections, sections == 1 ? "" : "s", items, items == 1 ? "" : "s");
     for (std::size_t k = 0; k < check.sections.size(); ++k) {
         const DictSectionSummary& s = check.sections[k];

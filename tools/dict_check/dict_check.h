@@ -27,6 +27,10 @@ struct DictSectionSummary {
 struct DictCheck {
     bool readable = false;
     FileEncoding encoding = FileEncoding::SHIFT_JIS;  // what the file was saved in
+    /// A file that looks like UTF-8 but is read as Shift-JIS: the line of its
+    /// first byte that no UTF-8 character has, or its size beyond the bound.
+    int bad_utf8_line = 0;
+    bool utf8_too_large = false;
     std::string error;  // why the file could not be read
     std::vector<DictSectionSummary> sections;
     std::vector<DictFinding> findings;  // in line order

@@ -238,6 +238,19 @@ TEST(DictCheck, NamesTheEncodingItFound) {
         EXPECT_FALSE(check.loses_something()) << report;
         EXPECT_EQ(check.sections.at(0).label, "和室");
     }
+    // UTF-8 with one bad byte in line 3: not called Shift-JIS, and the line
+    // named.
+    dir.write("dict.TWD", "/和室\n六畳\n八\xFF畳\n");
+    const DictCheck check = check_dictionary(dir.file("dict.TWD"));
+    const std::string report = format_dict_report("dict.TWD", check);
+    EXPECT_EQ(report.substr(0, report.find('\n') + 1),
+              "dict.TWD: not valid UTF-8, read as Shift-JIS, 1 section, 2 items\n")
+        << report;
+    EXPECT_EQ(check.bad_utf8_line, 3);
+    EXPECT_TRUE(check.loses_something());
+    EXPECT_NE(report.find("dict.TWD:3: warning: a byte that no UTF-8 character has"),
+              std::string::npos)
+        << report;
 }
 
 // Runs the built tool through the shell; returns its exit status.
