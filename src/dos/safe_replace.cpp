@@ -63,8 +63,9 @@ struct CreatedTemp {
     std::string name;
 };
 
-CreatedTemp create_held_temp(const ReplaceTarget& target, std::string_view sjis_pattern,
-                             FileHold& hold, std::string& error) {
+CreatedTemp create_held_temp(const ReplaceTarget& target, const std::filesystem::path& directory,
+                             std::string_view sjis_pattern, FileHold& hold, std::string& error,
+                             bool* refused = nullptr) {
     std::mt19937_64 random;
     bool seeded = false;
     for (int n = 0; n < FIXED_TEMP_NAMES + TEMP_NAME_TRIES; ++n) {
@@ -74,9 +75,9 @@ CreatedTemp create_held_temp(const ReplaceTarget& target, std::string_view sjis_
         }
         const std::string name = n < FIXED_TEMP_NAMES ? fixed_temp_name(sjis_pattern, n)
                                                       : unique_name(sjis_pattern, random);
-        const std::filesystem::path temp = beside(target.path, name);
+        const std::filesystem::path temp = directory / native_file_name(name);
         bool name_taken = false;
-        std::FILE* file = replace_detail::create_temp_file(temp, target, name_taken, error);
+        std::FILE* file = replace_detail::create_temp_file(temp, target, name_taken, error, refused);
         if (file != nullptr) {
             if (replace_detail::hold_created_file(file, temp, hold)) return {file, temp, name};
             // Taken for a leftover by another run in the moment after it was
@@ -140,7 +141,9 @@ std::string fixed_temp_name(std::string_view sjis_pattern, int slot) {
     return name_with(sjis_pattern, digits);
 }
 
-std::string old_copy_name(std::string_view sjis_pattern) { return name_with(sjis_pattern, "old"); }
+std::string old_copy_name(std::string_view sjis_pattern, std::string_view file_id) {
+    return name_with(sjis_pattern, file_id.empty() ? std::string("old") : "old-" + std::string(file_id));
+}
 
 FileReplacement::~FileReplacement() { abandon(); }
 
@@ -152,22 +155,50 @@ ReplaceStatus FileReplacement::create(std::string_view sjis_target_path,
     sjis_pattern_ = sjis_temp_name;
     target_ = find_replace_target(native_path(sjis_target_path));
     if (target_.read_only) return ReplaceStatus::read_only;
+    temp_dir_ = target_.path.parent_path();
     copy_path_ = beside(target_.path, old_copy_name(sjis_temp_name));
+    // The copy of a write in place made in the user's own directory, where
+    // the file's directory took no new file (named after the file itself).
+    const std::filesystem::path own = replace_detail::own_directory(false);
+    const std::filesystem::path own_copy =
+        own.empty() || target_.id.empty()
+            ? std::filesystem::path()
+            : own / native_file_name(old_copy_name(sjis_temp_name, target_.id));
     // A write in place that a killed run left half done is undone before
     // the file is read for its new version.
-    if (target_.exists && target_.regular) restore_old_copy(copy_path_, target_.path);
+    if (target_.exists && target_.regular) {
+        restore_old_copy(copy_path_, target_.path);
+        if (!own_copy.empty()) restore_old_copy(own_copy, target_.path);
+    }
     // What killed runs left under the fixed names; a name still held by a
     // live run is left to it.
     for (int slot = 0; slot < FIXED_TEMP_NAMES; ++slot)
         replace_detail::remove_unheld_file(beside(target_.path, fixed_temp_name(sjis_temp_name, slot)));
     size_limit_.emplace();
-    const CreatedTemp temp = create_held_temp(target_, sjis_temp_name, hold_, error_);
+    bool refused = false;
+    CreatedTemp temp = create_held_temp(target_, temp_dir_, sjis_temp_name, hold_, error_, &refused);
+    bool elsewhere = false;
+    if (temp.file == nullptr && refused && target_.exists && target_.regular &&
+        !target_.id.empty()) {
+        // A directory that takes no new file from this user, while the file
+        // itself may be written: the new version and the copy of the old
+        // one go into the user's own directory, and the file is written
+        // over in place.
+        const std::filesystem::path dir = replace_detail::own_directory(true);
+        std::string ignored;
+        if (!dir.empty()) temp = create_held_temp(target_, dir, sjis_temp_name, hold_, ignored);
+        if (temp.file != nullptr) {
+            temp_dir_ = dir;
+            copy_path_ = dir / native_file_name(old_copy_name(sjis_temp_name, target_.id));
+            elsewhere = true;
+        }
+    }
     if (temp.file == nullptr) {
         size_limit_.reset();
         return ReplaceStatus::not_created;
     }
-    in_place_ = target_.exists && target_.regular &&
-                !replace_detail::rename_keeps_file(temp.file, target_);
+    in_place_ = elsewhere || (target_.exists && target_.regular &&
+                              !replace_detail::rename_keeps_file(temp.file, target_));
     writer_.adopt(temp.file);
     temp_path_ = temp.path;
     temp_name_ = temp.name;
@@ -203,32 +234,31 @@ ReplaceStatus FileReplacement::commit() {
 ReplaceStatus FileReplacement::write_in_place() {
     FileHold copy_hold;
     std::string said;
-    const CreatedTemp copy = create_held_temp(target_, sjis_pattern_, copy_hold, said);
+    const CreatedTemp copy = create_held_temp(target_, temp_dir_, sjis_pattern_, copy_hold, said);
     if (copy.file == nullptr) {
         error_ = said;
         return ReplaceStatus::not_replaced;
     }
     std::fclose(copy.file);
-    const std::filesystem::path dir = directory_of(target_.path);
     if (!copy_contents(target_.path, copy.path, error_) ||
         !replace_detail::rename_to_new(copy.path, copy_path_, error_)) {
         replace_detail::remove_file(copy.path);
         return ReplaceStatus::not_replaced;
     }
-    replace_detail::sync_directory(dir);
+    replace_detail::sync_directory(directory_of(copy_path_));
     if (!copy_contents(temp_path_, target_.path, error_)) {
         // A full disk in the middle: the old contents are put back (they
         // fit where they were); where that fails too the copy stays, and the
         // next run puts them back.
         if (copy_contents(copy_path_, target_.path, said)) {
             replace_detail::remove_file(copy_path_);
-            replace_detail::sync_directory(dir);
+            replace_detail::sync_directory(directory_of(copy_path_));
         }
         abandon();
         return ReplaceStatus::not_written;
     }
     replace_detail::remove_file(copy_path_);
-    replace_detail::sync_directory(dir);
+    replace_detail::sync_directory(directory_of(copy_path_));
     replace_detail::remove_file(temp_path_);
     temp_path_.clear();
     hold_.release();

@@ -57,6 +57,7 @@ struct ReplaceTarget {
     long long group = -1;
     long long links = 1;     ///< the number of names (hard links) of the file
     bool regular = false;    ///< a regular file (its contents may be written over)
+    std::string id;          ///< what tells the file from every other (device and file number)
 };
 
 /// A file this run holds open so that no other run takes it for a leftover
@@ -131,6 +132,7 @@ class FileReplacement {
     ReplaceTarget target_;
     std::filesystem::path temp_path_;  // native, while this replacement owns the file
     std::filesystem::path copy_path_;  // native: where the old contents go before a write in place
+    std::filesystem::path temp_dir_;   // native: where the temporary files are made
     std::string temp_name_;
     std::string sjis_pattern_;         // the pattern of the temporary names ("history.$$$")
     std::string error_;
@@ -145,8 +147,10 @@ class FileReplacement {
 std::string fixed_temp_name(std::string_view sjis_pattern, int slot);
 inline constexpr int FIXED_TEMP_NAMES = 8;
 /// The name of the copy of the old contents kept during a write in place:
-/// "history.$$$" gives "history-old.$$$".
-std::string old_copy_name(std::string_view sjis_pattern);
+/// "history.$$$" gives "history-old.$$$" beside the file; in the user's own
+/// directory (where the file's directory takes no new file) the file's id
+/// follows: "history-old-803-1a2f.$$$".
+std::string old_copy_name(std::string_view sjis_pattern, std::string_view file_id = {});
 
 /// Renames the committed temporary file over the target (both Shift-JIS
 /// paths). On failure the target is left as it was and `error` (when given)
@@ -164,9 +168,16 @@ namespace replace_detail {
 /// Creates `temp` exclusively (no link followed, no existing file taken
 /// over) with the target's permission bits and group (or a new file's
 /// default ones when the target does not exist yet). nullptr with `error`
-/// set when it cannot; `name_taken` true when only the name was in use.
+/// set when it cannot; `name_taken` true when only the name was in use,
+/// `*refused` (when given) true when the directory refused this user a new
+/// file (no write permission).
 std::FILE* create_temp_file(const std::filesystem::path& temp, const ReplaceTarget& target,
-                            bool& name_taken, std::string& error);
+                            bool& name_taken, std::string& error, bool* refused = nullptr);
+/// The user's own directory for the files of a write in place whose file's
+/// directory takes no new file ($XDG_STATE_HOME/kobiran or
+/// ~/.local/state/kobiran; %LOCALAPPDATA%\KOBIRAN), made (for this user
+/// alone) when `make`; empty when there is none.
+std::filesystem::path own_directory(bool make);
 /// Renames `temp` over `target` in one step; false with `error` set.
 bool rename_over(const std::filesystem::path& temp, const std::filesystem::path& target,
                  std::string& error);

@@ -279,7 +279,8 @@ bool write_history_file(HistoryFile& h, Console& con, FileLayer& files,
                                   "history.txt is read-only: the text is not kept\n");
         default:
             return rewrite_failed(h, HistoryStatus::TempNotCreated,
-                                  "Cannot open file: history.$$$\n");
+                                  "Cannot open file: history.$$$" +
+                                      because(h.history_replacement.error()) + "\n");
     }
     // Read through the run's file layer, as every file is: only a regular
     // file, and a read error is no end of the file.

@@ -83,9 +83,14 @@ bool commit_and_replace(const std::string& records, const std::string& target,
         case ReplaceStatus::read_only:
             report(error_stream, INTERCHANGE_FILE, " is read-only: the answer is not written");
             return false;
-        default:
-            report(error_stream, "Cannot open file: ", TEMP_FILE);
+        default: {
+            // With the system's reason (a directory this user may not write).
+            const std::string file = replacement.error().empty()
+                                         ? std::string(TEMP_FILE)
+                                         : std::string(TEMP_FILE) + " (" + replacement.error() + ")";
+            report(error_stream, "Cannot open file: ", file.c_str());
             return false;
+        }
     }
     replacement.out().write(records);
     switch (replacement.commit()) {

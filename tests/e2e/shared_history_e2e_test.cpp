@@ -87,5 +87,51 @@ TEST_F(SharedHistory, AHistoryWithASecondNameKeepsItAndBothNamesGetTheText) {
     EXPECT_EQ(files_here(), (std::vector<std::string>{"history.txt", "jwc_temp.txt", "other-drawing"}));
 }
 
+TEST_F(SharedHistory, InADirectoryThatTakesNoNewFileTheFilesAreWrittenInPlaceOrTheReasonIsSaid) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+    if (::access(SETPRIV, X_OK) != 0) GTEST_SKIP() << SETPRIV << " (util-linux) is not installed";
+    // The drawing's directory is root's; the colleague may write the two
+    // files in it, but make no new file there.
+    const fs::path home = dir.path() / "home";
+    struct Case {
+        const char* what;
+        bool own_directory;  // the colleague's own directory can be made
+    };
+    for (const Case c : {Case{"with a home directory", true}, Case{"without one", false}}) {
+        SCOPED_TRACE(c.what);
+        put_old_files();
+        fs::remove_all(home);
+        fs::create_directories(home);
+        ASSERT_EQ(::chown(home.c_str(), c.own_directory ? COLLEAGUE : 0, OFFICE), 0);
+        ASSERT_EQ(::chmod(home.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        for (const char* name : {"history.txt", "jwc_temp.txt"}) {
+            ASSERT_EQ(::chown((dir.path() / name).c_str(), COLLEAGUE, OFFICE), 0);
+            ASSERT_EQ(::chmod((dir.path() / name).c_str(), 0644), 0);
+        }
+        environment = {{"HOME", home.string()}};
+        unset_environment = {"XDG_STATE_HOME"};
+        run_as_colleague();
+
+        if (c.own_directory) {
+            EXPECT_EQ(place("扉", 0), "");
+            EXPECT_EQ(read_file(history()), NEW_HISTORY);
+            EXPECT_EQ(read_file(dir.path() / "jwc_temp.txt"), NEW_RECORDS);
+            EXPECT_EQ(stat_of(history()).st_uid, COLLEAGUE);
+            // Nothing left where the new versions and the old copies were.
+            const fs::path own = home / ".local" / "state" / "kobiran";
+            ASSERT_TRUE(fs::is_directory(own));
+            EXPECT_TRUE(fs::is_empty(own));
+        } else {
+            EXPECT_EQ(place("扉", 1),
+                      "Cannot open file: history.$$$ (Permission denied)\r\n"
+                      "Cannot open file: jwc_temp.$$$ (Permission denied)\r\n");
+            EXPECT_EQ(read_file(history()), dos_lines(OLD_TEXTS));
+            EXPECT_EQ(read_file(dir.path() / "jwc_temp.txt"), CAD_FILE);
+        }
+        EXPECT_EQ(files_here(), (std::vector<std::string>{"history.txt", "home", "jwc_temp.txt"}));
+    }
+}
+
 }  // namespace
 }  // namespace kobiran::e2e

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -65,6 +66,10 @@ ReplaceTarget find_replace_target(const std::filesystem::path& native_path) {
     target.group = st.st_gid;
     target.links = static_cast<long long>(st.st_nlink);
     target.regular = S_ISREG(st.st_mode);
+    char id[64];
+    std::snprintf(id, sizeof id, "%llx-%llx", static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    target.id = id;
     // Read-only by the bits, so that it holds for root as well, or because
     // this user may not write the file.
     target.read_only = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
@@ -75,13 +80,15 @@ ReplaceTarget find_replace_target(const std::filesystem::path& native_path) {
 namespace replace_detail {
 
 std::FILE* create_temp_file(const std::filesystem::path& temp, const ReplaceTarget& target,
-                            bool& name_taken, std::string& error) {
+                            bool& name_taken, std::string& error, bool* refused) {
     name_taken = false;
+    if (refused != nullptr) *refused = false;
     // Created for this user alone; the target's own bits are given once the
     // group is right, so the file is never more open than the one it replaces.
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         name_taken = errno == EEXIST;
+        if (refused != nullptr) *refused = errno == EACCES || errno == EPERM;
         error = std::strerror(errno);
         return nullptr;
     }
@@ -146,6 +153,25 @@ bool rename_to_new(const std::filesystem::path& from, const std::filesystem::pat
 }
 
 bool remove_file(const std::filesystem::path& path) { return ::unlink(path.c_str()) == 0; }
+
+std::filesystem::path own_directory(bool make) {
+    std::filesystem::path base;
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state == '/')
+        base = state;
+    else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/')
+        base = std::filesystem::path(home) / ".local" / "state";
+    else
+        return {};
+    const std::filesystem::path dir = base / "kobiran";
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() ? dir : std::filesystem::path();
+    if (!make) return {};
+    std::error_code failed;
+    std::filesystem::create_directories(base, failed);
+    if (::mkdir(dir.c_str(), 0700) != 0) return {};
+    return dir;
+}
 
 bool sync_directory(const std::filesystem::path& directory) {
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "dos/safe_replace.h"
@@ -203,6 +204,29 @@ TEST(PosixSafeReplace, AnOldCopyOrATemporaryFileThatARunHoldsIsLeftToIt) {
     ASSERT_EQ(replacement.create(dir.file("f.txt"), "file.$$$"), ReplaceStatus::ok);
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path() / "file-000000.$$$")));
     EXPECT_EQ(dir.read("f.txt"), "old");
+}
+
+TEST(PosixSafeReplace, TheOldCopyOfAWriteInPlaceInTheUsersOwnDirectoryIsPutBackFirst) {
+    TempDir dir;
+    TempDir state;
+    const char* previous = std::getenv("XDG_STATE_HOME");
+    const std::string kept = previous != nullptr ? previous : "";
+    ::setenv("XDG_STATE_HOME", state.path().c_str(), 1);
+    dir.write("f.txt", "the new versi");
+    const ReplaceTarget target = find_replace_target(dir.path() / "f.txt");
+    ASSERT_FALSE(target.id.empty());
+    fs::create_directories(state.path() / "kobiran");
+    state.write("kobiran/" + old_copy_name("file.$$$", target.id), "the old version");
+    // A copy of another file is not this one's.
+    state.write("kobiran/" + old_copy_name("file.$$$", "1-2"), "another file's");
+    FileReplacement replacement;
+    ASSERT_EQ(replacement.create(dir.file("f.txt"), "file.$$$"), ReplaceStatus::ok);
+    EXPECT_EQ(dir.read("f.txt"), "the old version");
+    EXPECT_FALSE(state.exists("kobiran/" + old_copy_name("file.$$$", target.id)));
+    EXPECT_EQ(state.read("kobiran/" + old_copy_name("file.$$$", "1-2")), "another file's");
+    replacement.abandon();
+    if (previous != nullptr) ::setenv("XDG_STATE_HOME", kept.c_str(), 1);
+    else ::unsetenv("XDG_STATE_HOME");
 }
 
 TEST(PosixSafeReplace, TheTemporaryFileIsNeverOpenedThroughALink) {

@@ -4,6 +4,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace kobiran {
@@ -52,8 +54,9 @@ bool final_path(const std::filesystem::path& link, std::filesystem::path& to) {
     return true;
 }
 
-/// The number of names of the file (hard links); 1 when it cannot be told.
-long long link_count(const std::filesystem::path& path) {
+/// The number of names of the file (hard links; 1 when it cannot be told)
+/// and what tells it from every other file (its volume and file index).
+long long link_count(const std::filesystem::path& path, std::string& id) {
     const HANDLE handle = ::CreateFileW(path.c_str(), 0,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -61,7 +64,13 @@ long long link_count(const std::filesystem::path& path) {
     BY_HANDLE_FILE_INFORMATION info{};
     const bool known = ::GetFileInformationByHandle(handle, &info) != 0;
     ::CloseHandle(handle);
-    return known ? static_cast<long long>(info.nNumberOfLinks) : 1;
+    if (!known) return 1;
+    char text[64];
+    std::snprintf(text, sizeof text, "%lx-%lx%08lx", static_cast<unsigned long>(info.dwVolumeSerialNumber),
+                  static_cast<unsigned long>(info.nFileIndexHigh),
+                  static_cast<unsigned long>(info.nFileIndexLow));
+    id = text;
+    return static_cast<long long>(info.nNumberOfLinks);
 }
 
 /// A stream on an open handle; nullptr (the handle closed) when it fails.
@@ -114,15 +123,16 @@ ReplaceTarget find_replace_target(const std::filesystem::path& native_path) {
     target.mode = attributes;
     target.read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
     target.regular = (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-    target.links = target.regular ? link_count(target.path) : 1;
+    target.links = target.regular ? link_count(target.path, target.id) : 1;
     return target;
 }
 
 namespace replace_detail {
 
 std::FILE* create_temp_file(const std::filesystem::path& temp, const ReplaceTarget& target,
-                            bool& name_taken, std::string& error) {
+                            bool& name_taken, std::string& error, bool* refused) {
     name_taken = false;
+    if (refused != nullptr) *refused = false;
     const DWORD attributes =
         target.exists && (target.mode & KEPT_ATTRIBUTES) != 0 ? target.mode & KEPT_ATTRIBUTES
                                                               : FILE_ATTRIBUTE_NORMAL;
@@ -137,6 +147,7 @@ std::FILE* create_temp_file(const std::filesystem::path& temp, const ReplaceTarg
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD code = ::GetLastError();
         name_taken = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
+        if (refused != nullptr) *refused = code == ERROR_ACCESS_DENIED;
         error = error_text(code);
         return nullptr;
     }
@@ -188,6 +199,17 @@ bool rename_to_new(const std::filesystem::path& from, const std::filesystem::pat
 }
 
 bool remove_file(const std::filesystem::path& path) { return ::DeleteFileW(path.c_str()) != 0; }
+
+std::filesystem::path own_directory(bool make) {
+    const wchar_t* local = ::_wgetenv(L"LOCALAPPDATA");
+    if (local == nullptr || *local == L'\0') return {};
+    const std::filesystem::path dir = std::filesystem::path(local) / L"KOBIRAN";
+    const DWORD attributes = ::GetFileAttributesW(dir.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? dir : std::filesystem::path();
+    if (!make || ::CreateDirectoryW(dir.c_str(), nullptr) == 0) return {};
+    return dir;
+}
 
 // MOVEFILE_WRITE_THROUGH has already put the rename on the disk.
 bool sync_directory(const std::filesystem::path&) { return true; }
