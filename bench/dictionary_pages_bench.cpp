@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_scratch.h"
 #include "compose/dictionary_pages.h"
 #include "dos/c_format.h"
 
@@ -25,12 +26,7 @@ constexpr int LAST_PAGE = kobiran::DICT_PAGE_LIMIT - 1;
 class BenchDictionary {
   public:
     BenchDictionary() {
-        const std::string base = access("/dev/shm", W_OK) == 0
-                                     ? std::string("/dev/shm")
-                                     : std::filesystem::temp_directory_path().string();
-        std::string pattern = base + "/kobiran-bench-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        directory_ = pattern;
+        directory_ = kobiran::bench_scratch_directory("kobiran-bench");
         path_ = directory_ + "/dict.TWD";
         std::ofstream out(path_, std::ios::binary);
         for (int s = 0; s < kobiran::MAX_SECTIONS; ++s) {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_scratch.h"
 #include "compose/dictionary_panels.h"
 #include "compose/history_list.h"
 #include "compose/input_line.h"
@@ -73,12 +74,7 @@ std::string item_text(int i) {
 class BenchFiles {
   public:
     BenchFiles() {
-        const std::string base = access("/dev/shm", W_OK) == 0
-                                     ? std::string("/dev/shm")
-                                     : std::filesystem::temp_directory_path().string();
-        std::string pattern = base + "/kobiran-bench-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        directory_ = pattern;
+        directory_ = kobiran::bench_scratch_directory("kobiran-bench");
         std::ofstream dictionary(directory_ + "/\xe3\x81\x82.TWD", std::ios::binary);  // あ
         for (int s = 0; s < kobiran::MAX_SECTIONS; ++s) {
             dictionary << kobiran::c_format("/s%02d\r\n", s);

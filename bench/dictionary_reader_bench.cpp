@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_scratch.h"
 #include "compose/dictionary_file.h"
 #include "dos/c_format.h"
 #include "dos/cp932.h"
@@ -25,12 +26,7 @@ enum Saved { SHIFT_JIS_FILE, UTF8_FILE, UTF8_BOM_FILE };
 class BenchFile {
   public:
     explicit BenchFile(Saved saved) {
-        const std::string base = access("/dev/shm", W_OK) == 0
-                                     ? std::string("/dev/shm")
-                                     : std::filesystem::temp_directory_path().string();
-        std::string pattern = base + "/kobiran-bench-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        directory_ = pattern;
+        directory_ = kobiran::bench_scratch_directory("kobiran-bench");
         path_ = directory_ + "/dict.TWD";
         std::string utf8 = saved == UTF8_BOM_FILE ? "\xef\xbb\xbf" : "";
         for (int s = 0; s < kobiran::MAX_SECTIONS; ++s) {

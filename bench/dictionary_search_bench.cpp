@@ -39,6 +39,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_scratch.h"
 #include "compose/dictionary_panels.h"
 #include "keys/dictionary_search.h"
 #include "compose/input_line.h"
@@ -61,12 +62,7 @@ const std::string PATTERN = kobiran::utf8_to_cp932("玄関");
 class BenchDictionaries {
   public:
     BenchDictionaries() {
-        const std::string base = access("/dev/shm", W_OK) == 0
-                                     ? std::string("/dev/shm")
-                                     : std::filesystem::temp_directory_path().string();
-        std::string pattern = base + "/kobiran-bench-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        directory_ = pattern + "/";
+        directory_ = kobiran::bench_scratch_directory("kobiran-bench") + "/";
         const std::string item_stems[] = {
             kobiran::utf8_to_cp932("会議室"), kobiran::utf8_to_cp932("木製扉 W900xH2000"),
             kobiran::utf8_to_cp932("鋼製建具 SD-"), kobiran::utf8_to_cp932("平面詳細図 S=1/50")};

@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_scratch.h"
 #include "keys/filter_keys.h"
 #include "compose/input_line.h"
 #include "console/posix/posix_terminal.h"
@@ -49,12 +50,7 @@ const std::string SETTINGS_LINE = "#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e3 
 class BenchData {
   public:
     BenchData() {
-        const std::string base = access("/dev/shm", W_OK) == 0
-                                     ? std::string("/dev/shm")
-                                     : std::filesystem::temp_directory_path().string();
-        std::string pattern = base + "/kobiran-filter-bench-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        directory_ = pattern + "/";
+        directory_ = kobiran::bench_scratch_directory("kobiran-filter-bench") + "/";
         const std::string stems[] = {
             kobiran::utf8_to_cp932("会議室"), kobiran::utf8_to_cp932("木製扉 W900xH2000"),
             kobiran::utf8_to_cp932("鋼製建具 SD-"), kobiran::utf8_to_cp932("平面詳細図 S=1/50")};

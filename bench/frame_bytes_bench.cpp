@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_scratch.h"
 #include "console/console_core.h"
 #include "console/console_host.h"
 #include "console/screen_model.h"
@@ -283,12 +284,7 @@ std::size_t least_repaint_bytes(const ScreenModel& after) {
 class SessionDirectory {
   public:
     SessionDirectory() {
-        const std::string base = access("/dev/shm", W_OK) == 0
-                                     ? std::string("/dev/shm")
-                                     : std::filesystem::temp_directory_path().string();
-        std::string pattern = base + "/kobiran-frames-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        directory_ = pattern;
+        directory_ = kobiran::bench_scratch_directory("kobiran-frames");
         write("history.txt", history());
         write("図名.TWD", dictionary());  // the name in the locale's encoding
         write("jwc_temp.txt", "hs 100 100 50 50 20 20 10 10 1 1 1 1 1 1 1 1\r\n"

@@ -30,17 +30,11 @@ import tempfile
 import termios
 import time
 
-ANSWERS = [
-    (b"\x1b[?1016$p", b"\x1b[?1016;2$y"),
-    (b"\x1b[16t", b"\x1b[6;16;8t"),
-    (b"\x1b[>c", b"\x1b[>41;380;0c"),
-    (b"\x1b[c", b"\x1b[?62;22c"),
-    (b"\x1b[6n", b"\x1b[1;1R"),
-]
-HISTORY = b"#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 0 0\r\nabc\r\n"
-CAD_FILE = (b"hs 100 100 50 50 20 20 10 10 1 1 1 1 1 1 1 1\r\nhcw 2 2.5 3 3.5 4 5 6 7 8 10\r\n"
-            b"hch 2 2.5 3 3.5 4 5 6 7 8 10\r\nhcd 0 0.2 0.3 0.3 0.4 0.5 0.6 0.7 0.8 1\r\n"
-            b"hp1  2100 1100\r\nhp2  2000 1000\r\nlg0\r\nly2\r\ncn3\r\npn1\r\nlt1\r\nlc2\r\n")
+import terminal_answers
+
+ANSWERS = terminal_answers.answers(b"\x1b[1;1R")
+HISTORY = terminal_answers.HISTORY
+CAD_FILE = terminal_answers.CAD_FILE
 NAMES = ["あ", "か", "さ", "た", "な", "は", "ま", "や", "ら", "わ", "室名", "図名"]
 STEMS = ["会議室", "木製扉 W900xH2000", "鋼製建具 SD-", "平面詳細図 S=1/50"]
 PATTERN = "玄関"  # in no line of any file
@@ -107,14 +101,7 @@ class Terminal:
             self.answer()
 
     def answer(self):
-        while True:
-            found = [(self.out.find(q, self.scanned), q, a) for q, a in ANSWERS]
-            found = [f for f in found if f[0] >= 0]
-            if not found:
-                return
-            at, query, reply = min(found)
-            self.scanned = at + len(query)
-            os.write(self.fd, reply)
+        self.scanned = terminal_answers.answer(self.out, self.scanned, self.fd, ANSWERS)
 
 
 def time_searches(binary, work, searches):

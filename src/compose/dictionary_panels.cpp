@@ -49,14 +49,7 @@ const char* mark_colour(const std::array<const char*, 3>& colours, int mark) {
 /// As many bytes of the message as fit between column 5 and column 79,
 /// never half a two-byte character.
 std::string_view fitted_message(std::string_view message) {
-    const std::size_t room = MESSAGE_LAST_COLUMN - MESSAGE_COLUMN + 1;
-    std::size_t k = 0;
-    while (k < message.size()) {
-        const std::size_t length = is_sjis_lead(static_cast<unsigned char>(message[k])) ? 2 : 1;
-        if (k + length > room || k + length > message.size()) break;
-        k += length;
-    }
-    return message.substr(0, k);
+    return sjis_cut(message, MESSAGE_LAST_COLUMN - MESSAGE_COLUMN + 1);
 }
 
 }  // namespace

@@ -32,15 +32,7 @@ void tell_unconverted(Console& con, const UnconvertedCharacter& c, std::size_t r
                               ? c_format("No Shift-JIS: U+%04X, line %d",
                                          static_cast<unsigned>(c.code_point), c.line)
                               : unconverted_message(c);
-    // Cut to the room, never inside a two-byte character.
-    std::size_t k = 0;
-    while (k < message.size()) {
-        const std::size_t n = is_sjis_lead(static_cast<unsigned char>(message[k])) ? 2 : 1;
-        if (k + n > room) break;
-        k += n;
-    }
-    message.resize(k);
-    message.append(room - message.size(), ' ');
+    message = sjis_fitted(message, room);
     const CursorPos focus = con.cursor;
     locate(con, MESSAGE_COLUMN, NOTICE_ROW);
     put_text(con, "\x1b[0m");

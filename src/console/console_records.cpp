@@ -31,16 +31,6 @@ constexpr std::array<RedefinedKey, 10> EDITING_KEYS = {{
     {WIN_VK_NEXT, KEY_PGDN},
 }};
 
-// Mouse report button bits (as the terminal's reports carry them).
-constexpr int REPORT_LEFT = 0;
-constexpr int REPORT_RIGHT = 2;
-constexpr int REPORT_NO_BUTTON = 3;
-constexpr int REPORT_SHIFT = 4;
-constexpr int REPORT_ALT = 8;
-constexpr int REPORT_CTRL = 16;
-constexpr int REPORT_MOTION = 32;
-constexpr int REPORT_WHEEL = 64;
-
 InputEvent beep_event() {
     InputEvent event;
     event.kind = InputEvent::Kind::beep;

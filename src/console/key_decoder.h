@@ -26,6 +26,18 @@ TerminalFlavour terminal_flavour(std::string_view term);
 /// as the user's locale says.
 using TerminalEncoding = TextEncoding;
 
+/// The bits of a mouse report's button byte.
+inline constexpr int REPORT_BUTTON_BITS = 3;  ///< the button: 0 left, 1 middle, 2 right
+inline constexpr int REPORT_LEFT = 0;
+inline constexpr int REPORT_RIGHT = 2;
+inline constexpr int REPORT_NO_BUTTON = 3;  ///< motion without a button; the old form's release
+inline constexpr int REPORT_SHIFT = 4;
+inline constexpr int REPORT_ALT = 8;
+inline constexpr int REPORT_CTRL = 16;
+inline constexpr int REPORT_MOTION = 32;
+inline constexpr int REPORT_WHEEL = 64;
+inline constexpr int REPORT_EXTRA_BUTTON = 128;  ///< buttons 8 to 11
+
 /// A mouse report as the terminal sends it (SGR "CSI < b;x;y M/m", or the
 /// older "CSI M" form).
 struct MouseReport {

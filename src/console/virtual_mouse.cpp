@@ -8,16 +8,6 @@
 namespace kobiran {
 namespace {
 
-// Bits of the report's button byte.
-constexpr int BUTTON_BITS = 3;
-constexpr int SHIFT_BIT = 4;
-constexpr int ALT_BIT = 8;
-constexpr int CTRL_BIT = 16;
-constexpr int MOTION_BIT = 32;
-constexpr int WHEEL_BIT = 64;
-constexpr int EXTRA_BUTTON_BIT = 128;
-constexpr int NO_BUTTON = 3;  // motion without a button; the old form's release
-
 // Coordinates beyond any screen are cut off so that differences stay small.
 constexpr int MAX_COORDINATE = 1 << 20;
 
@@ -27,7 +17,7 @@ std::int16_t clamp16(long long v) {
 }
 
 bool same_motion_kind(const MouseReport& a, const MouseReport& b) {
-    return (a.button & MOTION_BIT) && (b.button & MOTION_BIT) && a.button == b.button &&
+    return (a.button & REPORT_MOTION) && (b.button & REPORT_MOTION) && a.button == b.button &&
            !a.release && !b.release;
 }
 
@@ -80,9 +70,9 @@ void VirtualMouse::take(const Queued& queued) {
     const MouseReport& report = queued.report;
     const int b = report.button;
     shift_ = 0;
-    if (b & SHIFT_BIT) shift_ |= MOD_SHIFT;
-    if (b & ALT_BIT) shift_ |= MOD_GRPH;
-    if (b & CTRL_BIT) shift_ |= MOD_CTRL;
+    if (b & REPORT_SHIFT) shift_ |= MOD_SHIFT;
+    if (b & REPORT_ALT) shift_ |= MOD_GRPH;
+    if (b & REPORT_CTRL) shift_ |= MOD_CTRL;
 
     const int x = std::clamp(report.x, 0, MAX_COORDINATE);
     const int y = std::clamp(report.y, 0, MAX_COORDINATE);
@@ -91,9 +81,9 @@ void VirtualMouse::take(const Queued& queued) {
     last_y_ = y;
     have_position_ = true;
 
-    const int button = b & BUTTON_BITS;
-    if (b & EXTRA_BUTTON_BIT) return;  // buttons 8 to 11: nothing the driver knows
-    if (b & WHEEL_BIT) {
+    const int button = b & REPORT_BUTTON_BITS;
+    if (b & REPORT_EXTRA_BUTTON) return;  // buttons 8 to 11: nothing the driver knows
+    if (b & REPORT_WHEEL) {
         if (report.release) return;
         if (button == 0) motion_y_ -= WHEEL_MICKEYS;
         if (button == 1) motion_y_ += WHEEL_MICKEYS;
@@ -101,15 +91,15 @@ void VirtualMouse::take(const Queued& queued) {
         if (button == 3) motion_x_ += WHEEL_MICKEYS;
         return;
     }
-    if (b & MOTION_BIT) {
-        if (button == NO_BUTTON) buttons_ = 0;  // a release we did not see
+    if (b & REPORT_MOTION) {
+        if (button == REPORT_NO_BUTTON) buttons_ = 0;  // a release we did not see
         return;
     }
     std::uint8_t bit = 0;
-    if (button == 0) bit = MOUSE_LEFT;
-    if (button == 2) bit = MOUSE_RIGHT;
+    if (button == REPORT_LEFT) bit = MOUSE_LEFT;
+    if (button == REPORT_RIGHT) bit = MOUSE_RIGHT;
     if (report.release) {
-        buttons_ = button == NO_BUTTON ? 0 : static_cast<std::uint8_t>(buttons_ & ~bit);
+        buttons_ = button == REPORT_NO_BUTTON ? 0 : static_cast<std::uint8_t>(buttons_ & ~bit);
     } else {
         buttons_ |= bit;
     }

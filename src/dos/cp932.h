@@ -22,6 +22,26 @@ constexpr bool is_sjis_lead(unsigned char byte) {
     return (byte >= 0x80 && byte <= 0x9F) || byte >= 0xE0;
 }
 
+/// The longest start of the Shift-JIS text that fits in `room` bytes,
+/// never ending inside a two-byte character.
+constexpr std::string_view sjis_cut(std::string_view sjis, std::size_t room) {
+    std::size_t k = 0;
+    while (k < sjis.size()) {
+        const std::size_t length = is_sjis_lead(static_cast<unsigned char>(sjis[k])) ? 2 : 1;
+        if (k + length > room || k + length > sjis.size()) break;
+        k += length;
+    }
+    return sjis.substr(0, k);
+}
+
+/// The Shift-JIS text cut to `room` bytes (as `sjis_cut`), then padded with
+/// spaces to fill them.
+inline std::string sjis_fitted(std::string_view sjis, std::size_t room) {
+    std::string fitted(sjis_cut(sjis, room));
+    fitted.append(room - fitted.size(), ' ');
+    return fitted;
+}
+
 /// The number of bytes of the UTF-8 character that starts with `lead`
 /// (1 to 4), or 0 for a continuation byte or a byte UTF-8 never uses.
 constexpr std::size_t utf8_sequence_length(unsigned char lead) {

@@ -33,21 +33,6 @@ namespace {
 constexpr int MESSAGE_COLUMN = 1;
 constexpr int MESSAGE_LAST_COLUMN = PAGE_INDICATOR_COLUMN - 1;
 
-/// The message padded or cut (never inside a two-byte character) to the
-/// columns it may take.
-std::string fitted_message(std::string_view message) {
-    const std::size_t room = MESSAGE_LAST_COLUMN - MESSAGE_COLUMN + 1;
-    std::size_t k = 0;
-    while (k < message.size()) {
-        const std::size_t length = is_sjis_lead(static_cast<unsigned char>(message[k])) ? 2 : 1;
-        if (k + length > room || k + length > message.size()) break;
-        k += length;
-    }
-    std::string fitted(message.substr(0, k));
-    fitted.append(room - k, ' ');
-    return fitted;
-}
-
 /// A message of the launch on row 24; the focus stays where it is.
 void show_launch_message(Console& con, std::string_view message) {
     if (message.empty()) return;
@@ -55,7 +40,7 @@ void show_launch_message(Console& con, std::string_view message) {
     const int row = con.cursor.row;
     locate(con, MESSAGE_COLUMN, NOTICE_ROW);
     put_text(con, "\x1b[0m");
-    put_plain_text(con, fitted_message(message));
+    put_plain_text(con, sjis_fitted(message, MESSAGE_LAST_COLUMN - MESSAGE_COLUMN + 1));
     locate(con, col, row);
 }
 
@@ -201,6 +186,21 @@ void clear_screen(Console& con) {
     put_text(con, "\x1b[2J");
 }
 
+/// Back from the editor to the dictionary: the top lines drawn again, the
+/// dictionary view opened at `section` and `page` of the edited file, and
+/// the launch's message (or, without one, the notice of a character the
+/// file holds that has no Shift-JIS form).
+void back_to_dictionary(Program& p, int section, int page, std::string message) {
+    DictionaryPanelState& s = p.dictionary_panel;
+    hide_cursor(p.con);
+    redraw_top_lines(p.con, p.settings, p.text);
+    open_dictionary_view(p.con, p.dictionary_panel, p.map, p.history.data_dir,
+                         s.dictionary.index_entry, section, page);
+    forget_input(p.con);
+    if (message.empty()) message = unconverted_notice(s.dictionary);
+    show_launch_message(p.con, message);
+}
+
 /// `EDITOR_EDIT_ITEM`: the open dictionary at the line of the highlighted
 /// item, then the same page shown again from the edited file.
 void edit_item(Program& p) {
@@ -213,13 +213,7 @@ void edit_item(Program& p) {
     std::string message;
     if (!s.dictionary.dictionary_path.empty())
         message = run_editor(p, EDITOR_EDIT_ITEM, {s.dictionary.dictionary_path}, lines);
-    hide_cursor(p.con);
-    redraw_top_lines(p.con, p.settings, p.text);
-    open_dictionary_view(p.con, p.dictionary_panel, p.map, p.history.data_dir,
-                         s.dictionary.index_entry, s.section_index, s.pages.dict_page);
-    forget_input(p.con);
-    if (message.empty()) message = unconverted_notice(s.dictionary);
-    show_launch_message(p.con, message);
+    back_to_dictionary(p, s.section_index, s.pages.dict_page, message);
 }
 
 /// `EDITOR_EDIT_DICTIONARY`: the ".TWD" of the index entry and the ".TW"
@@ -236,15 +230,9 @@ void edit_dictionary(Program& p) {
     const std::string source = dictionary.substr(0, dictionary.size() - 1);  // ".TWD" -> ".TW"
     if (file_exists(*p.files, source)) files.push_back(source);
     std::string message = run_editor(p, EDITOR_EDIT_DICTIONARY, files);
-    hide_cursor(p.con);
-    redraw_top_lines(p.con, p.settings, p.text);
     s.pages.dict_page = 0;
     s.section_index = 0;
-    open_dictionary_view(p.con, p.dictionary_panel, p.map, p.history.data_dir,
-                         s.dictionary.index_entry, 0, 0);
-    forget_input(p.con);
-    if (message.empty()) message = unconverted_notice(s.dictionary);
-    show_launch_message(p.con, message);
+    back_to_dictionary(p, 0, 0, message);
 }
 
 /// `EDITOR_EDIT_HISTORY`: the history file, then the history list from

@@ -37,11 +37,6 @@ void arrow_closing(ScreenMap& map) {
     map.text_line_count = 0;
 }
 
-ItemMacroValues item_macro_values(Program& p) {
-    return {p.con.mouse.mouse_x_step, p.con.mouse.mouse_y_step, p.remembered.mouse_hash_value,
-            p.remembered.leader_snap, p.settings.line_type};
-}
-
 /// An Edit item does what it does in its dictionary: the filter is left and
 /// the dictionary view opened at the item, under the focus, for the key to
 /// act there. False when the item is not where the filter found it (its
@@ -79,7 +74,7 @@ FilterStep take_hit(Program& p, FilterPanel& f, int index, bool enter) {
     if (dictionary && is_edit_item(text))
         return hand_over_to_dictionary(p, f, hit) ? FilterStep::PASS_ON : FilterStep::TOOK_KEY;
     // An item macro is applied; the hit stays under the focus.
-    if (dictionary && apply_item_macro(text, item_macro_values(p))) return FilterStep::TOOK_KEY;
+    if (dictionary && apply_item_macro(text, p.item_macro_values())) return FilterStep::TOOK_KEY;
     // An item with a character that has no Shift-JIS form is refused; the
     // hit stays under the focus and the filter's own count stays beside it.
     if (const UnconvertedCharacter* c = dictionary ? unconverted_of(source_of(f, hit), hit.item)

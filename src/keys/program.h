@@ -7,6 +7,7 @@
 #include "compose/dictionary_panels.h"
 #include "compose/editor_choice.h"
 #include "compose/history_list.h"
+#include "compose/item_macros.h"
 #include "compose/text_lines.h"
 #include "console/console.h"
 #include "dos/command_interpreter.h"
@@ -40,6 +41,12 @@ struct Program {
     /// The layer every file the run reads is opened through: the system's,
     /// unless read_files_through gave another.
     FileLayer* files = &system_files();
+
+    /// The values the item macros set, in the run's state.
+    ItemMacroValues item_macro_values() {
+        return {con.mouse.mouse_x_step, con.mouse.mouse_y_step, remembered.mouse_hash_value,
+                remembered.leader_snap, settings.line_type};
+    }
 
     /// Makes the run read its files through `layer` (a test's, with faults):
     /// the history stream, the dictionary stream and every later read.

@@ -34,12 +34,6 @@ void take_dictionary_item(ComposedText& text, const DictionaryPanelState& panel,
     convert_to_half_width(text, settings);
 }
 
-/// The values the item macros set, in the program state.
-ItemMacroValues item_macro_values(Program& p) {
-    return {p.con.mouse.mouse_x_step, p.con.mouse.mouse_y_step, p.remembered.mouse_hash_value,
-            p.remembered.leader_snap, p.settings.line_type};
-}
-
 }  // namespace
 
 int on_enter(Program& p) {
@@ -68,7 +62,7 @@ int on_enter(Program& p) {
             draw_focus_editor_name(p.con, true);
             return 0;
         }
-        if (apply_item_macro(item, item_macro_values(p))) {
+        if (apply_item_macro(item, p.item_macro_values())) {
             // An item macro is a command, never text for the drawing: Enter
             // applies it as Space does, and the run goes on.
             return 0;
@@ -123,7 +117,7 @@ int on_space(Program& p) {
             p.editor_request.mode = EDITOR_EDIT_ITEM;
             return 0;
         }
-        if (apply_item_macro(item, item_macro_values(p))) {
+        if (apply_item_macro(item, p.item_macro_values())) {
             // 3.2 an item macro: applied at once; nothing is redrawn, the
             //     item stays highlighted and the focus on it
             return 0;

@@ -13,10 +13,6 @@ namespace kobiran::e2e {
 namespace {
 
 // Background colours.
-constexpr int RED = 1;      // the section entry under the focus
-constexpr int GREEN = 2;    // the highlighted item row
-constexpr int MAGENTA = 5;  // the index entry under the focus
-constexpr int CYAN = 6;     // an item row; the chosen index and section entries
 
 using Lines = std::vector<std::string>;
 
@@ -52,9 +48,6 @@ class DictionaryPanelsRun : public KobiranRun {
     std::string history() const { return read_file(dir.path() / "history.txt"); }
     std::string records() const { return read_file(dir.path() / "jwc_temp.txt"); }
 
-    static int background(const TerminalSession& term, int col, int row) {
-        return term.attributes(col, row).background.index;
-    }
     /// Rows 4 to 23 of the list panel, trailing blanks cut.
     static Lines list_rows(const TerminalSession& term) {
         Lines rows;

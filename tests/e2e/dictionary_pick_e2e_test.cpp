@@ -12,10 +12,6 @@ namespace kobiran::e2e {
 namespace {
 
 // Background colours.
-constexpr int RED = 1;      // the section entry under the focus
-constexpr int GREEN = 2;    // the highlighted item row
-constexpr int MAGENTA = 5;  // the index entry under the focus
-constexpr int CYAN = 6;     // an item row
 
 void press(TerminalSession& term, TerminalKey key, int times = 1, int modifiers = MOD_NONE) {
     for (int i = 0; i < times; ++i) ASSERT_TRUE(term.press(key, modifiers));

@@ -14,8 +14,6 @@ namespace kobiran::e2e {
 namespace {
 
 // Background colours.
-constexpr int GREEN = 2;  // the highlighted item row
-constexpr int CYAN = 6;   // an item row; the chosen index and section entries
 
 const char* const DICTIONARY_NAMES[] = {"あ", "か", "さ", "た", "な",   "は",
                                         "ま", "や", "ら", "わ", "室名", "図名"};

@@ -67,6 +67,50 @@ inline ::testing::AssertionResult exits_with(TerminalSession& term, int code) {
     return ::testing::AssertionSuccess();
 }
 
+/// The terminal's colour indices, as a cell's attributes give them. In the
+/// dictionary panels: RED the section entry under the focus, GREEN the
+/// highlighted item row, MAGENTA the index entry under the focus, CYAN an
+/// item row and the chosen index and section entries.
+inline constexpr int BLACK = 0;
+inline constexpr int RED = 1;
+inline constexpr int GREEN = 2;
+inline constexpr int YELLOW = 3;
+inline constexpr int BLUE = 4;
+inline constexpr int MAGENTA = 5;
+inline constexpr int CYAN = 6;
+inline constexpr int WHITE = 7;
+
+/// The background colour index of the cell at (col, row).
+inline int background(const TerminalSession& term, int col, int row) {
+    return term.attributes(col, row).background.index;
+}
+
+/// From the input line: Left to the index column, down to its 11th entry
+/// 室名 and Right, which opens the room-name dictionary. The terminal cursor
+/// is hidden in the panels: each step is seen by the colour of the entry
+/// under the focus.
+inline void walk_to_room_names(TerminalSession& term) {
+    ASSERT_TRUE(term.press(TerminalKey::LEFT));
+    ASSERT_TRUE(term.wait_for([&] { return background(term, 1, 4) == MAGENTA; }))
+        << term.screen_text();
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(term.press(TerminalKey::DOWN));
+    ASSERT_TRUE(term.wait_for([&] { return background(term, 1, 14) == MAGENTA; }))
+        << term.screen_text();
+    ASSERT_TRUE(term.press(TerminalKey::RIGHT));
+}
+
+/// From the input line into the room names' items: their section chosen,
+/// then Right onto the header row of the list.
+inline void go_to_room_name_items(TerminalSession& term) {
+    walk_to_room_names(term);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(term.wait_for([&] { return background(term, 6, 4) == RED; }))
+        << term.screen_text();
+    ASSERT_TRUE(term.press(TerminalKey::RIGHT));
+    ASSERT_TRUE(term.wait_for([&] { return background(term, 11, 4) == GREEN; }))
+        << term.screen_text();
+}
+
 /// A temporary directory in which the program runs.
 class KobiranRun : public ::testing::Test {
 protected:

@@ -216,18 +216,11 @@ class DictionarySafety : public FileSafety {
     /// then ends the run with ESC.
     void edit_room_names(const std::string& row_6, const std::string& said) {
         auto term = start_ready();
-        auto background = [&](int col, int r) { return term->attributes(col, r).background.index; };
-        ASSERT_TRUE(term->press(TerminalKey::LEFT));
-        ASSERT_TRUE(term->wait_for([&] { return background(1, 4) == 5; })) << term->screen_text();
-        for (int i = 0; i < 10; ++i) ASSERT_TRUE(term->press(TerminalKey::DOWN));
-        ASSERT_TRUE(term->wait_for([&] { return background(1, 14) == 5; })) << term->screen_text();
-        ASSERT_TRUE(term->press(TerminalKey::RIGHT));
-        ASSERT_TRUE(term->wait_for([&] { return background(6, 4) == 1; })) << term->screen_text();
-        ASSERT_TRUE(term->press(TerminalKey::RIGHT));
-        ASSERT_TRUE(term->wait_for([&] { return background(11, 4) == 2; })) << term->screen_text();
+        go_to_room_name_items(*term);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(term->send("e"));
         ASSERT_TRUE(term->wait_for([&] {
-            return background(11, 4) == 2 && term->text(11, 6, 8) == row_6 &&
+            return background(*term, 11, 4) == 2 && term->text(11, 6, 8) == row_6 &&
                    (said.empty() || term->contains(said));
         })) << term->screen_text();
         ASSERT_TRUE(term->press(TerminalKey::ESCAPE));

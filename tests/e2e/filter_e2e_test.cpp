@@ -16,11 +16,9 @@
 namespace kobiran::e2e {
 namespace {
 
-constexpr int BLACK = 0;   // a hit's text
-constexpr int RED = 1;     // the part of a hit that matched
-constexpr int GREEN = 2;   // a history hit
-constexpr int YELLOW = 3;  // the hit under the focus
-constexpr int CYAN = 6;    // a dictionary hit
+// The filter's colours: BLACK a hit's text, RED the part of a hit that
+// matched, GREEN a history hit, YELLOW the hit under the focus, CYAN a
+// dictionary hit.
 
 class FilterRun : public KobiranRun {
   protected:

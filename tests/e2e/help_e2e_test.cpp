@@ -12,8 +12,6 @@
 namespace kobiran::e2e {
 namespace {
 
-constexpr int GREEN = 2;    // the highlighted item row
-constexpr int MAGENTA = 5;  // the index entry under the focus
 
 /// Everything the terminal shows: each cell's text and attributes, the cursor.
 struct Picture {

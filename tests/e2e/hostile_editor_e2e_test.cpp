@@ -18,9 +18,6 @@
 namespace kobiran::e2e {
 namespace {
 
-constexpr int RED = 1;      // the section entry under the focus
-constexpr int GREEN = 2;    // the highlighted item row
-constexpr int MAGENTA = 5;  // the index entry under the focus
 
 const std::string VZ_LINE = "#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e0 0 0 4 4 4 0 0 0";
 const std::vector<std::string> ROOM_NAMES = {"/事務", "事務室", "会議室", "倉庫"};
@@ -48,21 +45,6 @@ class HostileEditor : public KobiranRun {
     void write_vz(const std::string& body) const {
         write_file(bin() / "VZ", "#!/bin/sh\n" + body);
         ::chmod((bin() / "VZ").c_str(), 0755);
-    }
-    static int background(const TerminalSession& term, int col, int row) {
-        return term.attributes(col, row).background.index;
-    }
-    /// From the input line to the first item of the room names.
-    static void go_to_first_item(TerminalSession& term) {
-        ASSERT_TRUE(term.press(TerminalKey::LEFT));
-        ASSERT_TRUE(term.wait_for([&] { return background(term, 1, 4) == MAGENTA; }));
-        for (int i = 0; i < 10; ++i) ASSERT_TRUE(term.press(TerminalKey::DOWN));
-        ASSERT_TRUE(term.wait_for([&] { return background(term, 1, 14) == MAGENTA; }));
-        ASSERT_TRUE(term.press(TerminalKey::RIGHT));
-        ASSERT_TRUE(term.wait_for([&] { return background(term, 6, 4) == RED; }));
-        ASSERT_TRUE(term.press(TerminalKey::RIGHT));
-        ASSERT_TRUE(term.wait_for([&] { return background(term, 11, 4) == GREEN; }))
-            << term.screen_text();
     }
 };
 
@@ -133,7 +115,7 @@ TEST_F(HostileEditor, KobiranComesBackShowsWhatItCanAndSaysWhatItFound) {
         write_files();
         write_vz(c.script);
         auto term = start_ready();
-        go_to_first_item(*term);
+        go_to_room_name_items(*term);
         if (HasFatalFailure()) return;
         term->clear_screens();
         ASSERT_TRUE(term->send("e"));
@@ -169,7 +151,7 @@ TEST_F(HostileEditor, TheTerminalClosedWhileTheEditorRunsCancelsTheRun) {
     const std::string history = read_file(dir.path() / "history.txt");
     write_vz("echo $$ > \"$STANDIN_LOG\"\nexec sleep 600\n");
     auto term = start_ready();
-    go_to_first_item(*term);
+    go_to_room_name_items(*term);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(term->send("e"));
     ASSERT_TRUE(term->wait_for([&] {

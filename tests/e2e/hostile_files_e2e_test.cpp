@@ -16,9 +16,6 @@
 namespace kobiran::e2e {
 namespace {
 
-constexpr int RED = 1;      // the section entry under the focus
-constexpr int GREEN = 2;    // the highlighted item row
-constexpr int MAGENTA = 5;  // the index entry under the focus
 
 /// The bytes of a hostile file body.
 struct HostileBody {
@@ -92,18 +89,6 @@ class HostileFiles : public KobiranRun {
         ASSERT_TRUE(term.send("扉"));
         ASSERT_TRUE(term.wait_for_text("文字入力：扉")) << term.screen_text();
         ASSERT_TRUE(term.press(TerminalKey::ENTER));
-    }
-    /// Left to the index column, down to its 11th entry 室名 and Right: the
-    /// room-name dictionary is opened.
-    static void open_room_names(TerminalSession& term) {
-        auto background = [&](int col, int r) { return term.attributes(col, r).background.index; };
-        ASSERT_TRUE(term.press(TerminalKey::LEFT));
-        ASSERT_TRUE(term.wait_for([&] { return background(1, 4) == MAGENTA; }))
-            << term.screen_text();
-        for (int i = 0; i < 10; ++i) ASSERT_TRUE(term.press(TerminalKey::DOWN));
-        ASSERT_TRUE(term.wait_for([&] { return background(1, 14) == MAGENTA; }))
-            << term.screen_text();
-        ASSERT_TRUE(term.press(TerminalKey::RIGHT));
     }
     /// The files of the run directory afterwards: no temporary file is left.
     void expect_no_temporary_files() const {
@@ -193,7 +178,7 @@ TEST_F(HostileFiles, ADictionaryIsIndexedShownAndPaged) {
         auto term = start_ready();
         if (HasFailure()) return;
         auto background = [&](int col, int r) { return term->attributes(col, r).background.index; };
-        open_room_names(*term);
+        walk_to_room_names(*term);
         if (HasFailure()) return;
         ASSERT_TRUE(term->wait_for([&] { return background(6, 4) == RED; })) << term->screen_text();
         ASSERT_TRUE(term->press(TerminalKey::RIGHT));
@@ -223,7 +208,7 @@ TEST_F(HostileFiles, ADictionaryWithoutAHeaderSaysSo) {
         write_file(dir.path() / "室名.TWD", body.bytes);
         auto term = start_ready();
         if (HasFailure()) return;
-        open_room_names(*term);
+        walk_to_room_names(*term);
         if (HasFailure()) return;
         ASSERT_TRUE(term->wait_for_text("辞書に「/」で始まる項目行がありません"))
             << term->screen_text();

@@ -13,24 +13,15 @@
 namespace kobiran::e2e {
 namespace {
 
-constexpr int RED = 1;      // the section entry under the focus
-constexpr int GREEN = 2;    // the highlighted item row
-constexpr int MAGENTA = 5;  // the index entry under the focus
 
 const std::vector<std::string> ROOM_NAMES = {"/事務", "事務室", "会議室"};
 
 class NameCaseRun : public KobiranRun {
   protected:
-    static int background(const TerminalSession& term, int col, int row) {
-        return term.attributes(col, row).background.index;
-    }
     /// 事務室, the first item of the room names, taken and placed.
     static void place_first_room_name(TerminalSession& term) {
-        ASSERT_TRUE(term.press(TerminalKey::LEFT));
-        ASSERT_TRUE(term.wait_for([&] { return background(term, 1, 4) == MAGENTA; }));
-        for (int i = 0; i < 10; ++i) ASSERT_TRUE(term.press(TerminalKey::DOWN));
-        ASSERT_TRUE(term.wait_for([&] { return background(term, 1, 14) == MAGENTA; }));
-        ASSERT_TRUE(term.press(TerminalKey::RIGHT));
+        walk_to_room_names(term);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(term.wait_for([&] {
             return background(term, 6, 4) == RED && term.text(6, 4, 4) == "事務";
         })) << term.screen_text();

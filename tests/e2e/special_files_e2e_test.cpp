@@ -19,9 +19,6 @@
 namespace kobiran::e2e {
 namespace {
 
-constexpr int RED = 1;      // the section entry under the focus
-constexpr int GREEN = 2;    // the highlighted item row
-constexpr int MAGENTA = 5;  // the index entry under the focus
 
 /// What is put under a name in place of a file.
 struct Special {

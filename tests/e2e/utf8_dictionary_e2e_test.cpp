@@ -14,9 +14,6 @@
 namespace kobiran::e2e {
 namespace {
 
-constexpr int RED = 1;      // the section entry under the focus
-constexpr int GREEN = 2;    // the highlighted item row
-constexpr int MAGENTA = 5;  // the index entry under the focus
 
 /// The settings line with VZ registered (it gets the item's line).
 const std::string VZ_LINE = "#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e0 0 0 4 4 4 0 0 0";
@@ -71,22 +68,6 @@ class Utf8DictionaryRun : public KobiranRun {
         ::chmod((bin() / "VZ").c_str(), 0755);
     }
 
-    static int background(const TerminalSession& term, int col, int row) {
-        return term.attributes(col, row).background.index;
-    }
-    /// From the input line to the room names' header row.
-    static void go_to_room_names(TerminalSession& term) {
-        ASSERT_TRUE(term.press(TerminalKey::LEFT));
-        ASSERT_TRUE(term.wait_for([&] { return background(term, 1, 4) == MAGENTA; }));
-        for (int i = 0; i < 10; ++i) ASSERT_TRUE(term.press(TerminalKey::DOWN));
-        ASSERT_TRUE(term.wait_for([&] { return background(term, 1, 14) == MAGENTA; }));
-        ASSERT_TRUE(term.press(TerminalKey::RIGHT));
-        ASSERT_TRUE(term.wait_for([&] { return background(term, 6, 4) == RED; }))
-            << term.screen_text();
-        ASSERT_TRUE(term.press(TerminalKey::RIGHT));
-        ASSERT_TRUE(term.wait_for([&] { return background(term, 11, 4) == GREEN; }))
-            << term.screen_text();
-    }
     static void down_to(TerminalSession& term, int from_row, int to_row) {
         for (int r = from_row; r < to_row; ++r) ASSERT_TRUE(term.press(TerminalKey::DOWN));
         ASSERT_TRUE(term.wait_for([&] { return background(term, 11, to_row) == GREEN; }))
@@ -100,7 +81,7 @@ TEST_F(Utf8DictionaryRun, ShownRefusedEditedPickedAndPlacedInShiftJis) {
         write_files(saved);
         write_vz(saved.line_end);
         auto term = start_ready();
-        go_to_room_names(*term);
+        go_to_room_name_items(*term);
         if (HasFatalFailure()) return;
         // Shown as it was written.
         EXPECT_EQ(term->text(6, 4, 4), "事務");

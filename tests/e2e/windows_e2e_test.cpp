@@ -343,12 +343,6 @@ std::string times(std::string_view key, int n) {
     return keys;
 }
 
-int background(const TerminalSession& term, int column, int row) {
-    return term.attributes(column, row).background.index;
-}
-
-constexpr int RED = 1;  // the focus on the dictionary's sections
-
 const std::vector<ScreenStep>& screen_steps() {
     static const std::vector<ScreenStep> steps = {
         {"the first screen", "",

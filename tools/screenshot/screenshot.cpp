@@ -9,6 +9,7 @@
 #include "console/terminal_renderer.h"
 #include "dos/c_format.h"
 #include "dos/cp932.h"
+#include "environment.h"
 #include "preview/svg_preview.h"
 #include "shell/run.h"
 
@@ -38,27 +39,6 @@ class ScratchDirectory {
 
   private:
     fs::path path_;
-};
-
-/// An environment variable set for as long as this lives, then put back.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
 };
 
 /// The run in `directory` as the current directory, put back afterwards.
@@ -136,7 +116,7 @@ std::optional<ScreenModel> take_screenshot(const fs::path& directory,
     {
         // c:\ is a drive of a Wine prefix of its own: the user's data
         // directory is never read or written.
-        const ScopedVariable wine("WINEPREFIX", (scratch.path() / "wine").string());
+        const ScopedEnvironment wine("WINEPREFIX", (scratch.path() / "wine").string());
         const ScopedDirectory inside(work);
         NoCommands no_commands;
         RunEnvironment environment;

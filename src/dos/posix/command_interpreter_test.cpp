@@ -12,31 +12,11 @@
 #include <optional>
 #include <string>
 
+#include "environment.h"
 #include "temp_dir.h"
 
 namespace kobiran {
 namespace {
-
-/// An environment variable set for one test and put back afterwards.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) previous_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (previous_)
-            ::setenv(name_, previous_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
 
 volatile std::sig_atomic_t interrupts = 0;
 extern "C" void count_interrupt(int) { interrupts = interrupts + 1; }
@@ -73,7 +53,7 @@ TEST(PosixCommandInterpreter, ProgramsOnThePathByTheirExactName) {
     ::chmod(dir.file("jed").c_str(), 0755);
     ::chmod(dir.file("JX").c_str(), 0644);
     std::filesystem::create_directory(dir.path() / "SE3");  // a directory is no program
-    const ScopedVariable path("PATH", "/nonexistent:" + dir.path().string());
+    const ScopedEnvironment path("PATH", "/nonexistent:" + dir.path().string());
     const CommandInterpreter& sh = system_command_interpreter();
     EXPECT_TRUE(sh.program_on_path("VZ"));
     EXPECT_TRUE(sh.program_on_path("jed"));
@@ -191,7 +171,7 @@ TEST(PosixCommandInterpreter, TheProgramWaitsForTheCommandItselfNotForAShell) {
 }
 
 TEST(PosixCommandInterpreter, TheUsersTextIsUtf8InAUtf8Locale) {
-    const ScopedVariable all("LC_ALL", "C.UTF-8");
+    const ScopedEnvironment all("LC_ALL", "C.UTF-8");
     EXPECT_TRUE(system_command_interpreter().utf8_text());
     EXPECT_EQ(system_command_interpreter().system_editor(), "vi");
 }
