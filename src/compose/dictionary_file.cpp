@@ -165,7 +165,7 @@ int load_dictionary_file(Dictionary& d, std::string_view sjis_path, bool count_m
         if (d.stream.open_status() == OpenStatus::not_a_file)
             send(messages, not_a_file_message(d.dictionary_path, d.stream.open_kind()));
         else
-            send(messages, "Cannot open file: " + d.dictionary_path);
+            send(messages, open_error_message(d.dictionary_path));
         return DICTIONARY_NOT_OPENED;
     }
     d.base_offset = d.stream.tell();

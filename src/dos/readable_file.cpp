@@ -32,6 +32,22 @@ std::string read_error_message(std::string_view sjis_name) {
     return "Cannot read file: " + std::string(sjis_name);
 }
 
+std::string open_error_message(std::string_view sjis_name) {
+    return "Cannot open file: " + std::string(sjis_name);
+}
+
+std::string write_error_message(std::string_view sjis_name) {
+    return "Cannot write file: " + std::string(sjis_name);
+}
+
+std::string replace_error_message(std::string_view sjis_name) {
+    return "Cannot replace file: " + std::string(sjis_name);
+}
+
+std::string rename_error_message(std::string_view sjis_name) {
+    return "Cannot rename file: " + std::string(sjis_name);
+}
+
 namespace {
 
 FileBytes read_opened(OpenedFile opened) {

@@ -78,6 +78,21 @@ std::string broken_link_message(std::string_view sjis_name);
 /// The message for a file whose reading failed: "Cannot read file: <name>".
 std::string read_error_message(std::string_view sjis_name);
 
+/// The message for a file that cannot be opened (or made):
+/// "Cannot open file: <name>".
+std::string open_error_message(std::string_view sjis_name);
+
+/// The message for a file whose writing failed: "Cannot write file: <name>".
+std::string write_error_message(std::string_view sjis_name);
+
+/// The message for a file that could not be put in place of another:
+/// "Cannot replace file: <name>".
+std::string replace_error_message(std::string_view sjis_name);
+
+/// The message for a file that could not be renamed:
+/// "Cannot rename file: <name>".
+std::string rename_error_message(std::string_view sjis_name);
+
 /// The whole contents of a file read through the layer.
 struct FileBytes {
     OpenStatus status = OpenStatus::missing;

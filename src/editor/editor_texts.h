@@ -5,8 +5,6 @@
 
 namespace kobiran {
 
-/// The history file could not be opened again after it was edited.
-inline constexpr std::string_view HISTORY_NOT_REOPENED = "Cannot open file: history.txt";
 /// No editor at all: "No editor found: neither " + the registered program +
 /// " nor VISUAL, EDITOR or " + the system's editor.
 inline constexpr std::string_view NO_EDITOR_FOUND = "No editor found: neither ";
@@ -19,8 +17,6 @@ inline constexpr std::string_view EDITOR_ENDED_ABNORMALLY = "The editor did not 
 /// The edited history file is UTF-8 text, which is read as Shift-JIS: its
 /// name, then this.
 inline constexpr std::string_view EDITED_FILE_UTF8 = ": UTF-8 text, not Shift-JIS";
-/// A UTF-8 copy for the editor could not be written: this, then its name.
-inline constexpr std::string_view COPY_NOT_WRITTEN = "Cannot write file: ";
 /// The edited copy has a line Shift-JIS cannot hold: "Edit kept in " + the
 /// copy's name + ": line " + the number + " has no Shift-JIS form".
 inline constexpr std::string_view EDIT_KEPT_IN = "Edit kept in ";

@@ -179,7 +179,7 @@ HistoryResult open_history_files(HistoryFile& h, DosTextReader& in) {
             if (in.read_failed()) return not_read(h.history_path);
             if (HistoryResult link = broken_link(h.history_path); !link.ok()) return link;
             return {HistoryStatus::HistoryMissing,
-                    "Cannot open file: history.txt \n" + history_setup_hint()};
+                    open_error_message("history.txt ") + "\n" + history_setup_hint()};
         }
     }
     h.history_temp_path = c_format("%shistory.$$$", h.data_dir.c_str());
@@ -279,7 +279,7 @@ bool write_history_file(HistoryFile& h, Console& con, FileLayer& files,
                                   "history.txt is read-only: the text is not kept\n");
         default:
             return rewrite_failed(h, HistoryStatus::TempNotCreated,
-                                  "Cannot open file: history.$$$" +
+                                  open_error_message(TEMP_NAME) +
                                       because(h.history_replacement.error()) + "\n");
     }
     // Read through the run's file layer, as every file is: only a regular
@@ -290,7 +290,7 @@ bool write_history_file(HistoryFile& h, Console& con, FileLayer& files,
         if (in.open_status() == OpenStatus::not_a_file)
             return rewrite_failed(h, HistoryStatus::NotAFile,
                                   not_a_file_message(h.history_path, in.open_kind()) + "\n");
-        return rewrite_failed(h, HistoryStatus::NotRead, "Cannot read file: history.txt\n");
+        return rewrite_failed(h, HistoryStatus::NotRead, read_error_message(HISTORY_NAME) + "\n");
     }
     // The text as its line reads in the file: with its line feed.
     const std::string text_line = rewrite.text.empty() ? "" : std::string(rewrite.text) + "\n";
@@ -298,7 +298,7 @@ bool write_history_file(HistoryFile& h, Console& con, FileLayer& files,
         return rewrite_failed(h, HistoryStatus::ReadFailed,
                               read_error_message(h.history_path) + "\n");
     return h.history_replacement.out().ok() ||
-           rewrite_failed(h, HistoryStatus::TempNotWritten, "Cannot write file: history.$$$\n");
+           rewrite_failed(h, HistoryStatus::TempNotWritten, write_error_message(TEMP_NAME) + "\n");
 }
 
 HistoryResult replace_history_file(HistoryFile& h, DosTextReader& history_stream) {
@@ -315,12 +315,12 @@ HistoryResult replace_history_file(HistoryFile& h, DosTextReader& history_stream
         case ReplaceStatus::not_replaced:
             h.history_replacement.keep();
             return failure(HistoryStatus::NotReplaced,
-                           "Cannot rename file: " + h.history_replacement.temp_name() +
+                           rename_error_message(h.history_replacement.temp_name()) +
                                because(h.history_replacement.error()) + "\n");
         default:
             // A temporary file that is not complete (a full disk) is of no
             // use and has been removed.
-            return failure(HistoryStatus::TempNotWritten, "Cannot write file: history.$$$\n");
+            return failure(HistoryStatus::TempNotWritten, write_error_message(TEMP_NAME) + "\n");
     }
 }
 

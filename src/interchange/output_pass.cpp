@@ -88,7 +88,7 @@ bool commit_and_replace(const std::string& records, const std::string& target,
             const std::string file = replacement.error().empty()
                                          ? std::string(TEMP_FILE)
                                          : std::string(TEMP_FILE) + " (" + replacement.error() + ")";
-            report(error_stream, "Cannot open file: ", file.c_str());
+            report(error_stream, open_error_message(file).c_str(), "");
             return false;
         }
     }
@@ -97,10 +97,10 @@ bool commit_and_replace(const std::string& records, const std::string& target,
         case ReplaceStatus::ok:
             return true;
         case ReplaceStatus::not_replaced:
-            report(error_stream, "Cannot replace file: ", INTERCHANGE_FILE);
+            report(error_stream, replace_error_message(INTERCHANGE_FILE).c_str(), "");
             return false;
         default:
-            report(error_stream, "Cannot write file: ", TEMP_FILE);
+            report(error_stream, write_error_message(TEMP_FILE).c_str(), "");
             return false;
     }
 }
@@ -174,7 +174,7 @@ int answer_interchange_request(const InterchangeRequest& request, const OutputPa
     const std::string source = input.directory + INTERCHANGE_FILE;
     switch (request.status) {
         case InterchangeRequest::Status::not_opened:
-            report(error_stream, "Cannot open file: ", INTERCHANGE_FILE);
+            report(error_stream, open_error_message(INTERCHANGE_FILE).c_str(), "");
             return 1;
         case InterchangeRequest::Status::not_a_file:
             report(error_stream, not_a_file_message(INTERCHANGE_FILE, request.kind).c_str(), "");

@@ -113,7 +113,7 @@ std::string run_editor(Program& p, int mode, const std::vector<std::string>& sji
             const MadeCopy made = make_editor_copy(sjis_files[i], *p.files);
             std::string refused;
             if (made.status == MadeCopy::Status::not_written)
-                refused = std::string(COPY_NOT_WRITTEN) + std::string(sjis_file_name(made.copy.copy));
+                refused = write_error_message(sjis_file_name(made.copy.copy));
             if (made.status == MadeCopy::Status::not_a_file)
                 refused = not_a_file_message(sjis_file_name(sjis_files[i]), made.kind);
             if (made.status == MadeCopy::Status::not_read)
@@ -250,7 +250,7 @@ void edit_history(Program& p) {
         if (message.empty())
             message = h.history_stream.open_status() == OpenStatus::not_a_file
                           ? not_a_file_message(p.history.history_path, h.history_stream.open_kind())
-                          : std::string(HISTORY_NOT_REOPENED);
+                          : open_error_message("history.txt");
         h.history_selected = 0;
         h.history_page = 0;
         h.history_last_page = HISTORY_PAGE_LIMIT - 1;

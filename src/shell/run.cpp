@@ -27,7 +27,6 @@ constexpr int MISSING_FILE_NOTICE_COLUMN = 31;
 constexpr const char* MISSING_FILE_NOTICE = "No jwc_temp.txt: nothing can be placed";
 /// The other notices of the interchange file, in the same place and colour.
 constexpr const char* NO_REQUEST_NOTICE = "jwc_temp.txt holds no request of the CAD";
-constexpr const char* REFUSED_NOTICE = "Cannot open file: jwc_temp.txt";
 constexpr const char* NOTICE_COLOUR = "\x1b[0;31m";
 constexpr const char* HISTORY_CUT_NOTICE = "history.txt cut: only 610 lines read";
 constexpr const char* NOTICE_END = "\x1b[0m";
@@ -100,7 +99,7 @@ std::string interchange_notice(const InterchangeCheck& check) {
         case InterchangeState::not_a_file:
             return not_a_file_message("jwc_temp.txt", check.kind);
         case InterchangeState::refused:
-            return REFUSED_NOTICE;
+            return open_error_message("jwc_temp.txt");
         case InterchangeState::read_failed:
             return read_error_message("jwc_temp.txt");
     }
