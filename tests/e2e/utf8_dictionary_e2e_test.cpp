@@ -220,7 +220,7 @@ TEST_F(Utf8DictionaryRun, AUtf8FileWithABadByteSaysWhichFileAndLineOnTheBottomRo
     // One byte of line 3 is no UTF-8 (a save gone wrong).
     write_file(dir.path() / "室名.TWD", "/事務\n事務室\n会議\xFF室\n倉庫\n");
     auto term = start_ready();
-    go_to_room_names(*term);
+    go_to_room_name_items(*term);
     if (HasFatalFailure()) return;
     EXPECT_TRUE(term->wait_for([&] {
         return term->contains("室名.TWD is not valid UTF-8 (line 3): read as Shift-JIS");
