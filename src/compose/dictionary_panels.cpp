@@ -8,21 +8,22 @@
 #include "compose/dictionary_texts.h"
 #include "compose/history_list.h"
 #include "compose/list_row.h"
+#include "console/looks.h"
 #include "console/screen_output.h"
 #include "dos/cp932.h"
 
 namespace kobiran {
 namespace {
 
-constexpr const char* ITEM_ROW_NORMAL = "\x1b[0;30;46m";
-constexpr const char* ITEM_ROW_HIGHLIGHTED = "\x1b[0;30;42m";
-constexpr const char* ENTRY_NORMAL = "\x1b[0;47m";
+constexpr std::string_view ITEM_ROW_NORMAL = look::ITEM;
+constexpr std::string_view ITEM_ROW_HIGHLIGHTED = look::HIGHLIGHT;
+constexpr std::string_view ENTRY_NORMAL = look::ENTRY;
 
 /// The colours of the marks, normal, focus and chosen.
-constexpr std::array<const char*, 3> INDEX_MARK_COLOURS = {"\x1b[0;47m", "\x1b[0;45m",
-                                                           "\x1b[0;46m"};
-constexpr std::array<const char*, 3> SECTION_MARK_COLOURS = {"\x1b[0;47m", "\x1b[0;41m",
-                                                             "\x1b[0;46m"};
+constexpr std::array<std::string_view, 3> INDEX_MARK_COLOURS = {look::ENTRY, look::MAGENTA_LABEL,
+                                                                 look::CHOSEN};
+constexpr std::array<std::string_view, 3> SECTION_MARK_COLOURS = {look::ENTRY, look::RED_LABEL,
+                                                                   look::CHOSEN};
 
 /// Index entries 0 to 9 show their one-character name between two blanks,
 /// 10 and 11 their two-character name alone: every entry is 4 columns wide.
@@ -42,7 +43,7 @@ ListRow& item_row(DictionaryPanelState& s, int index) {
     return s.pages.item_rows[static_cast<std::size_t>(list_row_of(index))];
 }
 
-const char* mark_colour(const std::array<const char*, 3>& colours, int mark) {
+std::string_view mark_colour(const std::array<std::string_view, 3>& colours, int mark) {
     return colours[static_cast<std::size_t>(std::clamp(mark, MARK_NORMAL, MARK_CHOSEN))];
 }
 
@@ -82,7 +83,7 @@ void mark_section_entry(Console& con, const Dictionary& d, int k, int mark) {
 
 void blank_section_column(Console& con, int n) {
     for (int k = std::max(n, 0); k < MAX_SECTIONS; ++k) {
-        put_text(con, "\x1b[0m");
+        put_text(con, look::NORMAL);
         locate(con, SECTION_COLUMN, LIST_TOP_ROW + k);
         put_text(con, "    ");
     }
@@ -112,7 +113,7 @@ void show_dictionary_message(Console& con, DictionaryPanelState& s) {
     const int entry =
         std::clamp(static_cast<int>(s.dictionary.index_entry), 0, INDEX_ENTRY_COUNT - 1);
     locate(con, MESSAGE_COLUMN, LIST_TOP_ROW + entry);
-    put_text(con, "\x1b[0m");
+    put_text(con, look::NORMAL);
     put_plain_text(con, fitted_message(s.pending_message));
     s.pending_message.clear();
     locate(con, focus.col, focus.row);

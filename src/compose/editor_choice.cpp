@@ -6,14 +6,16 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
+#include "console/looks.h"
 #include "console/screen_output.h"
 
 namespace kobiran {
 namespace {
 
-constexpr const char* NAME_HIGHLIGHT = "\x1b[44m";
-constexpr const char* NORMAL = "\x1b[0m";
+constexpr std::string_view NAME_HIGHLIGHT = look::BLUE_HIGHLIGHT;
+constexpr std::string_view NORMAL = look::NORMAL;
 
 /// The editor the focus row stands for.
 int focus_editor(const Console& con) {
@@ -31,7 +33,7 @@ void show_editor_choice(Console& con, ScreenMap& map) {
     const int col = con.cursor.col;
     const int row = con.cursor.row;
     locate(con, EDITOR_CHOICE_COLUMN, EDITOR_TITLE_ROW);
-    put_text(con, EDITOR_CHOICE_TITLE);
+    put_text(con, std::string(look::PANEL).append(EDITOR_CHOICE_TITLE).append(look::NORMAL));
     // The names in the normal attributes, which the title leaves in force.
     for (int i = 0; i < EDITOR_COUNT; ++i) {
         locate(con, EDITOR_CHOICE_COLUMN, EDITOR_FIRST_ROW + i);

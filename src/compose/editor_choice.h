@@ -39,9 +39,9 @@ inline constexpr std::array<std::string_view, EDITOR_COUNT> EDITOR_NAMES = {
     " JX       ", " ELIS     ", " SE3      ",
 };
 
-/// The title of the editor-choice panel: " EDITOR 登録 " in black on white.
-inline constexpr std::string_view EDITOR_CHOICE_TITLE =
-    "\x1b[0;30;47m EDITOR \x93\x6f\x98\x5e \x1b[0m";
+/// The title of the editor-choice panel: " EDITOR 登録 ", drawn in the
+/// panel's look.
+inline constexpr std::string_view EDITOR_CHOICE_TITLE = " EDITOR \x93\x6f\x98\x5e ";
 
 /// `registered_editor` brought into 0..6 (the nearest), as it indexes the
 /// table of editors.

@@ -12,6 +12,7 @@
 #include "compose/unconverted_item.h"
 #include "compose/list_row.h"
 #include "console/keys.h"
+#include "console/looks.h"
 #include "console/screen_output.h"
 #include "console/screen_put_back.h"
 #include "dos/c_format.h"
@@ -20,18 +21,18 @@
 namespace kobiran {
 namespace {
 
-constexpr const char* HISTORY_ROW_NORMAL = "\x1b[0;30;42m";
-constexpr const char* DICTIONARY_ROW_NORMAL = "\x1b[0;30;46m";
+constexpr std::string_view HISTORY_ROW_NORMAL = look::HIGHLIGHT;
+constexpr std::string_view DICTIONARY_ROW_NORMAL = look::ITEM;
 /// A hit under the focus, whatever its source.
-constexpr const char* HIT_HIGHLIGHTED = "\x1b[0;30;43m";
+constexpr std::string_view HIT_HIGHLIGHTED = look::FOCUS;
 /// The part of a hit that matched the text: red on the row's colour.
-constexpr const char* HISTORY_MATCHED = "\x1b[0;31;42m";
-constexpr const char* DICTIONARY_MATCHED = "\x1b[0;31;46m";
-constexpr const char* HIGHLIGHTED_MATCHED = "\x1b[0;31;43m";
+constexpr std::string_view HISTORY_MATCHED = look::MATCHED_ON_HIGHLIGHT;
+constexpr std::string_view DICTIONARY_MATCHED = look::MATCHED_ON_ITEM;
+constexpr std::string_view HIGHLIGHTED_MATCHED = look::MATCHED_ON_FOCUS;
 /// Row 24's notice that reading search is off begins here.
 constexpr int READINGS_NOTICE_COLUMN = 1;
-constexpr const char* STATUS_COLOUR = "\x1b[0;30;43m";
-constexpr const char* HISTORY_INDICATOR_COLOUR = "\x1b[0;30;42m";
+constexpr std::string_view STATUS_COLOUR = look::FOCUS;
+constexpr std::string_view HISTORY_INDICATOR_COLOUR = look::HIGHLIGHT;
 
 /// "履歴": the source label of a history line.
 constexpr std::string_view HISTORY_LABEL = "\x97\x9a\x97\xf0";
@@ -179,9 +180,9 @@ void draw_hit_row(Console& con, const FilterPanel& f, int index, bool highlighte
     std::size_t shown_bytes = 0;
     const std::string image = hit_text_image(text, text_room, shown_bytes);
     // The parts that matched, in red, as far as they are in view.
-    const char* normal = highlighted ? HIT_HIGHLIGHTED
+    const std::string_view normal = highlighted ? HIT_HIGHLIGHTED
                                      : (history ? HISTORY_ROW_NORMAL : DICTIONARY_ROW_NORMAL);
-    const char* matched =
+    const std::string_view matched =
         highlighted ? HIGHLIGHTED_MATCHED : (history ? HISTORY_MATCHED : DICTIONARY_MATCHED);
     std::size_t done = 0;
     for (const MatchedPart& part : f.hits.query.matched_parts(text)) {
@@ -212,7 +213,7 @@ void draw_status(Console& con, const FilterPanel& f) {
     // The notice that reading search is off stays while the filter is on.
     const int clear_from = std::max(FILTER_STATUS_COLUMN, f.notice_end);
     locate(con, clear_from, NOTICE_ROW);
-    put_text(con, "\x1b[0m");
+    put_text(con, look::NORMAL);
     put_text(con, std::string(static_cast<std::size_t>(FILTER_STATUS_LAST_COLUMN + 1 - clear_from), ' '));
     if (text_is_empty(f)) {
         if (clear_from + static_cast<int>(EMPTY_TEXT_STATUS.size()) < PAGE_INDICATOR_COLUMN) {
@@ -315,7 +316,7 @@ void tell_readings_off(Console& con, FilterPanel& f) {
         std::min<std::size_t>(notice.size(), FILTER_STATUS_LAST_COLUMN - READINGS_NOTICE_COLUMN));
     const CursorPos focus = con.cursor;
     locate(con, READINGS_NOTICE_COLUMN, NOTICE_ROW);
-    put_text(con, "\x1b[0m");
+    put_text(con, look::NORMAL);
     put_plain_text(con, notice);
     locate(con, focus.col, focus.row);
     f.notice_end = READINGS_NOTICE_COLUMN + static_cast<int>(notice.size()) + 1;
@@ -372,7 +373,7 @@ void clear_filter_notice(Console& con, FilterPanel& f) {
     f.notice_shown = false;
     const CursorPos focus = con.cursor;
     locate(con, 1, NOTICE_ROW);
-    put_text(con, "\x1b[0m");
+    put_text(con, look::NORMAL);
     put_text(con, std::string(static_cast<std::size_t>(NOTICE_LAST_COLUMN), ' '));
     locate(con, focus.col, focus.row);
     if (f.notice_end > 0) {

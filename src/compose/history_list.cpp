@@ -5,14 +5,15 @@
 #include <cstring>
 
 #include "compose/list_row.h"
+#include "console/looks.h"
 #include "console/screen_output.h"
 #include "dos/c_format.h"
 
 namespace kobiran {
 namespace {
 
-constexpr const char* HISTORY_ROW_NORMAL = "\x1b[0;30;42m";
-constexpr const char* HISTORY_ROW_HIGHLIGHTED = "\x1b[0;30;43m";
+constexpr std::string_view HISTORY_ROW_NORMAL = look::HIGHLIGHT;
+constexpr std::string_view HISTORY_ROW_HIGHLIGHTED = look::FOCUS;
 
 ListRow& history_row(HistoryListState& list, int index) {
     return list.history_rows[static_cast<std::size_t>(list_row_of(index))];
@@ -82,7 +83,7 @@ void show_history_page_again(Console& con, HistoryListState& list, std::int16_t 
 void draw_page_indicator(Console& con, std::int16_t panel_mode, int page) {
     locate(con, PAGE_INDICATOR_COLUMN, NOTICE_ROW);
     const bool history = panel_mode == PANEL_HISTORY;
-    put_text(con, history ? "\x1b[0;30;42m" : "\x1b[0;30;46m");
+    put_text(con, history ? look::HIGHLIGHT : look::ITEM);
     put_text(con, c_format("%2d/%2d ", page + 1, history ? HISTORY_PAGE_LIMIT : DICT_PAGE_LIMIT));
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "compose/compose_texts.h"
+#include "console/looks.h"
 #include "console/screen_output.h"
 #include "dos/cp932.h"
 #include "screen/screen_map.h"
@@ -76,8 +77,8 @@ void insert_text_at_caret(ComposedText& t, std::string_view sjis) {
 
 void draw_input_line(Console& con, ComposedText& t) {
     locate(con, 1, INPUT_ROW);
-    put_text(con, std::string("\x1b[0m").append(INPUT_LINE_LABEL));
-    put_text(con, "\x1b[30;47m");
+    put_text(con, std::string(look::NORMAL).append(INPUT_LINE_LABEL));
+    put_text(con, look::INPUT_FIELD);
 
     int printed = 0;
     bool at_end = false;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "compose/dictionary_panels.h"
+#include "console/looks.h"
 #include "console/screen_output.h"
 #include "dos/c_format.h"
 #include "dos/cp932.h"
@@ -35,7 +36,7 @@ void tell_unconverted(Console& con, const UnconvertedCharacter& c, std::size_t r
     message = sjis_fitted(message, room);
     const CursorPos focus = con.cursor;
     locate(con, MESSAGE_COLUMN, NOTICE_ROW);
-    put_text(con, "\x1b[0m");
+    put_text(con, look::NORMAL);
     put_plain_text(con, message);
     locate(con, focus.col, focus.row);
 }

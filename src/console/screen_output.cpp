@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console_texts.h"
+#include "console/looks.h"
 #include "dos/c_format.h"
 
 namespace kobiran {
@@ -19,19 +20,19 @@ constexpr int BANNER_MESSAGE_WIDTH = 22;
 /// ornaments again.
 std::string title_banner() {
     std::string banner;
-    banner += "\x1b[0m";
+    banner += look::NORMAL;
     banner += BANNER_ORNAMENT;
-    banner += "\x1b[31m";
+    banner += look::RED_TEXT;
     banner += BANNER_ORNAMENT;
-    banner += "\x1b[0m";
+    banner += look::NORMAL;
     banner += BANNER_ORNAMENT;
     banner += "   ";
     banner += "KOBIRAN (v2.0)";
     banner += std::string(14 + BANNER_MESSAGE_WIDTH + 2, ' ');
     banner += BANNER_ORNAMENT;
-    banner += "\x1b[31m";
+    banner += look::RED_TEXT;
     banner += BANNER_ORNAMENT;
-    banner += "\x1b[0m";
+    banner += look::NORMAL;
     banner += BANNER_ORNAMENT;
     return banner;
 }
@@ -114,7 +115,7 @@ void draw_title_banner(Console& con) {
 
 void blank_banner_message(Console& con) {
     locate(con, BANNER_MESSAGE_COLUMN, 1);
-    put_text(con, "\x1b[0m" + std::string(BANNER_MESSAGE_WIDTH, ' '));
+    put_text(con, std::string(look::NORMAL) + std::string(BANNER_MESSAGE_WIDTH, ' '));
 }
 
 }  // namespace kobiran

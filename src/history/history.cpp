@@ -5,6 +5,7 @@
 #include <utility>
 #include <string_view>
 
+#include "console/looks.h"
 #include "console/screen_output.h"
 #include "dos/c_format.h"
 #include "dos/safe_replace.h"
@@ -249,7 +250,8 @@ bool lock_history_file(HistoryFile& history, Console& con) {
     while (lock.try_lock(history.history_path) == FileLock::Result::busy) {
         if (!told) {
             locate(con, NOTICE_COLUMN, NOTICE_ROW);
-            put_text(con, "\x1b[0;33m" + std::string(LOCK_WAIT_TEXT) + "\x1b[0m");
+            put_text(con, std::string(look::WAITING) + std::string(LOCK_WAIT_TEXT) +
+                              std::string(look::NORMAL));
             told = true;
         }
         device.wait_for_input(LOCK_RETRY_MS);

@@ -8,6 +8,7 @@
 
 #include "compose/dictionary_panels.h"
 #include "compose/history_list.h"
+#include "console/looks.h"
 #include "console/screen_output.h"
 #include "keys/arrow_keys.h"
 #include "navigation/dictionary_moves.h"
@@ -64,10 +65,10 @@ void switch_startup_dictionary(Console& con, TextSettings& t, int col, int row) 
     locate(con, NOTICE_COLUMN, NOTICE_ROW);
     if ((t.kana_mode & STARTUP_DICTIONARY) == 0) {
         t.kana_mode = static_cast<std::int16_t>(t.kana_mode | STARTUP_DICTIONARY);
-        put_text(con, "\x1b[0mSet StartUp: Dictionary on");
+        put_text(con, std::string(look::NORMAL) + "Set StartUp: Dictionary on");
     } else {
         t.kana_mode = static_cast<std::int16_t>(t.kana_mode & ~STARTUP_DICTIONARY);
-        put_text(con, "\x1b[0m");
+        put_text(con, look::NORMAL);
         put_text(con, std::string(STARTUP_NOTICE_WIDTH, ' '));
     }
     locate(con, col, row);

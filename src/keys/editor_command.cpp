@@ -16,6 +16,7 @@
 #include "compose/input_line.h"
 #include "compose/unconverted_item.h"
 #include "console/keys.h"
+#include "console/looks.h"
 #include "console/mouse.h"
 #include "console/screen_output.h"
 #include "dos/cp932.h"
@@ -39,7 +40,7 @@ void show_launch_message(Console& con, std::string_view message) {
     const int col = con.cursor.col;
     const int row = con.cursor.row;
     locate(con, MESSAGE_COLUMN, NOTICE_ROW);
-    put_text(con, "\x1b[0m");
+    put_text(con, look::NORMAL);
     put_plain_text(con, sjis_fitted(message, MESSAGE_LAST_COLUMN - MESSAGE_COLUMN + 1));
     locate(con, col, row);
 }
@@ -182,8 +183,8 @@ void forget_input(Console& con) {
 }
 
 void clear_screen(Console& con) {
-    put_text(con, "\x1b[0m");
-    put_text(con, "\x1b[2J");
+    put_text(con, look::NORMAL);
+    put_text(con, look::CLEAR_SCREEN);
 }
 
 /// Back from the editor to the dictionary: the top lines drawn again, the

@@ -1,6 +1,7 @@
 #include "keys/key_guide.h"
 
 #include "console/keys.h"
+#include "console/looks.h"
 #include "console/screen_model.h"
 #include "console/screen_output.h"
 #include "console/screen_put_back.h"
@@ -33,8 +34,8 @@ const std::array<std::string_view, KEY_GUIDE_ROWS> KEY_GUIDE_LINES = {
 
 namespace {
 
-constexpr std::string_view TITLE_COLOUR = "\x1b[0;30;43m";
-constexpr std::string_view BODY_COLOUR = "\x1b[0;30;47m";
+constexpr std::string_view TITLE_COLOUR = look::FOCUS;
+constexpr std::string_view BODY_COLOUR = look::PANEL;
 
 void draw_guide(Console& con) {
     hide_cursor(con);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/looks.h"
 #include "console/screen_output.h"
 #include "dos/c_format.h"
 #include "screen/screen_map.h"
@@ -50,7 +51,7 @@ std::string field_label(const TextSettings& s, int field) {
 void draw_settings_field(Console& con, const TextSettings& settings, int field) {
     draw_status_line(con, settings);
     if (field < 0 || field >= SETTINGS_FIELD_COUNT) return;
-    put_text(con, "\x1b[0;41m");
+    put_text(con, look::RED_LABEL);
     locate(con, FIELD_COLUMNS[static_cast<std::size_t>(field)], SETTINGS_ROW);
     put_text(con, field_label(settings, field));
 }

@@ -26,7 +26,7 @@ enum SettingsField : int {
 
 enum class StepDirection { Up, Down };
 
-/// Redraws the status line, then the field's label in "\x1b[0;41m" at its
+/// Redraws the status line, then the field's label in the red label at its
 /// column; the focus is left at (field column, 2). `field` outside 0..12
 /// draws the status line only.
 void draw_settings_field(Console& con, const TextSettings& settings, int field);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/looks.h"
 #include "console/screen_output.h"
 #include "dos/c_format.h"
 #include "screen/screen_map.h"
@@ -52,7 +53,7 @@ void draw_status_line(Console& con, const TextSettings& s) {
     const std::string char_type = char_type_item(s);
     const std::string layer = layer_item(s);
     locate(con, TEXT_COLUMN, SETTINGS_ROW);
-    put_text(con, "\x1b[0;45m");
+    put_text(con, look::MAGENTA_LABEL);
     put_text(con, c_format(settings_text::STATUS_FORMAT, s.angle, modes.c_str(), placement_item(s),
                            char_type.c_str(), layer.c_str(), static_cast<double>(s.line_spacing),
                            leader_item(s), s.point_type, s.line_type % 10, s.line_color));

@@ -8,6 +8,7 @@
 #include "compose/history_list.h"
 #include "compose/input_line.h"
 #include "console/keys.h"
+#include "console/looks.h"
 #include "console/mouse.h"
 #include "console/screen_output.h"
 #include "dos/pause.h"
@@ -27,9 +28,9 @@ constexpr int MISSING_FILE_NOTICE_COLUMN = 31;
 constexpr const char* MISSING_FILE_NOTICE = "No jwc_temp.txt: nothing can be placed";
 /// The other notices of the interchange file, in the same place and colour.
 constexpr const char* NO_REQUEST_NOTICE = "jwc_temp.txt holds no request of the CAD";
-constexpr const char* NOTICE_COLOUR = "\x1b[0;31m";
+constexpr std::string_view NOTICE_COLOUR = look::NOTICE;
 constexpr const char* HISTORY_CUT_NOTICE = "history.txt cut: only 610 lines read";
-constexpr const char* NOTICE_END = "\x1b[0m";
+constexpr std::string_view NOTICE_END = look::NORMAL;
 constexpr std::size_t NOTICE_ROOM = PAGE_INDICATOR_COLUMN - MISSING_FILE_NOTICE_COLUMN;
 constexpr const char* CONSOLE_REFUSED_MESSAGE =
     "KOBIRAN cannot take over the terminal: its modes cannot be saved to be put back.\n";
@@ -39,7 +40,7 @@ constexpr const char* CONSOLE_REFUSED_MESSAGE =
 /// has been shown).
 bool prepare_console(Program& p) {
     reset_mouse_position(p.con);
-    put_text(p.con, "\x1b[2J");
+    put_text(p.con, look::CLEAR_SCREEN);
     if (!redefine_function_keys(p.con)) return false;
     hide_cursor(p.con);
     // The starting values of the text, the picked lines and the panel.
@@ -119,7 +120,7 @@ void show_interchange_notice(Console& con, FileLayer& files, const DosTextReader
     if (notice.empty()) return;
     if (notice.size() > NOTICE_ROOM) notice.resize(NOTICE_ROOM);
     locate(con, MISSING_FILE_NOTICE_COLUMN, NOTICE_ROW);
-    put_text(con, NOTICE_COLOUR + notice + NOTICE_END);
+    put_text(con, std::string(NOTICE_COLOUR) + notice + std::string(NOTICE_END));
 }
 
 /// The view the user starts in, after the top lines are drawn: with
@@ -128,20 +129,20 @@ void show_interchange_notice(Console& con, FileLayer& files, const DosTextReader
 void show_start_view(Program& p) {
     if ((p.settings.kana_mode & STARTUP_DICTIONARY) != 0) {
         locate(p.con, NOTICE_COLUMN, NOTICE_ROW);
-        put_text(p.con, "\x1b[0mStartUp: Dictionary");
+        put_text(p.con, std::string(look::NORMAL) + "StartUp: Dictionary");
         open_dictionary_view(p.con, p.dictionary_panel, p.map, p.history.data_dir,
                              p.remembered.resume_index, p.remembered.resume_section, 0);
         return;
     }
     show_cursor(p.con);
     locate(p.con, TEXT_COLUMN, INPUT_ROW);
-    put_text(p.con, "\x1b[47;30;5m");
+    put_text(p.con, look::BLINK);
 }
 
 /// After the rewrite of the history file: attributes, cursor and keys put
 /// back.
 void restore_console(Console& con) {
-    put_text(con, "\x1b[0m");
+    put_text(con, look::NORMAL);
     locate(con, 1, 1);
     show_cursor(con);
     restore_function_keys(con);
