@@ -114,7 +114,7 @@ struct BenchProgram {
     std::filesystem::path previous;
     ScreenOnlyConsole console;
     kobiran::Program p{console, kobiran::system_command_interpreter()};  // no editor runs here
-    kobiran::TerminalRenderer renderer{kobiran::TerminalEncoding::utf8};
+    kobiran::TerminalRenderer renderer{kobiran::TextEncoding::utf8};
     std::string out;
     bool ok = false;
 };

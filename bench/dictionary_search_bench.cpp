@@ -210,8 +210,7 @@ void BM_SearchAllFindingNothing(benchmark::State& state) {
     const BenchDictionaries dictionaries;
     CountingTerminal far_end;
     kobiran::PosixTerminal terminal(far_end.input(), far_end.output(),
-                                    kobiran::TerminalFlavour::xterm,
-                                    kobiran::TerminalEncoding::utf8);
+                                    kobiran::TerminalFlavour::xterm, kobiran::TextEncoding::utf8);
     if (!terminal.redefine_function_keys()) {
         state.SkipWithError("cannot enter the terminal state");
         return;

@@ -132,7 +132,7 @@ class FarEnd {
 struct BenchRun {
     explicit BenchRun(const BenchData& data)
         : terminal(far_end.input(), far_end.output(), kobiran::TerminalFlavour::xterm,
-                   kobiran::TerminalEncoding::utf8),
+                   kobiran::TextEncoding::utf8),
           program(
               std::make_unique<kobiran::Program>(terminal, kobiran::system_command_interpreter())) {
         ok = terminal.redefine_function_keys();

@@ -352,8 +352,8 @@ void BM_FrameBytes(benchmark::State& state) {
     for (auto _ : state) {
         auto terminal = std::make_unique<ScriptedTerminal>(session_steps(PAGE_TURNS));
         ScriptedTerminal* seen = terminal.get();
-        kobiran::ConsoleCore console(std::move(terminal), MODE_BYTES, kobiran::TerminalFlavour::xterm,
-                                     kobiran::TerminalEncoding::utf8);
+        kobiran::ConsoleCore console(std::move(terminal), MODE_BYTES,
+                                     kobiran::TerminalFlavour::xterm, kobiran::TextEncoding::utf8);
         seen->watch(&console);
         kobiran::RunEnvironment environment;
         std::FILE* devnull = std::fopen("/dev/null", "w");

@@ -136,7 +136,7 @@ std::string_view dictionary_item(const DictionaryPanelState& s, int index) {
     return {row.data(), strnlen(row.data(), row.size())};
 }
 
-void draw_dict_page(Console& con, DictionaryPanelState& s, std::int16_t panel_mode, int page) {
+void draw_dict_page(Console& con, DictionaryPanelState& s, PanelMode panel_mode, int page) {
     locate(con, TEXT_COLUMN, LIST_TOP_ROW);
     for (int r = 0; r < LIST_ROWS; ++r) {
         draw_item_row(con, s, r, false);
@@ -145,14 +145,14 @@ void draw_dict_page(Console& con, DictionaryPanelState& s, std::int16_t panel_mo
     draw_page_indicator(con, panel_mode, page);
 }
 
-int show_dict_page(Console& con, DictionaryPanelState& s, std::int16_t panel_mode, int page) {
+int show_dict_page(Console& con, DictionaryPanelState& s, PanelMode panel_mode, int page) {
     const int result = read_dict_page(s.dictionary, s.pages, page);
     if (result == PAGE_NOT_SHOWN) return result;
     draw_dict_page(con, s, panel_mode, page);
     return result;
 }
 
-int show_dict_page_again(Console& con, DictionaryPanelState& s, std::int16_t panel_mode, int page,
+int show_dict_page_again(Console& con, DictionaryPanelState& s, PanelMode panel_mode, int page,
                          int col, int row) {
     const int result = turn_to_page(s.dictionary, s.pages, page);
     if (result != PAGE_NOT_SHOWN) draw_dict_page(con, s, panel_mode, page);
@@ -160,7 +160,7 @@ int show_dict_page_again(Console& con, DictionaryPanelState& s, std::int16_t pan
     return result;
 }
 
-void load_section_pages(Console& con, DictionaryPanelState& s, std::int16_t panel_mode,
+void load_section_pages(Console& con, DictionaryPanelState& s, PanelMode panel_mode,
                         int last_page) {
     const int used = load_section_pages(s.dictionary, s.pages, s.section_index, last_page);
     s.section_index = static_cast<std::int16_t>(std::max(used, 0));
@@ -170,7 +170,7 @@ void load_section_pages(Console& con, DictionaryPanelState& s, std::int16_t pane
 void open_dictionary_view(Console& con, DictionaryPanelState& s, ScreenMap& map,
                           std::string_view data_dir, int index, int section, int page) {
     Dictionary& d = s.dictionary;
-    map.panel_mode = PANEL_DICTIONARY;
+    map.panel_mode = PanelMode::dictionary;
     d.index_entry = static_cast<std::int16_t>(std::clamp(index, 0, INDEX_ENTRY_COUNT - 1));
     draw_index_column(con);
     mark_index_entry(con, d.index_entry, MARK_CHOSEN);

@@ -81,29 +81,29 @@ std::string_view dictionary_item(const DictionaryPanelState& s, int index);
 /// The 20 rows of the page read last (`item_rows`) drawn normal from
 /// (11, 4) down as page p, then the page indicator; nothing is read. The
 /// focus ends on row 24.
-void draw_dict_page(Console& con, DictionaryPanelState& s, std::int16_t panel_mode, int page);
+void draw_dict_page(Console& con, DictionaryPanelState& s, PanelMode panel_mode, int page);
 /// `show_dict_page(p)`: reads the next 20 rows from where the dictionary
 /// stream stands and shows them as page p, with the page indicator. Returns
 /// PAGE_READ, PAGE_END_OF_FILE, or PAGE_NOT_SHOWN (p outside 0..59, or past
 /// the section's known end: nothing read or drawn). Without an open
 /// dictionary the page is empty. The page indicator takes the colours of
 /// `panel_mode` (draw_page_indicator). The focus ends on row 24.
-int show_dict_page(Console& con, DictionaryPanelState& s, std::int16_t panel_mode, int page);
+int show_dict_page(Console& con, DictionaryPanelState& s, PanelMode panel_mode, int page);
 /// Shows page p of the current section again, or another page whose start
 /// is known: seeks to its remembered start, shows it, makes it `dict_page`,
 /// and puts the focus back at (col, row). A page whose start is not known
 /// is not shown (PAGE_NOT_SHOWN) and the focus is still put back.
-int show_dict_page_again(Console& con, DictionaryPanelState& s, std::int16_t panel_mode, int page,
+int show_dict_page_again(Console& con, DictionaryPanelState& s, PanelMode panel_mode, int page,
                          int col, int row);
 /// `load_section_pages(n)`: starts section `section_index` (brought into
 /// range first; 0 when the dictionary has no sections) and reads its pages
 /// 0 to n, stopping at the section's end; the last page read, `dict_page`,
 /// is on the screen. The focus ends on row 24.
-void load_section_pages(Console& con, DictionaryPanelState& s, std::int16_t panel_mode,
+void load_section_pages(Console& con, DictionaryPanelState& s, PanelMode panel_mode,
                         int last_page);
 /// `open_dictionary_view(index, section, page)`: the dictionary panels at
 /// that index entry (its file in `data_dir`), section and page, both marked
-/// as chosen, `panel_mode` PANEL_DICTIONARY, with the focus
+/// as chosen, `panel_mode` PanelMode::dictionary, with the focus
 /// highlighted on the first row of the page. An index entry or section out of
 /// range is brought into range first; a page past the section's end shows
 /// the section's last page. Does not show or hide the terminal cursor.

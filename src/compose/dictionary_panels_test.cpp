@@ -145,7 +145,7 @@ TEST_F(DictionaryPanelTest, ASectionOfFiveItemsBeforeTheNextHeader) {
     write_dictionary(0, Lines{"/和室"} + numbered("畳", 1, 5) + Lines{"/洋室", "床"});
     open_dictionary(p.con, p.dictionary_panel, p.history.data_dir, p.text.compose_buffer.data(),
                     false);
-    p.map.panel_mode = PANEL_DICTIONARY;
+    p.map.panel_mode = PanelMode::dictionary;
     p.dictionary_panel.section_index = 0;
     load_section_pages(p.con, p.dictionary_panel, p.map.panel_mode, 0);
     EXPECT_EQ(list_rows(), Lines{"/和室"} + numbered("畳", 1, 5));
@@ -180,7 +180,7 @@ TEST_F(DictionaryPanelTest, ItemRowsDrawNormalOrHighlightedAt67Columns) {
 
 TEST_F(DictionaryPanelTest, PagingForwardAndBackShowsTheSameRows) {
     write_dictionary(0, Lines{"/長い"} + numbered("項目", 1, 45) + Lines{"/次", "x"});
-    p.map.panel_mode = PANEL_DICTIONARY;
+    p.map.panel_mode = PanelMode::dictionary;
     open_dictionary(p.con, p.dictionary_panel, p.history.data_dir, p.text.compose_buffer.data(),
                     false);
     load_section_pages(p.con, p.dictionary_panel, p.map.panel_mode, 0);
@@ -221,7 +221,7 @@ TEST_F(DictionaryPanelTest, PagesOutsideTheSectionAreNotShown) {
 
 TEST_F(DictionaryPanelTest, LoadingBeyondTheSectionsEndStopsOnItsLastPage) {
     write_dictionary(0, Lines{"/二頁"} + numbered("項", 1, 25) + Lines{"/次"});
-    p.map.panel_mode = PANEL_DICTIONARY;
+    p.map.panel_mode = PanelMode::dictionary;
     open_dictionary(p.con, p.dictionary_panel, p.history.data_dir, p.text.compose_buffer.data(),
                     false);
     load_section_pages(p.con, p.dictionary_panel, p.map.panel_mode, 5);
@@ -233,7 +233,7 @@ TEST_F(DictionaryPanelTest, LoadingBeyondTheSectionsEndStopsOnItsLastPage) {
 TEST_F(DictionaryPanelTest, TheViewOpensAtThePositionWithBothMarksChosen) {
     write_dictionary(ROOM_NAMES, Lines{"/和室", "六畳", "/洋室", "床", "壁"});
     open_dictionary_view(p.con, p.dictionary_panel, p.map, p.history.data_dir, ROOM_NAMES, 1, 0);
-    EXPECT_EQ(p.map.panel_mode, PANEL_DICTIONARY);
+    EXPECT_EQ(p.map.panel_mode, PanelMode::dictionary);
     EXPECT_EQ(dictionary().index_entry, ROOM_NAMES);
     EXPECT_EQ(p.dictionary_panel.section_index, 1);
     EXPECT_EQ(background(INDEX_COLUMN, LIST_TOP_ROW + ROOM_NAMES), CYAN);
@@ -330,14 +330,14 @@ TEST_F(DictionaryPanelTest, PagingBackSeeksToTheRememberedStartInsteadOfReadingF
 
 TEST_F(DictionaryPanelTest, ThePageIndicatorFollowsThePanel) {
     struct Case {
-        std::int16_t panel;
+        PanelMode panel;
         int page;
         const char* shown;
         std::uint8_t colour;
     };
-    const Case cases[] = {{PANEL_HISTORY, 1, " 2/30 ", GREEN},
-                          {PANEL_DICTIONARY, 0, " 1/60 ", CYAN},
-                          {PANEL_DICTIONARY, 59, "60/60 ", CYAN}};
+    const Case cases[] = {{PanelMode::history, 1, " 2/30 ", GREEN},
+                          {PanelMode::dictionary, 0, " 1/60 ", CYAN},
+                          {PanelMode::dictionary, 59, "60/60 ", CYAN}};
     for (const Case& c : cases) {
         p.map.panel_mode = c.panel;
         draw_page_indicator(p.con, p.map.panel_mode, c.page);

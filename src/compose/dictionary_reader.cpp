@@ -94,7 +94,7 @@ void DictionaryReader::close() {
     in_memory_ = false;
     bad_utf8_line_ = 0;
     utf8_too_large_ = false;
-    encoding_ = FileEncoding::SHIFT_JIS;
+    encoding_ = FileEncoding::shift_jis;
     image_.clear();
     image_.shrink_to_fit();
     unconverted_.clear();

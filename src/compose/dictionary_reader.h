@@ -103,7 +103,7 @@ class DictionaryReader {
     bool utf8_too_large_ = false;
     std::size_t utf8_limit_ = UTF8_DICTIONARY_LIMIT;
     bool in_memory_ = false;
-    FileEncoding encoding_ = FileEncoding::SHIFT_JIS;
+    FileEncoding encoding_ = FileEncoding::shift_jis;
     std::string image_;
     std::size_t position_ = 0;
     std::size_t last_length_ = 0;

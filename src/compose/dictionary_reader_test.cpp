@@ -50,7 +50,7 @@ TEST_F(DictionaryReading, AUTF8FileReadsAsTheSameShiftJISFile) {
     lines.push_back("/ab漢字");
 
     ASSERT_EQ(load_lines(lines), 0);
-    EXPECT_EQ(dict_.stream.encoding(), FileEncoding::SHIFT_JIS);
+    EXPECT_EQ(dict_.stream.encoding(), FileEncoding::shift_jis);
     EXPECT_FALSE(dict_.stream.in_memory());
     EXPECT_TRUE(dict_.stream.file().is_open());
     const Dictionary sjis = std::move(dict_);
@@ -63,10 +63,10 @@ TEST_F(DictionaryReading, AUTF8FileReadsAsTheSameShiftJISFile) {
         std::string bytes;
         FileEncoding encoding;
     } const cases[] = {
-        {"UTF-8, LF", utf8_file(lines, "\n"), FileEncoding::UTF8},
-        {"UTF-8, CR LF", utf8_file(lines, "\r\n"), FileEncoding::UTF8},
+        {"UTF-8, LF", utf8_file(lines, "\n"), FileEncoding::utf8},
+        {"UTF-8, CR LF", utf8_file(lines, "\r\n"), FileEncoding::utf8},
         {"UTF-8 with a byte-order mark", "\xef\xbb\xbf" + utf8_file(lines, "\r\n"),
-         FileEncoding::UTF8_WITH_BYTE_ORDER_MARK},
+         FileEncoding::utf8_with_byte_order_mark},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -29,7 +29,7 @@ int editor_in_range(int registered_editor) {
 }
 
 void show_editor_choice(Console& con, ScreenMap& map) {
-    map.panel_mode = PANEL_EDITOR_CHOICE;
+    map.panel_mode = PanelMode::editor_choice;
     const int col = con.cursor.col;
     const int row = con.cursor.row;
     locate(con, EDITOR_CHOICE_COLUMN, EDITOR_TITLE_ROW);
@@ -53,7 +53,7 @@ void draw_focus_editor_name(Console& con, bool highlighted) {
 
 void choose_focus_editor(const Console& con, ScreenMap& map, std::int16_t& registered_editor) {
     registered_editor = static_cast<std::int16_t>(focus_editor(con));
-    map.panel_mode = PANEL_DICTIONARY;
+    map.panel_mode = PanelMode::dictionary;
 }
 
 }  // namespace kobiran

@@ -47,7 +47,7 @@ inline constexpr std::string_view EDITOR_CHOICE_TITLE = " EDITOR \x93\x6f\x98\x5
 /// table of editors.
 int editor_in_range(int registered_editor);
 
-/// `EDITOR_SHOW_CHOICE`: `panel_mode` becomes PANEL_EDITOR_CHOICE; the title
+/// `EDITOR_SHOW_CHOICE`: `panel_mode` becomes PanelMode::editor_choice; the title
 /// at column 41 of row 4 and the seven names below it; the focus is put
 /// back where it was.
 void show_editor_choice(Console& con, ScreenMap& map);
@@ -57,7 +57,7 @@ void show_editor_choice(Console& con, ScreenMap& map);
 /// highlighted; then the focus put back.
 void draw_focus_editor_name(Console& con, bool highlighted);
 /// `EDITOR_CHOOSE`: `registered_editor` becomes the editor of the focus row
-/// and `panel_mode` PANEL_DICTIONARY; nothing is redrawn.
+/// and `panel_mode` PanelMode::dictionary; nothing is redrawn.
 void choose_focus_editor(const Console& con, ScreenMap& map, std::int16_t& registered_editor);
 
 /// The launch of an editor that a handler asks for: EDITOR_EDIT_ITEM,

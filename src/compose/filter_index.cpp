@@ -275,7 +275,7 @@ std::uint64_t hit_key(const FilterHit& hit) {
 bool stands_alone(const FilterSource& source, int s, std::uint32_t i) {
     if (s == FILTER_HISTORY_SOURCE) return false;
     const std::string_view text = source.item_text(i);
-    return is_edit_item(text) || item_macro_of(text) != ItemMacro::None ||
+    return is_edit_item(text) || item_macro_of(text) != ItemMacro::none ||
            unconverted_of(source, i) != nullptr;
 }
 
@@ -359,13 +359,13 @@ void FilterIndex::find(std::string_view text, FilterHits& hits) const {
     const auto sort_in = [&](const FilterHit& hit, std::size_t from_word, bool read) {
         const FilterSource& s = source(static_cast<int>(hit.source));
         switch (query.holds(folded_item(s, hit.item), from_word, read)) {
-            case FilterHold::BY_TEXT:
+            case FilterHold::by_text:
                 by_text.push_back(hit);
                 break;
-            case FilterHold::BY_READING:
+            case FilterHold::by_reading:
                 by_reading.push_back(hit);
                 break;
-            case FilterHold::NONE:
+            case FilterHold::none:
                 break;
         }
     };
@@ -388,13 +388,13 @@ void FilterIndex::find(std::string_view text, FilterHits& hits) const {
             const FilterHit hit = earlier[k];
             switch (query.holds(folded_item(source(static_cast<int>(hit.source)), hit.item),
                                 changed, false)) {
-                case FilterHold::BY_TEXT:
+                case FilterHold::by_text:
                     earlier[kept++] = hit;
                     break;
-                case FilterHold::BY_READING:
+                case FilterHold::by_reading:
                     read_of_typed.push_back(hit);
                     break;
-                case FilterHold::NONE:
+                case FilterHold::none:
                     break;
             }
         }
@@ -402,7 +402,7 @@ void FilterIndex::find(std::string_view text, FilterHits& hits) const {
         for (std::size_t k = earlier_by_text; k < earlier.size(); ++k) {
             const FilterHit hit = earlier[k];
             if (query.holds(folded_item(source(static_cast<int>(hit.source)), hit.item)) ==
-                FilterHold::BY_READING)
+                FilterHold::by_reading)
                 read_of_read.push_back(hit);
         }
         earlier.resize(kept);

@@ -132,10 +132,10 @@ FilterHold FilterQuery::holds(std::string_view folded_item, std::size_t from_wor
     for (std::size_t w = from_word; w < words_.size(); ++w) {
         const FilterWord& word = words_[w];
         if (folded_item.find(word.folded) != std::string_view::npos) continue;
-        if (!word.reading.found_in(folded_item)) return FilterHold::NONE;
+        if (!word.reading.found_in(folded_item)) return FilterHold::none;
         by_reading = true;
     }
-    return by_reading ? FilterHold::BY_READING : FilterHold::BY_TEXT;
+    return by_reading ? FilterHold::by_reading : FilterHold::by_text;
 }
 
 bool FilterQuery::narrows(const FilterQuery& earlier) const {

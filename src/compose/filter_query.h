@@ -71,9 +71,9 @@ struct FilterWord {
 
 /// How an item holds a query.
 enum class FilterHold : std::uint8_t {
-    NONE,
-    BY_TEXT,     ///< every word as typed
-    BY_READING,  ///< every word, one at least by its reading only
+    none,
+    by_text,     ///< every word as typed
+    by_reading,  ///< every word, one at least by its reading only
 };
 
 /// A part of an item's text that a word matched: its bytes [begin, end).

@@ -53,7 +53,7 @@ std::string_view history_line(const HistoryListState& list, int index) {
     return {row.data(), strnlen(row.data(), row.size())};
 }
 
-void show_history_page(Console& con, HistoryListState& list, std::int16_t panel_mode, int page) {
+void show_history_page(Console& con, HistoryListState& list, PanelMode panel_mode, int page) {
     if (page < 0 || page >= HISTORY_PAGE_LIMIT) return;
     DosTextReader& in = list.history_stream;
     locate(con, TEXT_COLUMN, LIST_TOP_ROW);
@@ -72,7 +72,7 @@ void show_history_page(Console& con, HistoryListState& list, std::int16_t panel_
     draw_page_indicator(con, panel_mode, page);
 }
 
-void show_history_page_again(Console& con, HistoryListState& list, std::int16_t panel_mode,
+void show_history_page_again(Console& con, HistoryListState& list, PanelMode panel_mode,
                              int page, int col, int row) {
     if (page < 0 || page >= HISTORY_PAGE_LIMIT) return;
     seek_history_page(list, page);
@@ -80,9 +80,9 @@ void show_history_page_again(Console& con, HistoryListState& list, std::int16_t 
     locate(con, col, row);
 }
 
-void draw_page_indicator(Console& con, std::int16_t panel_mode, int page) {
+void draw_page_indicator(Console& con, PanelMode panel_mode, int page) {
     locate(con, PAGE_INDICATOR_COLUMN, NOTICE_ROW);
-    const bool history = panel_mode == PANEL_HISTORY;
+    const bool history = panel_mode == PanelMode::history;
     put_text(con, history ? look::HIGHLIGHT : look::ITEM);
     put_text(con, c_format("%2d/%2d ", page + 1, history ? HISTORY_PAGE_LIMIT : DICT_PAGE_LIMIT));
 }

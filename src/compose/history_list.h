@@ -38,10 +38,10 @@ bool seek_history_page(HistoryListState& list, int page);
 /// Reads the next 20 lines of history_stream from where it stands and shows
 /// them as page `page` (0..29; other values do nothing), with the page
 /// indicator (draw_page_indicator with `panel_mode`).
-void show_history_page(Console& con, HistoryListState& list, std::int16_t panel_mode, int page);
+void show_history_page(Console& con, HistoryListState& list, PanelMode panel_mode, int page);
 /// Seeks the history stream back to the start of `page` (0..29; others do
 /// nothing), shows that page and puts the focus back at (col, row).
-void show_history_page_again(Console& con, HistoryListState& list, std::int16_t panel_mode,
+void show_history_page_again(Console& con, HistoryListState& list, PanelMode panel_mode,
                              int page, int col, int row);
 /// Prints row (index mod 20) of history_rows at the current position,
 /// normal or highlighted, as list_row_image shows it; the line end the image
@@ -53,7 +53,7 @@ void draw_history_row_at(Console& con, HistoryListState& list, int index, bool h
 /// The history line of a list index as a string: its row up to the first NUL.
 std::string_view history_line(const HistoryListState& list, int index);
 /// The page indicator at column 72 of row 24, in the colours of the history
-/// list while `panel_mode` is PANEL_HISTORY, else in those of the dictionary.
-void draw_page_indicator(Console& con, std::int16_t panel_mode, int page);
+/// list while `panel_mode` is PanelMode::history, else in those of the dictionary.
+void draw_page_indicator(Console& con, PanelMode panel_mode, int page);
 
 }  // namespace kobiran

@@ -12,11 +12,11 @@ constexpr std::size_t MACRO_TAG_BYTES = 3;
 
 /// The tags in the order they are tested.
 constexpr std::array<std::pair<std::string_view, ItemMacro>, 5> MACRO_TAGS = {{
-    {"!!x", ItemMacro::MouseXStep},
-    {"!!y", ItemMacro::MouseYStep},
-    {"!!#", ItemMacro::MouseHash},
-    {"!!/", ItemMacro::LeaderSnap},
-    {"!!-", ItemMacro::LeaderGap},
+    {"!!x", ItemMacro::mouse_x_step},
+    {"!!y", ItemMacro::mouse_y_step},
+    {"!!#", ItemMacro::mouse_hash},
+    {"!!/", ItemMacro::leader_snap},
+    {"!!-", ItemMacro::leader_gap},
 }};
 
 /// The item as a C string: up to its first NUL.
@@ -49,27 +49,27 @@ ItemMacro item_macro_of(std::string_view item) {
     const std::string_view text = up_to_nul(item);
     for (const auto& [tag, macro] : MACRO_TAGS)
         if (text.starts_with(tag)) return macro;
-    return ItemMacro::None;
+    return ItemMacro::none;
 }
 
 bool apply_item_macro(std::string_view item, ItemMacroValues values) {
     const std::string_view text = up_to_nul(item);
     switch (item_macro_of(text)) {
-        case ItemMacro::None:
+        case ItemMacro::none:
             return false;
-        case ItemMacro::MouseXStep:
+        case ItemMacro::mouse_x_step:
             values.mouse_x_step = digit_value(text, 1, 9, 4);
             break;
-        case ItemMacro::MouseYStep:
+        case ItemMacro::mouse_y_step:
             values.mouse_y_step = digit_value(text, 1, 9, 4);
             break;
-        case ItemMacro::MouseHash:
+        case ItemMacro::mouse_hash:
             values.mouse_hash_value = digit_value(text, 0, 7, 3);
             break;
-        case ItemMacro::LeaderSnap:
+        case ItemMacro::leader_snap:
             values.leader_snap = digit_value(text, 0, 2, 0);
             break;
-        case ItemMacro::LeaderGap:
+        case ItemMacro::leader_gap:
             values.line_type = with_tens_digit(values.line_type, digit_value(text, 0, 9, 0));
             break;
     }

@@ -7,14 +7,14 @@
 
 namespace kobiran {
 
-/// The five item macros, by their first three bytes; None for any other item.
+/// The five item macros, by their first three bytes; none for any other item.
 enum class ItemMacro {
-    None,
-    MouseXStep,  // "!!x": `mouse_x_step`
-    MouseYStep,  // "!!y": `mouse_y_step`
-    MouseHash,   // "!!#": `mouse_hash_value`
-    LeaderSnap,  // "!!/": `leader_snap`
-    LeaderGap,   // "!!-": the tens digit of `line_type`
+    none,
+    mouse_x_step,  // "!!x": `mouse_x_step`
+    mouse_y_step,  // "!!y": `mouse_y_step`
+    mouse_hash,    // "!!#": `mouse_hash_value`
+    leader_snap,   // "!!/": `leader_snap`
+    leader_gap,    // "!!-": the tens digit of `line_type`
 };
 
 /// The values the item macros set, as references into the program state.

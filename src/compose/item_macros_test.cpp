@@ -105,10 +105,10 @@ TEST(ItemMacros, NoFourthByteEverLeavesAValueOutOfRange) {
 
 TEST(ItemMacros, AreTestedInTheirOrderAgainstTheFirstThreeBytes) {
     const std::pair<std::string, ItemMacro> cases[] = {
-        {"!!x", ItemMacro::MouseXStep}, {"!!y2", ItemMacro::MouseYStep},
-        {"!!#", ItemMacro::MouseHash},  {"!!/1", ItemMacro::LeaderSnap},
-        {"!!-2", ItemMacro::LeaderGap}, {"!!", ItemMacro::None},
-        {"!!!x", ItemMacro::None},      {"Edit", ItemMacro::None},
+        {"!!x", ItemMacro::mouse_x_step}, {"!!y2", ItemMacro::mouse_y_step},
+        {"!!#", ItemMacro::mouse_hash},   {"!!/1", ItemMacro::leader_snap},
+        {"!!-2", ItemMacro::leader_gap},  {"!!", ItemMacro::none},
+        {"!!!x", ItemMacro::none},        {"Edit", ItemMacro::none},
     };
     for (const auto& [item, macro] : cases) EXPECT_EQ(item_macro_of(item), macro) << item;
 }

@@ -18,13 +18,14 @@ constexpr int SYNCHRONIZED_OUTPUT_MODE = 2026;
 }  // namespace
 
 ConsoleCore::ConsoleCore(std::unique_ptr<ConsoleHost> host, const ConsoleModeBytes& mode_bytes,
-                         TerminalFlavour flavour, TerminalEncoding encoding, int line_limit)
+                         TerminalFlavour flavour, TextEncoding encoding, int line_limit)
     : host_(std::move(host)),
       mode_bytes_(mode_bytes),
       // The linux console has drawn every character one column wide; what
       // it does now its answer to the probe tells.
-      renderer_(encoding, flavour == TerminalFlavour::linux_console ? WideGlyphs::not_known
-                                                                     : WideGlyphs::two_columns,
+      renderer_(encoding,
+                flavour == TerminalFlavour::linux_console ? WideGlyphs::not_known
+                                                          : WideGlyphs::two_columns,
                 line_limit),
       key_decoder_(flavour, encoding) {
     update_size();

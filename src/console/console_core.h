@@ -107,7 +107,7 @@ class ConsoleCore : public ConsoleDevice {
     /// encoding (a host of console records: xterm and UTF-8); `line_limit`
     /// as TerminalRenderer takes it (0: none).
     ConsoleCore(std::unique_ptr<ConsoleHost> host, const ConsoleModeBytes& mode_bytes,
-                TerminalFlavour flavour, TerminalEncoding encoding, int line_limit = 0);
+                TerminalFlavour flavour, TextEncoding encoding, int line_limit = 0);
     /// Puts the console back if it is still in the program's state.
     ~ConsoleCore() override;
     ConsoleCore(const ConsoleCore&) = delete;

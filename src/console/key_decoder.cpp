@@ -64,7 +64,7 @@ bool console_text_event(std::string_view utf8_char, InputEvent& event) {
     return true;
 }
 
-KeyDecoder::KeyDecoder(TerminalFlavour flavour, TerminalEncoding encoding)
+KeyDecoder::KeyDecoder(TerminalFlavour flavour, TextEncoding encoding)
     : flavour_(flavour), encoding_(encoding) {}
 
 void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms, std::vector<InputEvent>& out) {
@@ -157,7 +157,7 @@ std::size_t KeyDecoder::decode_escape(std::string_view s, bool timed_out,
 std::size_t KeyDecoder::decode_text(std::string_view s, bool timed_out,
                                     std::vector<InputEvent>& out) {
     const auto lead = static_cast<unsigned char>(s[0]);
-    if (encoding_ == TerminalEncoding::cp932) {
+    if (encoding_ == TextEncoding::cp932) {
         if (unusable_single_byte(lead)) {
             out.push_back(beep_event());
             return 1;

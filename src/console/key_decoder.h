@@ -22,10 +22,6 @@ enum class TerminalFlavour : std::uint8_t { xterm, rxvt, linux_console };
 /// "linux..." the linux console, everything else xterm.
 TerminalFlavour terminal_flavour(std::string_view term);
 
-/// The encoding of the terminal's text: UTF-8, or Shift-JIS (CP932) itself,
-/// as the user's locale says.
-using TerminalEncoding = TextEncoding;
-
 /// The bits of a mouse report's button byte.
 inline constexpr int REPORT_BUTTON_BITS = 3;  ///< the button: 0 left, 1 middle, 2 right
 inline constexpr int REPORT_LEFT = 0;
@@ -89,7 +85,7 @@ class KeyDecoder {
     static constexpr std::size_t MAX_SEQUENCE = 64;
 
     /// A decoder for one terminal.
-    KeyDecoder(TerminalFlavour flavour, TerminalEncoding encoding);
+    KeyDecoder(TerminalFlavour flavour, TextEncoding encoding);
 
     /// Takes bytes read from the terminal at now_ms and appends what they
     /// complete to `out`; a partial rest is kept for the next call.
@@ -113,7 +109,7 @@ class KeyDecoder {
     std::size_t decode_text(std::string_view s, bool timed_out, std::vector<InputEvent>& out);
 
     TerminalFlavour flavour_;
-    TerminalEncoding encoding_;
+    TextEncoding encoding_;
     std::string pending_;
     bool in_long_sequence_ = false;  // the rest of a sequence cut at MAX_SEQUENCE is swallowed
     std::int64_t last_byte_ms_ = 0;

@@ -15,7 +15,7 @@ namespace {
 
 using kobiran::InputEvent;
 
-std::vector<InputEvent> decode(kobiran::TerminalFlavour flavour, kobiran::TerminalEncoding encoding,
+std::vector<InputEvent> decode(kobiran::TerminalFlavour flavour, kobiran::TextEncoding encoding,
                                std::string_view input, std::size_t cut) {
     kobiran::KeyDecoder decoder(flavour, encoding);
     std::vector<InputEvent> events;
@@ -31,7 +31,7 @@ std::vector<InputEvent> decode(kobiran::TerminalFlavour flavour, kobiran::Termin
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
     const auto flavour = static_cast<kobiran::TerminalFlavour>(data[0] % 3);
-    const auto encoding = static_cast<kobiran::TerminalEncoding>((data[0] / 3) % 2);
+    const auto encoding = static_cast<kobiran::TextEncoding>((data[0] / 3) % 2);
     const std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);
     const std::size_t cut = input.empty() ? 0 : data[1] % (input.size() + 1);
 

@@ -46,7 +46,7 @@ ConsoleInput collect(const std::vector<InputEvent>& events) {
 
 // Feeds the bytes at once, then lets the partial-input timer run out.
 ConsoleInput decode(std::string_view bytes, TerminalFlavour flavour = TerminalFlavour::xterm,
-                    TerminalEncoding encoding = TerminalEncoding::utf8) {
+                    TextEncoding encoding = TextEncoding::utf8) {
     KeyDecoder decoder(flavour, encoding);
     std::vector<InputEvent> events;
     decoder.feed(bytes, 0, events);
@@ -184,7 +184,7 @@ TEST(KeyDecoder, SequencesSplitAnywhereDecodeTheSame) {
     for (const KeyCase& c : KEY_CASES) {
         const std::string input = c.input;
         for (std::size_t cut = 1; cut < input.size(); ++cut) {
-            KeyDecoder decoder(c.flavour, TerminalEncoding::utf8);
+            KeyDecoder decoder(c.flavour, TextEncoding::utf8);
             std::vector<InputEvent> events;
             decoder.feed(input.substr(0, cut), 0, events);
             decoder.feed(input.substr(cut), 20, events);  // before the timer runs out
@@ -196,7 +196,7 @@ TEST(KeyDecoder, SequencesSplitAnywhereDecodeTheSame) {
 }
 
 TEST(KeyDecoder, ALoneEscIsDecidedByTheTimer) {
-    KeyDecoder decoder(XTERM, TerminalEncoding::utf8);
+    KeyDecoder decoder(XTERM, TextEncoding::utf8);
     std::vector<InputEvent> events;
     decoder.feed("\x1b", 100, events);
     EXPECT_TRUE(events.empty());
@@ -239,7 +239,7 @@ TEST(KeyDecoder, AnEscJustBeforeAReportOrAReplyIsTheEscKey) {
         for (const bool one_read : {true, false}) {
             const std::string label =
                 testing::PrintToString(c.behind) + (one_read ? " one read" : " two reads");
-            KeyDecoder decoder(XTERM, TerminalEncoding::utf8);
+            KeyDecoder decoder(XTERM, TextEncoding::utf8);
             std::vector<InputEvent> events;
             if (one_read) {
                 decoder.feed("\x1b" + c.behind, 100, events);
@@ -303,7 +303,7 @@ TEST(KeyDecoder, OverLongSequencesAreSwallowedWholeHoweverLong) {
     for (const LongCase& c : cases) {
         EXPECT_EQ(decode(c.sequence + c.after).bytes, c.expected) << c.name;
         // The same in pieces of 7 bytes, each fed before the timer runs out.
-        KeyDecoder decoder(TerminalFlavour::xterm, TerminalEncoding::utf8);
+        KeyDecoder decoder(TerminalFlavour::xterm, TextEncoding::utf8);
         std::vector<InputEvent> events;
         const std::string input = c.sequence + c.after;
         for (std::size_t at = 0; at < input.size(); at += 7)
@@ -331,7 +331,7 @@ TEST(KeyDecoder, ControlStringsOfTheTerminalAreSwallowedWhole) {
     for (const StringCase& c : cases) {
         EXPECT_EQ(decode(c.input).bytes, c.expected) << c.name;
         // The same in pieces of 3 bytes, each fed before the timer runs out.
-        KeyDecoder decoder(TerminalFlavour::xterm, TerminalEncoding::utf8);
+        KeyDecoder decoder(TerminalFlavour::xterm, TextEncoding::utf8);
         std::vector<InputEvent> events;
         for (std::size_t at = 0; at < c.input.size(); at += 3)
             decoder.feed(std::string_view(c.input).substr(at, 3), static_cast<std::int64_t>(at),
@@ -382,7 +382,7 @@ TEST(KeyDecoder, Utf8TextBecomesShiftJis) {
     // Each character is one piece of console input, as the input method gives it.
     EXPECT_EQ(decode("会議室").shifts.size(), 3u);
     // A character split across two reads waits for its end.
-    KeyDecoder decoder(XTERM, TerminalEncoding::utf8);
+    KeyDecoder decoder(XTERM, TextEncoding::utf8);
     std::vector<InputEvent> events;
     decoder.feed("\xe6", 0, events);
     decoder.feed("\x96", 10, events);
@@ -392,7 +392,7 @@ TEST(KeyDecoder, Utf8TextBecomesShiftJis) {
 }
 
 TEST(KeyDecoder, ShiftJisTerminalTextPassesUnchanged) {
-    constexpr TerminalEncoding SJIS = TerminalEncoding::cp932;
+    constexpr TextEncoding SJIS = TextEncoding::cp932;
     struct Case {
         std::string input;
         std::string expected;
@@ -433,7 +433,7 @@ TEST(KeyDecoder, PastedTextLosesItsLineEndsAndControls) {
 // the keys swallowed for good: after a quiet time the paste is over.
 TEST(KeyDecoder, APasteWithoutItsEndIsOverAfterAQuietTime) {
     constexpr int QUIET = KeyDecoder::PASTE_TIMEOUT_MS;
-    KeyDecoder decoder(XTERM, TerminalEncoding::utf8);
+    KeyDecoder decoder(XTERM, TextEncoding::utf8);
     std::vector<InputEvent> events;
     decoder.feed("\x1b[200~ab", 100, events);
     EXPECT_EQ(decoder.deadline(), 100 + QUIET);
@@ -465,7 +465,7 @@ TEST(KeyDecoder, APasteWithoutItsEndIsOverAfterAQuietTime) {
 // A partial sequence inside a paste is decided by its own, shorter timer; the
 // paste's quiet time still counts from the last byte.
 TEST(KeyDecoder, APartialSequenceInsideAPasteKeepsThePasteTimer) {
-    KeyDecoder decoder(XTERM, TerminalEncoding::utf8);
+    KeyDecoder decoder(XTERM, TextEncoding::utf8);
     std::vector<InputEvent> events;
     decoder.feed("\x1b[200~x\x1b", 0, events);
     EXPECT_EQ(decoder.deadline(), KeyDecoder::PARTIAL_TIMEOUT_MS);
@@ -524,12 +524,12 @@ TEST(KeyDecoder, TerminalFamilyAndEncodingFromTheEnvironment) {
     EXPECT_EQ(terminal_flavour("screen.rxvt"), RXVT);
     EXPECT_EQ(terminal_flavour("linux"), LINUX);
     EXPECT_EQ(terminal_flavour(""), XTERM);
-    EXPECT_EQ(text_encoding_of_codeset("UTF-8"), TerminalEncoding::utf8);
-    EXPECT_EQ(text_encoding_of_codeset("ANSI_X3.4-1968"), TerminalEncoding::utf8);
-    EXPECT_EQ(text_encoding_of_codeset("SHIFT_JIS"), TerminalEncoding::cp932);
-    EXPECT_EQ(text_encoding_of_codeset("sjis"), TerminalEncoding::cp932);
-    EXPECT_EQ(text_encoding_of_codeset("CP932"), TerminalEncoding::cp932);
-    EXPECT_EQ(text_encoding_of_codeset("WINDOWS-31J"), TerminalEncoding::cp932);
+    EXPECT_EQ(text_encoding_of_codeset("UTF-8"), TextEncoding::utf8);
+    EXPECT_EQ(text_encoding_of_codeset("ANSI_X3.4-1968"), TextEncoding::utf8);
+    EXPECT_EQ(text_encoding_of_codeset("SHIFT_JIS"), TextEncoding::cp932);
+    EXPECT_EQ(text_encoding_of_codeset("sjis"), TextEncoding::cp932);
+    EXPECT_EQ(text_encoding_of_codeset("CP932"), TextEncoding::cp932);
+    EXPECT_EQ(text_encoding_of_codeset("WINDOWS-31J"), TextEncoding::cp932);
 }
 
 }  // namespace

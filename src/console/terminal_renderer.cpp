@@ -87,8 +87,7 @@ std::string cursor_position(int column, int row) {
 
 }  // namespace
 
-TerminalRenderer::TerminalRenderer(TerminalEncoding encoding, WideGlyphs wide_glyphs,
-                                   int line_limit)
+TerminalRenderer::TerminalRenderer(TextEncoding encoding, WideGlyphs wide_glyphs, int line_limit)
     : encoding_(encoding), wide_glyphs_(wide_glyphs), line_limit_(std::max(line_limit, 0)) {}
 
 void TerminalRenderer::render(const ScreenModel& model, int visible_rows, std::string& out) {
@@ -425,7 +424,8 @@ TerminalRenderer::Glyph TerminalRenderer::glyph(const ScreenCell& cell) const {
         if (is_printable_ascii(first)) return {std::string(1, static_cast<char>(first)), 1, false};
         if (!is_half_width_katakana(first)) return {"?", 1, false};  // control, lone first byte
         // Half-width katakana are one column on every terminal.
-        if (encoding_ == TerminalEncoding::cp932) return {std::string(1, static_cast<char>(first)), 1, false};
+        if (encoding_ == TextEncoding::cp932)
+            return {std::string(1, static_cast<char>(first)), 1, false};
         return {cp932_to_utf8(std::string_view(cell.bytes.data(), 1), "?"), 1, false};
     }
     const std::string_view pair(cell.bytes.data(), 2);
@@ -435,7 +435,7 @@ TerminalRenderer::Glyph TerminalRenderer::glyph(const ScreenCell& cell) const {
     const long code_point = decode_utf8(utf8, &length);
     const bool wide = wide_glyphs_ == WideGlyphs::two_columns && code_point >= 0 &&
                       certainly_two_columns(static_cast<char32_t>(code_point));
-    if (encoding_ == TerminalEncoding::cp932) utf8 = std::string(pair);
+    if (encoding_ == TextEncoding::cp932) utf8 = std::string(pair);
     return {std::move(utf8), wide ? 2 : 0, !wide};
 }
 

@@ -79,9 +79,8 @@ class TerminalRenderer {
     /// move to a column of its own, and the character before it, as the last
     /// of a frame, is never a blank (such a console sends a row's blanks at
     /// its end as an erase to the end of the line).
-    explicit TerminalRenderer(TerminalEncoding encoding,
-                              WideGlyphs wide_glyphs = WideGlyphs::two_columns,
-                              int line_limit = 0);
+    explicit TerminalRenderer(TextEncoding encoding,
+                              WideGlyphs wide_glyphs = WideGlyphs::two_columns, int line_limit = 0);
 
     /// Appends to `out` the bytes that bring the terminal from the last frame
     /// to `model`. Rows below `visible_rows` (a 24-row terminal) are not drawn.
@@ -142,7 +141,7 @@ class TerminalRenderer {
     Glyph glyph(const ScreenCell& cell) const;
     void clear(std::string& out);
 
-    TerminalEncoding encoding_;
+    TextEncoding encoding_;
     WideGlyphs wide_glyphs_;
     std::array<std::array<ScreenCell, ScreenModel::COLUMNS>, ScreenModel::ROWS> shown_{};
     bool valid_ = false;

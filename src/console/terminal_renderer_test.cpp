@@ -243,7 +243,7 @@ TEST(TerminalRenderer, LayoutHoldsHoweverWideTheTerminalDrawsItsCharacters) {
     for (const Case c : {Case{2, 1}, Case{2, 2}, Case{1, 1}}) {
         ScreenModel model;
         MiniTerminal term(c.wide_width, c.ambiguous_width);
-        TerminalRenderer renderer(TerminalEncoding::utf8);
+        TerminalRenderer renderer(TextEncoding::utf8);
         // The terminal answers the probe; the answer reaches the renderer
         // only after its first frame, as answers come late.
         term.feed(renderer.wide_glyph_probe());
@@ -312,7 +312,7 @@ TEST(TerminalRenderer, UnderALineLimitTheLayoutHoldsInShortLinesWithoutLineFeeds
         SCOPED_TRACE("widths " + std::to_string(c.wide_width) + "/" + std::to_string(c.ambiguous_width));
         ScreenModel model;
         MiniTerminal term(c.wide_width, c.ambiguous_width);
-        TerminalRenderer renderer(TerminalEncoding::utf8, WideGlyphs::two_columns, LIMIT);
+        TerminalRenderer renderer(TextEncoding::utf8, WideGlyphs::two_columns, LIMIT);
         int since_return = 8;  // bytes of the console's own before the first frame
         auto draw = [&] {
             std::string out;
@@ -346,9 +346,9 @@ TEST(TerminalRenderer, UnderALineLimitTheLayoutHoldsInShortLinesWithoutLineFeeds
 }
 
 TEST(TerminalRenderer, TheProbeAnswerSetsWhatIsAssumedOfWideCharacters) {
-    TerminalRenderer renderer(TerminalEncoding::utf8);
+    TerminalRenderer renderer(TextEncoding::utf8);
     EXPECT_EQ(renderer.wide_glyph_probe(), "\x1b[2H\xe3\x81\x82\x1b[6n");
-    EXPECT_EQ(TerminalRenderer(TerminalEncoding::cp932).wide_glyph_probe(), "\x1b[2H\x82\xa0\x1b[6n");
+    EXPECT_EQ(TerminalRenderer(TextEncoding::cp932).wide_glyph_probe(), "\x1b[2H\x82\xa0\x1b[6n");
     ScreenModel model;
     model.feed("\x1b[3;1H" + sjis("漢字"));
     std::string out;
@@ -389,7 +389,7 @@ TEST(TerminalRenderer, WidthsOfTheCharactersTerminalsAgreeOn) {
 
 TEST(TerminalRenderer, SendsOnlyWhatChanged) {
     ScreenModel model;
-    TerminalRenderer renderer(TerminalEncoding::utf8);
+    TerminalRenderer renderer(TextEncoding::utf8);
     // An input line whose text area (black on white) starts after "|end" at
     // column 38, the cursor there.
     model.feed(BANNER + SYMBOLS + "          \x1b[0m\x1b[10;1HAB  CD" + "\x1b[3;38H");
@@ -436,7 +436,7 @@ TEST(TerminalRenderer, SendsOnlyWhatChanged) {
 TEST(TerminalRenderer, AFullRepaintClearsInTheNormalLookAndDrawsNoBlankOfIt) {
     ScreenModel model;
     model.feed("\x1b[2;1Hab\x1b[0;47m  \x1b[0m  \x1b[0;31m  z\x1b[>5h");
-    TerminalRenderer renderer(TerminalEncoding::utf8);
+    TerminalRenderer renderer(TextEncoding::utf8);
     std::string out;
     renderer.render(model, 25, out);
     // Blanks in normal attributes are left to the clear; the white bar and
@@ -449,7 +449,7 @@ TEST(TerminalRenderer, AFullRepaintClearsInTheNormalLookAndDrawsNoBlankOfIt) {
 
 TEST(TerminalRenderer, FullRepaintOnDemandAndOnlyTheVisibleRows) {
     ScreenModel model;
-    TerminalRenderer renderer(TerminalEncoding::utf8);
+    TerminalRenderer renderer(TextEncoding::utf8);
     model.feed("\x1b[2;2Hkeep\x1b[25;1Hbottom\x1b[2;1H");
     std::string out;
     renderer.render(model, 24, out);
@@ -470,7 +470,7 @@ TEST(TerminalRenderer, FullRepaintOnDemandAndOnlyTheVisibleRows) {
 
 TEST(TerminalRenderer, AttributesBecomeSgrWithExplicitColours) {
     ScreenModel model;
-    TerminalRenderer renderer(TerminalEncoding::utf8);
+    TerminalRenderer renderer(TextEncoding::utf8);
     model.feed("\x1b[0;30;42mA\x1b[47;30;5mB\x1b[7mC\x1b[0;41mD\x1b[0mE\x1b[0;30;42;7mF\x1b[0;30;42mG");
     std::string out;
     renderer.render(model, 25, out);
@@ -485,7 +485,7 @@ TEST(TerminalRenderer, AttributesBecomeSgrWithExplicitColours) {
 
 TEST(TerminalRenderer, TextOnABarOfItsOwnColourIsShownInBlack) {
     ScreenModel model;
-    TerminalRenderer renderer(TerminalEncoding::utf8);
+    TerminalRenderer renderer(TextEncoding::utf8);
     // An index entry (white bar), a white text on red, a black text on white.
     model.feed("\x1b[0;47m a \x1b[0;41mb\x1b[0;30;47mc\x1b[0;32;42md");
     std::string out;
@@ -501,7 +501,7 @@ TEST(TerminalRenderer, ShiftJisTerminalsGetTheBytesUnchanged) {
     ScreenModel model;
     model.feed(sjis("文字") + "\xb1");
     std::string out;
-    TerminalRenderer(TerminalEncoding::cp932).render(model, 25, out);
+    TerminalRenderer(TextEncoding::cp932).render(model, 25, out);
     EXPECT_NE(out.find("\x95\xb6"), std::string::npos);
     EXPECT_NE(out.find("\x8e\x9a"), std::string::npos);
     EXPECT_NE(out.find("\xb1"), std::string::npos);
@@ -510,18 +510,18 @@ TEST(TerminalRenderer, ShiftJisTerminalsGetTheBytesUnchanged) {
     ScreenModel kana;
     kana.feed("a\xb1\xdf" "b");
     out.clear();
-    TerminalRenderer(TerminalEncoding::cp932).render(kana, 25, out);
+    TerminalRenderer(TextEncoding::cp932).render(kana, 25, out);
     EXPECT_NE(out.find("a\xb1\xdf" "b"), std::string::npos) << testing::PrintToString(out);
     // A pair that is no character goes as "??", never raw, so that the rest of
     // the row keeps its columns.
     ScreenModel unassigned;
     unassigned.feed("a\x85\x40" "b");
     out.clear();
-    TerminalRenderer(TerminalEncoding::cp932).render(unassigned, 25, out);
+    TerminalRenderer(TextEncoding::cp932).render(unassigned, 25, out);
     EXPECT_NE(out.find("a??b"), std::string::npos) << testing::PrintToString(out);
     EXPECT_EQ(out.find('\x85'), std::string::npos) << testing::PrintToString(out);
     out.clear();
-    TerminalRenderer(TerminalEncoding::utf8).render(model, 25, out);
+    TerminalRenderer(TextEncoding::utf8).render(model, 25, out);
     EXPECT_NE(out.find("文"), std::string::npos);
     EXPECT_NE(out.find("ｱ"), std::string::npos);
 }
@@ -532,7 +532,7 @@ TEST(TerminalRenderer, CharactersWithoutAMappingKeepTheirWidth) {
         "a\x85\x40"
         "b\x82\rc");  // an unassigned pair; a lone first byte
     std::string out;
-    TerminalRenderer renderer(TerminalEncoding::utf8);
+    TerminalRenderer renderer(TextEncoding::utf8);
     renderer.render(model, 25, out);
     MiniTerminal term(2, 1);
     term.feed(out);
@@ -555,7 +555,7 @@ TEST(TerminalRenderer, ControlBytesInCellsAreDrawnAsOnePlaceholderColumn) {
     ScreenModel model;
     model.feed("a" + controls + "b");
     std::string out;
-    TerminalRenderer(TerminalEncoding::utf8).render(model, 25, out);
+    TerminalRenderer(TextEncoding::utf8).render(model, 25, out);
     MiniTerminal term(2, 1);
     term.feed(out);
     const int count = static_cast<int>(controls.size());
@@ -572,7 +572,7 @@ TEST(TerminalRenderer, ControlBytesInCellsAreDrawnAsOnePlaceholderColumn) {
 
 TEST(TerminalRenderer, AtMostEightBellsReachTheTerminalPerFrame) {
     ScreenModel model;
-    TerminalRenderer renderer(TerminalEncoding::utf8);
+    TerminalRenderer renderer(TextEncoding::utf8);
     std::string out;
     renderer.render(model, 25, out);
     struct Frame {
@@ -590,7 +590,7 @@ TEST(TerminalRenderer, AtMostEightBellsReachTheTerminalPerFrame) {
 TEST(TerminalRenderer, SizeNoticeAndRepaintAfterIt) {
     ScreenModel model;
     model.feed("hello");
-    TerminalRenderer renderer(TerminalEncoding::utf8);
+    TerminalRenderer renderer(TextEncoding::utf8);
     std::string out;
     renderer.render(model, 25, out);
     out.clear();

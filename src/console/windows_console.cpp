@@ -12,7 +12,7 @@ constexpr ConsoleModeBytes WINDOWS_MODE_BYTES{ENTER_BYTES, ENTER_BYTES,
 }  // namespace
 
 WindowsConsole::WindowsConsole(std::unique_ptr<ConsoleHost> host)
-    : ConsoleCore(std::move(host), WINDOWS_MODE_BYTES, TerminalFlavour::xterm,
-                  TerminalEncoding::utf8, LINE_LIMIT) {}
+    : ConsoleCore(std::move(host), WINDOWS_MODE_BYTES, TerminalFlavour::xterm, TextEncoding::utf8,
+                  LINE_LIMIT) {}
 
 }  // namespace kobiran

@@ -92,7 +92,7 @@ bool CScanner::literal(char c) {
 // An optional sign, then the digits of the base: for base 16 after an
 // optional "0x", whose "x" sscanf takes even when no digit follows (the "0"
 // is then the number). The magnitude grows no further once it is above
-// `limit`, and the number is then OutOfRange.
+// `limit`, and the number is then out_of_range.
 ScanStatus CScanner::integer(std::uint32_t base, std::uint32_t limit, std::uint32_t& magnitude,
                              bool& negative) {
     skip_blanks();
@@ -117,31 +117,31 @@ ScanStatus CScanner::integer(std::uint32_t base, std::uint32_t limit, std::uint3
         else
             m = m * base + d;
     }
-    if (!has_digits) return ScanStatus::NoNumber;
+    if (!has_digits) return ScanStatus::no_number;
     pos_ = p;
-    if (too_large) return ScanStatus::OutOfRange;
+    if (too_large) return ScanStatus::out_of_range;
     magnitude = m;
-    return ScanStatus::Converted;
+    return ScanStatus::converted;
 }
 
 ScanStatus CScanner::decimal(std::int16_t& value) {
     std::uint32_t magnitude = 0;
     bool negative = false;
     const ScanStatus status = integer(10, 32768, magnitude, negative);
-    if (status != ScanStatus::Converted) return status;
-    if (!negative && magnitude > 32767) return ScanStatus::OutOfRange;
+    if (status != ScanStatus::converted) return status;
+    if (!negative && magnitude > 32767) return ScanStatus::out_of_range;
     const auto number = static_cast<std::int32_t>(magnitude);
     value = static_cast<std::int16_t>(negative ? -number : number);
-    return ScanStatus::Converted;
+    return ScanStatus::converted;
 }
 
 ScanStatus CScanner::hexadecimal(std::uint16_t& value) {
     std::uint32_t magnitude = 0;
     bool negative = false;
     const ScanStatus status = integer(16, 0xFFFF, magnitude, negative);
-    if (status != ScanStatus::Converted) return status;
+    if (status != ScanStatus::converted) return status;
     value = static_cast<std::uint16_t>(negative ? 0x10000 - magnitude : magnitude);
-    return ScanStatus::Converted;
+    return ScanStatus::converted;
 }
 
 // The characters are taken as sscanf takes them: after an optional sign,
@@ -158,16 +158,16 @@ ScanStatus CScanner::real(float& value) {
     std::size_t p = start;
     const std::size_t sign = p < size && (text_[p] == '+' || text_[p] == '-') ? 1 : 0;
     p += sign;
-    if (p >= size) return ScanStatus::NoNumber;
+    if (p >= size) return ScanStatus::no_number;
     bool infinity = false;
     if (lower(text_[p]) == 'n') {
-        if (!has_word(text_, p, "nan")) return ScanStatus::NoNumber;
+        if (!has_word(text_, p, "nan")) return ScanStatus::no_number;
         p += 3;
     } else if (lower(text_[p]) == 'i') {
-        if (!has_word(text_, p, "inf")) return ScanStatus::NoNumber;
+        if (!has_word(text_, p, "inf")) return ScanStatus::no_number;
         p += 3;
         if (p < size && lower(text_[p]) == 'i') {
-            if (!has_word(text_, p, "inity")) return ScanStatus::NoNumber;
+            if (!has_word(text_, p, "inity")) return ScanStatus::no_number;
             p += 5;
         }
         infinity = true;
@@ -201,7 +201,7 @@ ScanStatus CScanner::real(float& value) {
             }
         }
         const std::size_t taken = p - start;
-        if (taken == sign || (hex && taken == sign + 2)) return ScanStatus::NoNumber;
+        if (taken == sign || (hex && taken == sign + 2)) return ScanStatus::no_number;
     }
 
     const std::string number(text_.substr(start, p - start));
@@ -211,11 +211,11 @@ ScanStatus CScanner::real(float& value) {
         CLocaleScope scope;
         parsed = std::strtof(number.c_str(), &end);
     }
-    if (end == number.c_str()) return ScanStatus::NoNumber;
+    if (end == number.c_str()) return ScanStatus::no_number;
     pos_ = p;
-    if (std::isinf(parsed) && !infinity) return ScanStatus::OutOfRange;
+    if (std::isinf(parsed) && !infinity) return ScanStatus::out_of_range;
     value = parsed;
-    return ScanStatus::Converted;
+    return ScanStatus::converted;
 }
 
 }  // namespace kobiran

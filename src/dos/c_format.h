@@ -19,19 +19,19 @@ namespace kobiran {
 
 /// What reading one number from a text gave.
 enum class ScanStatus {
-    Converted,   ///< a number that fits: stored in the target
-    OutOfRange,  ///< a number that does not fit: read over, the target keeps its value
-    NoNumber,    ///< no number stands here, or the text has ended: a scan ends here
+    converted,     ///< a number that fits: stored in the target
+    out_of_range,  ///< a number that does not fit: read over, the target keeps its value
+    no_number,     ///< no number stands here, or the text has ended: a scan ends here
 };
 
 /// Reads a text from left to right as sscanf reads it in the "C" locale with
 /// "%s", literal characters and the number conversions "%d", "%x" and "%f"
 /// (the same as "%g"): white space before each item is skipped, each number
-/// takes exactly the characters that sscanf takes, and NoNumber stands where
+/// takes exactly the characters that sscanf takes, and no_number stands where
 /// sscanf would stop. Where sscanf's result is undefined, for a number that
-/// does not fit its target, the result here is OutOfRange: the number's
+/// does not fit its target, the result here is out_of_range: the number's
 /// characters are read over, the target is left as it was and the next item
-/// can still be read. A target is changed only by Converted.
+/// can still be read. A target is changed only by converted.
 class CScanner {
 public:
     explicit CScanner(std::string_view text) : text_(text) {}
@@ -41,17 +41,17 @@ public:
     /// A literal character in the format, after optional white space.
     bool literal(char c);
     /// "%d" into a 16-bit integer: an optional sign and decimal digits.
-    /// OutOfRange outside -32768..32767.
+    /// out_of_range outside -32768..32767.
     ScanStatus decimal(std::int16_t& value);
     /// "%x" into a 16-bit word: an optional sign, an optional "0x" or "0X"
     /// and hexadecimal digits; a minus sign negates modulo 2^16, so "-1" is
-    /// 0xFFFF. OutOfRange when the digits give more than 0xFFFF.
+    /// 0xFFFF. out_of_range when the digits give more than 0xFFFF.
     ScanStatus hexadecimal(std::uint16_t& value);
     /// "%f" into a float: an optional sign, then decimal digits with an
     /// optional point and exponent, or "0x" and a hexadecimal number with an
     /// optional "p" exponent, or "inf", "infinity" or "nan" in any case.
     /// The nearest float, as sscanf gives it (a number too small for a float
-    /// becomes 0 or a denormal one); OutOfRange for a number too large for a
+    /// becomes 0 or a denormal one); out_of_range for a number too large for a
     /// float, which sscanf would give as infinity.
     ScanStatus real(float& value);
 

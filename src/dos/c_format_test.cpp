@@ -66,9 +66,9 @@ TEST(CFormat, DecimalPointWhateverTheLocale) {
     EXPECT_FLOAT_EQ(value, 12.5f);
     float scanned = 0;
     CScanner scan("12.5 0,5");
-    EXPECT_EQ(scan.real(scanned), ScanStatus::Converted);
+    EXPECT_EQ(scan.real(scanned), ScanStatus::converted);
     EXPECT_FLOAT_EQ(scanned, 12.5f);
-    EXPECT_EQ(scan.real(scanned), ScanStatus::Converted);
+    EXPECT_EQ(scan.real(scanned), ScanStatus::converted);
     EXPECT_FLOAT_EQ(scanned, 0.0f);  // the comma is no decimal point
     EXPECT_EQ(scan.position(), 6u);
 }
@@ -81,9 +81,9 @@ struct NumberCase {
     std::size_t position;  // bytes read
 };
 
-constexpr auto CONVERTED = ScanStatus::Converted;
-constexpr auto OUT_OF_RANGE = ScanStatus::OutOfRange;
-constexpr auto NO_NUMBER = ScanStatus::NoNumber;
+constexpr auto CONVERTED = ScanStatus::converted;
+constexpr auto OUT_OF_RANGE = ScanStatus::out_of_range;
+constexpr auto NO_NUMBER = ScanStatus::no_number;
 
 TEST(CScanner, DecimalAs16Bits) {
     const NumberCase<std::int16_t> cases[] = {

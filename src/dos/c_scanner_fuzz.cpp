@@ -20,8 +20,8 @@ void check_reals(const std::string& text) {
     int converted = 0;
     for (float& value : mine) {
         const kobiran::ScanStatus status = scan.real(value);
-        if (status == kobiran::ScanStatus::OutOfRange) return;
-        if (status == kobiran::ScanStatus::NoNumber) break;
+        if (status == kobiran::ScanStatus::out_of_range) return;
+        if (status == kobiran::ScanStatus::no_number) break;
         ++converted;
     }
     if (scan.position() > text.size()) std::abort();
@@ -35,18 +35,18 @@ void check_reals(const std::string& text) {
 void check_integers(const std::string& text) {
     std::int16_t decimal = 7;
     const kobiran::ScanStatus decimal_status = kobiran::CScanner(text).decimal(decimal);
-    if (decimal_status != kobiran::ScanStatus::OutOfRange) {
+    if (decimal_status != kobiran::ScanStatus::out_of_range) {
         int theirs = 7;
         const bool assigned = std::sscanf(text.c_str(), "%d", &theirs) == 1;
-        if (assigned != (decimal_status == kobiran::ScanStatus::Converted) || decimal != theirs)
+        if (assigned != (decimal_status == kobiran::ScanStatus::converted) || decimal != theirs)
             std::abort();
     }
     std::uint16_t hex = 7;
     const kobiran::ScanStatus hex_status = kobiran::CScanner(text).hexadecimal(hex);
-    if (hex_status != kobiran::ScanStatus::OutOfRange) {
+    if (hex_status != kobiran::ScanStatus::out_of_range) {
         unsigned theirs = 7;
         const bool assigned = std::sscanf(text.c_str(), "%x", &theirs) == 1;
-        if (assigned != (hex_status == kobiran::ScanStatus::Converted) ||
+        if (assigned != (hex_status == kobiran::ScanStatus::converted) ||
             hex != static_cast<std::uint16_t>(theirs))
             std::abort();
     }

@@ -125,8 +125,8 @@ void Utf8Detector::feed(std::string_view bytes) {
 }
 
 FileEncoding Utf8Detector::encoding() const {
-    if (broken_ || pending_length_ != 0 || !multi_byte_) return FileEncoding::SHIFT_JIS;
-    return byte_order_mark_ ? FileEncoding::UTF8_WITH_BYTE_ORDER_MARK : FileEncoding::UTF8;
+    if (broken_ || pending_length_ != 0 || !multi_byte_) return FileEncoding::shift_jis;
+    return byte_order_mark_ ? FileEncoding::utf8_with_byte_order_mark : FileEncoding::utf8;
 }
 
 FileEncoding detect_file_encoding(std::string_view bytes) {

@@ -16,9 +16,9 @@ inline constexpr std::string_view UTF8_BYTE_ORDER_MARK = "\xef\xbb\xbf";
 
 /// What a text file holds, as far as the program reads it.
 enum class FileEncoding {
-    SHIFT_JIS,           ///< anything that is not UTF-8 below (pure ASCII included)
-    UTF8,                ///< well-formed UTF-8 with a character of two bytes or more
-    UTF8_WITH_BYTE_ORDER_MARK  ///< the same, beginning with the byte-order mark
+    shift_jis,                 ///< anything that is not UTF-8 below (pure ASCII included)
+    utf8,                      ///< well-formed UTF-8 with a character of two bytes or more
+    utf8_with_byte_order_mark  ///< the same, beginning with the byte-order mark
 };
 
 /// Reads a text in pieces and tells whether it is UTF-8: well-formed
@@ -61,7 +61,7 @@ FileEncoding detect_file_encoding(std::string_view bytes);
 
 /// True for either UTF-8 verdict.
 constexpr bool is_utf8(FileEncoding encoding) {
-    return encoding != FileEncoding::SHIFT_JIS;
+    return encoding != FileEncoding::shift_jis;
 }
 
 /// What stands in the Shift-JIS text for a character that has no Shift-JIS

@@ -48,7 +48,7 @@ std::string_view last_piece(const DosTextReader& in, const char* buffer) {
 
 bool ends_line(std::string_view piece) { return !piece.empty() && piece.back() == '\n'; }
 
-enum class LineRest { Ended, FileEnded, ReadFailed };
+enum class LineRest { ended, file_ended, read_failed };
 
 // Reads the pieces of a line after its first one (which did not end it), up
 // to and including the line feed, and writes them to `out` when one is
@@ -58,9 +58,9 @@ LineRest pass_rest_of_line(DosTextReader& in, DosTextWriter* out) {
     while (in.read_line(piece.data(), piece.size())) {
         const std::string_view bytes = last_piece(in, piece.data());
         if (out != nullptr) out->write(bytes);
-        if (ends_line(bytes)) return LineRest::Ended;
+        if (ends_line(bytes)) return LineRest::ended;
     }
-    return in.at_end() ? LineRest::FileEnded : LineRest::ReadFailed;
+    return in.at_end() ? LineRest::file_ended : LineRest::read_failed;
 }
 
 void write_current_settings_line(DosTextWriter& out, const HistoryRewrite& rewrite) {
@@ -83,8 +83,8 @@ bool rewrite_settings_line(DosTextWriter& out, const HistoryRewrite& rewrite, Do
     const LineRest rest = pass_rest_of_line(in, confirmed ? nullptr : &out);
     // A copied line that ended with the file needs its line feed before the
     // text can follow it.
-    if (!confirmed && rest == LineRest::FileEnded) out.write("\n");
-    return rest != LineRest::ReadFailed;
+    if (!confirmed && rest == LineRest::file_ended) out.write("\n");
+    return rest != LineRest::read_failed;
 }
 
 // The text as the newest history line, ended by its line feed (`text_line`,
@@ -153,18 +153,18 @@ HistoryResult open_history_files(HistoryFile& h, DosTextReader& in) {
     // Something other than a file under the name stops the run: it is never
     // read, nor passed over for the data directory's history.
     auto not_a_file = [&](const std::string& path) {
-        return HistoryResult{HistoryStatus::NotAFile,
+        return HistoryResult{HistoryStatus::not_a_file,
                              not_a_file_message(path, in.open_kind()) + "\n"};
     };
     // So does a file whose reading fails: it is there, but what it holds is
     // not known.
     auto not_read = [&](const std::string& path) {
-        return HistoryResult{HistoryStatus::ReadFailed, read_error_message(path) + "\n"};
+        return HistoryResult{HistoryStatus::read_failed, read_error_message(path) + "\n"};
     };
     // Nor is a link that leads to no file: it is no missing name.
     auto broken_link = [&](const std::string& path) {
         const std::string said = broken_link_message(path);
-        return HistoryResult{said.empty() ? HistoryStatus::Ok : HistoryStatus::NotAFile,
+        return HistoryResult{said.empty() ? HistoryStatus::ok : HistoryStatus::not_a_file,
                              said.empty() ? std::string() : said + "\n"};
     };
     if (in.open_snapshot(HISTORY_NAME, HISTORY_LINE_LIMIT, SETTINGS_PIECE)) {
@@ -179,7 +179,7 @@ HistoryResult open_history_files(HistoryFile& h, DosTextReader& in) {
             if (in.open_status() == OpenStatus::not_a_file) return not_a_file(h.history_path);
             if (in.read_failed()) return not_read(h.history_path);
             if (HistoryResult link = broken_link(h.history_path); !link.ok()) return link;
-            return {HistoryStatus::HistoryMissing,
+            return {HistoryStatus::history_missing,
                     open_error_message("history.txt ") + "\n" + history_setup_hint()};
         }
     }
@@ -277,12 +277,12 @@ bool write_history_file(HistoryFile& h, Console& con, FileLayer& files,
         case ReplaceStatus::ok:
             break;
         case ReplaceStatus::read_only:
-            return rewrite_failed(h, HistoryStatus::ReadOnly,
+            return rewrite_failed(h, HistoryStatus::read_only,
                                   "history.txt is read-only: the text is not kept\n");
         default:
-            return rewrite_failed(h, HistoryStatus::TempNotCreated,
-                                  open_error_message(TEMP_NAME) +
-                                      because(h.history_replacement.error()) + "\n");
+            return rewrite_failed(
+                h, HistoryStatus::temp_not_created,
+                open_error_message(TEMP_NAME) + because(h.history_replacement.error()) + "\n");
     }
     // Read through the run's file layer, as every file is: only a regular
     // file, and a read error is no end of the file.
@@ -290,17 +290,18 @@ bool write_history_file(HistoryFile& h, Console& con, FileLayer& files,
     in.read_through(files);
     if (!in.open(h.history_path)) {
         if (in.open_status() == OpenStatus::not_a_file)
-            return rewrite_failed(h, HistoryStatus::NotAFile,
+            return rewrite_failed(h, HistoryStatus::not_a_file,
                                   not_a_file_message(h.history_path, in.open_kind()) + "\n");
-        return rewrite_failed(h, HistoryStatus::NotRead, read_error_message(HISTORY_NAME) + "\n");
+        return rewrite_failed(h, HistoryStatus::not_read, read_error_message(HISTORY_NAME) + "\n");
     }
     // The text as its line reads in the file: with its line feed.
     const std::string text_line = rewrite.text.empty() ? "" : std::string(rewrite.text) + "\n";
     if (!copy_history(h.history_replacement.out(), rewrite, text_line, in))
-        return rewrite_failed(h, HistoryStatus::ReadFailed,
+        return rewrite_failed(h, HistoryStatus::read_failed,
                               read_error_message(h.history_path) + "\n");
     return h.history_replacement.out().ok() ||
-           rewrite_failed(h, HistoryStatus::TempNotWritten, write_error_message(TEMP_NAME) + "\n");
+           rewrite_failed(h, HistoryStatus::temp_not_written,
+                          write_error_message(TEMP_NAME) + "\n");
 }
 
 HistoryResult replace_history_file(HistoryFile& h, DosTextReader& history_stream) {
@@ -316,13 +317,13 @@ HistoryResult replace_history_file(HistoryFile& h, DosTextReader& history_stream
             return {};
         case ReplaceStatus::not_replaced:
             h.history_replacement.keep();
-            return failure(HistoryStatus::NotReplaced,
+            return failure(HistoryStatus::not_replaced,
                            rename_error_message(h.history_replacement.temp_name()) +
                                because(h.history_replacement.error()) + "\n");
         default:
             // A temporary file that is not complete (a full disk) is of no
             // use and has been removed.
-            return failure(HistoryStatus::TempNotWritten, write_error_message(TEMP_NAME) + "\n");
+            return failure(HistoryStatus::temp_not_written, write_error_message(TEMP_NAME) + "\n");
     }
 }
 

@@ -21,10 +21,10 @@ namespace kobiran {
 /// (data_dir becomes "") or else as data_dir + "history.txt"; the temporary
 /// file is not made here but by the rewrite at exit. A name under which no
 /// regular file stands is never read and never passed over for the other
-/// place: NotAFile with "<path> is not a file (a directory)\n" and the like;
-/// nor is one whose reading fails: ReadFailed with "Cannot read file: " and
+/// place: not_a_file with "<path> is not a file (a directory)\n" and the like;
+/// nor is one whose reading fails: read_failed with "Cannot read file: " and
 /// the path.
-/// On failure: HistoryMissing with "Cannot open file: history.txt \n" and
+/// On failure: history_missing with "Cannot open file: history.txt \n" and
 /// the lines of history_setup_hint (the shell then runs "pause").
 HistoryResult open_history_files(HistoryFile& history, DosTextReader& history_stream);
 
@@ -98,9 +98,9 @@ struct HistoryRewrite {
 /// is empty; other whole lines equal to
 /// the text are dropped (a 254-byte piece of a longer line is never a copy
 /// of the text). False, with the reason kept in rewrite_result, when
-/// "history.txt" is read-only, cannot be opened again (NotRead) or is no
-/// regular file now (NotAFile), a read fails in the middle of it
-/// (ReadFailed, "Cannot read file: " and its path), or no temporary file can
+/// "history.txt" is read-only, cannot be opened again (not_read) or is no
+/// regular file now (not_a_file), a read fails in the middle of it
+/// (read_failed, "Cannot read file: " and its path), or no temporary file can
 /// be made; replace_history_file then keeps the old "history.txt". The file
 /// is read through `files`; `con` shows the notice of the wait.
 bool write_history_file(HistoryFile& history, Console& con, FileLayer& files,
@@ -109,11 +109,11 @@ bool write_history_file(HistoryFile& history, Console& con, FileLayer& files,
 /// Closes `history_stream`, commits the temporary file to the disk, only
 /// then renames it over "history.txt" and lets the lock go (over the file a link named
 /// "history.txt" leads to), so "history.txt" is never missing or half
-/// written. The failures of the rewrite are given here: ReadOnly ("history.txt
-/// is read-only: the text is not kept\n"), NotRead ("Cannot read file:
-/// history.txt\n"), TempNotCreated ("Cannot open file: history.$$$\n"); a
-/// temporary file that is incomplete (TempNotWritten, "Cannot write file:
-/// history.$$$\n") is deleted, one that cannot be renamed (NotReplaced,
+/// written. The failures of the rewrite are given here: read_only ("history.txt
+/// is read-only: the text is not kept\n"), not_read ("Cannot read file:
+/// history.txt\n"), temp_not_created ("Cannot open file: history.$$$\n"); a
+/// temporary file that is incomplete (temp_not_written, "Cannot write file:
+/// history.$$$\n") is deleted, one that cannot be renamed (not_replaced,
 /// "Cannot rename file: " and its name) stays with the new contents; the old
 /// "history.txt" stays as it was in each case.
 HistoryResult replace_history_file(HistoryFile& history, DosTextReader& history_stream);

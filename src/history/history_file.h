@@ -17,23 +17,23 @@ inline constexpr const char* BUILT_IN_DATA_DIR = "c:\\jwc\\kbrdat\\";
 inline constexpr int HISTORY_LINE_LIMIT = 610;
 
 enum class HistoryStatus {
-    Ok,
-    HistoryMissing,   // "history.txt" neither here nor in the data directory
-    TempNotCreated,   // no temporary file could be created beside "history.txt"
-    TempNotWritten,   // the temporary file could not be written completely
-    NotReplaced,      // the temporary file could not be renamed to "history.txt"
-    ReadOnly,         // "history.txt" allows no writing: it is not replaced
-    NotRead,          // "history.txt" could not be opened again for the rewrite
-    NotAFile,         // a directory, a FIFO or a device stands under the name
-    ReadFailed,       // a read of "history.txt" failed in the middle of the file
+    ok,
+    history_missing,   // "history.txt" neither here nor in the data directory
+    temp_not_created,  // no temporary file could be created beside "history.txt"
+    temp_not_written,  // the temporary file could not be written completely
+    not_replaced,      // the temporary file could not be renamed to "history.txt"
+    read_only,         // "history.txt" allows no writing: it is not replaced
+    not_read,          // "history.txt" could not be opened again for the rewrite
+    not_a_file,        // a directory, a FIFO or a device stands under the name
+    read_failed,       // a read of "history.txt" failed in the middle of the file
 };
 
 /// The outcome of an operation on the history file and, on failure, the
 /// message for the standard error stream (bytes as they are to be printed).
 struct HistoryResult {
-    HistoryStatus status = HistoryStatus::Ok;
+    HistoryStatus status = HistoryStatus::ok;
     std::string message;
-    bool ok() const { return status == HistoryStatus::Ok; }
+    bool ok() const { return status == HistoryStatus::ok; }
     /// 0 on success, 1 on every failure.
     int exit_status() const { return ok() ? 0 : 1; }
 };

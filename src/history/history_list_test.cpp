@@ -86,7 +86,7 @@ TEST_F(HistoryListTest, PagesOutsideTheListDoNothing) {
 }
 
 TEST_F(HistoryListTest, TheIndicatorOfTheDictionary) {
-    p.map.panel_mode = PANEL_DICTIONARY;
+    p.map.panel_mode = PanelMode::dictionary;
     draw_page_indicator(p.con, p.map.panel_mode, 0);
     EXPECT_EQ(console.screen().utf8(72, 24, 6), " 1/60 ");
     EXPECT_EQ(console.screen().attributes(72, 24).background, CYAN);

@@ -310,7 +310,7 @@ TEST_F(HistoryTest, AFailedWriteKeepsTheOldFile) {
         write_history_file(p);
         result = replace_history_file(p);
     }
-    EXPECT_EQ(result.status, HistoryStatus::TempNotWritten);
+    EXPECT_EQ(result.status, HistoryStatus::temp_not_written);
     EXPECT_EQ(result.message, "Cannot write file: history.$$$\n");
     EXPECT_EQ(result.exit_status(), 1);
     EXPECT_EQ(dir.read("history.txt"), old);
@@ -329,7 +329,7 @@ TEST_F(HistoryTest, AnOldFileThatIsNoFileNowIsNotReplaced) {
     std::filesystem::create_directory(dir.path() / "history.txt");
     EXPECT_FALSE(write_history_file(p));
     const HistoryResult result = replace_history_file(p);
-    EXPECT_EQ(result.status, HistoryStatus::NotAFile);
+    EXPECT_EQ(result.status, HistoryStatus::not_a_file);
     EXPECT_EQ(result.message, "history.txt is not a file (a directory)\n");
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "history.txt"));
     EXPECT_EQ(names_in(dir), std::vector<std::string>{"history.txt"});
@@ -350,7 +350,7 @@ TEST_F(HistoryTest, AReadErrorInTheOldFileIsNoEndOfIt) {
     p.read_files_through(files);
     EXPECT_FALSE(write_history_file(p));
     const HistoryResult result = replace_history_file(p);
-    EXPECT_EQ(result.status, HistoryStatus::ReadFailed);
+    EXPECT_EQ(result.status, HistoryStatus::read_failed);
     EXPECT_EQ(result.message, "Cannot read file: history.txt\n");
     EXPECT_GE(files.failures_of("history.txt"), 1);
     EXPECT_EQ(dir.read("history.txt"), old);
@@ -366,7 +366,7 @@ TEST_F(HistoryTest, AFileThatIsGoneAtExitIsNotMadeAgain) {
     // Nothing to read the lines from: no history file made of the settings
     // line alone.
     EXPECT_FALSE(write_history_file(p));
-    EXPECT_EQ(replace_history_file(p).status, HistoryStatus::NotRead);
+    EXPECT_EQ(replace_history_file(p).status, HistoryStatus::not_read);
     EXPECT_TRUE(names_in(dir).empty());
 }
 
@@ -399,7 +399,7 @@ TEST_F(HistoryTest, AFailedRenameIsReportedAndKeepsTheNewContents) {
     std::filesystem::create_directory(dir.path() / "history.txt");
     dir.write("history.txt/keep", "x");
     const HistoryResult result = replace_history_file(p);
-    EXPECT_EQ(result.status, HistoryStatus::NotReplaced);
+    EXPECT_EQ(result.status, HistoryStatus::not_replaced);
     const std::string kept = p.history.history_replacement.temp_name();
     EXPECT_TRUE(result.message.starts_with("Cannot rename file: " + kept + " (")) << result.message;
     EXPECT_TRUE(result.message.ends_with(")\n")) << result.message;
@@ -423,7 +423,7 @@ TEST_F(HistoryTest, TheTemporaryFileAFailedRenameNamesOutlivesTheRun) {
         std::filesystem::remove(dir.path() / "history.txt");
         std::filesystem::create_directory(dir.path() / "history.txt");
         dir.write("history.txt/keep", "x");
-        ASSERT_EQ(replace_history_file(run).status, HistoryStatus::NotReplaced);
+        ASSERT_EQ(replace_history_file(run).status, HistoryStatus::not_replaced);
         kept = run.history.history_replacement.temp_name();
         expected = dos_file({current_settings_line(run), "new"});
     }

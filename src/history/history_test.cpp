@@ -41,7 +41,7 @@ TEST_F(HistoryTest, FallsBackToTheDataDirectory) {
 TEST_F(HistoryTest, ReportsWhichFileCouldNotBeOpened) {
     p.history.data_dir = dir.file("nowhere") + "/";
     HistoryResult result = open_history_files(p);
-    EXPECT_EQ(result.status, HistoryStatus::HistoryMissing);
+    EXPECT_EQ(result.status, HistoryStatus::history_missing);
     // The "Cannot open file" line first, then where the program looked and what to do.
     EXPECT_EQ(result.message, "Cannot open file: history.txt \n" + history_setup_hint());
     EXPECT_TRUE(result.message.ends_with("\n"));
@@ -78,7 +78,7 @@ TEST_F(HistoryTest, ABrokenHistoryLinkIsToldAndTheDataDirectoryIsNotUsed) {
         HistoryRun fresh{fresh_console};
         fresh.history.data_dir = p.history.data_dir;
         const HistoryResult result = open_history_files(fresh);
-        EXPECT_EQ(result.status, HistoryStatus::NotAFile);
+        EXPECT_EQ(result.status, HistoryStatus::not_a_file);
         EXPECT_EQ(result.message, c.message);
         EXPECT_EQ(result.exit_status(), 1);
         EXPECT_FALSE(fresh.history_list.history_stream.is_open());
@@ -88,7 +88,7 @@ TEST_F(HistoryTest, ABrokenHistoryLinkIsToldAndTheDataDirectoryIsNotUsed) {
     std::filesystem::remove(dir.path() / "kbrdat/history.txt");
     std::filesystem::create_symlink("nowhere.txt", dir.path() / "kbrdat/history.txt");
     const HistoryResult result = open_history_files(p);
-    EXPECT_EQ(result.status, HistoryStatus::NotAFile);
+    EXPECT_EQ(result.status, HistoryStatus::not_a_file);
     EXPECT_EQ(result.message, dir.file("kbrdat") + "/history.txt is a link to nowhere.txt which does not exist\n");
 }
 

@@ -50,11 +50,10 @@ bool apply_settings_line(std::string_view line, SettingsLineValues values) {
         if (field.target == nullptr) {
             float spacing = 0.0f;
             const ScanStatus status = scan.real(spacing);
-            if (status == ScanStatus::NoNumber) break;
-            if (status == ScanStatus::Converted && std::isfinite(spacing))
-                s.line_spacing = spacing;
+            if (status == ScanStatus::no_number) break;
+            if (status == ScanStatus::converted && std::isfinite(spacing)) s.line_spacing = spacing;
         } else {
-            if (scan.decimal(*field.target) == ScanStatus::NoNumber) break;
+            if (scan.decimal(*field.target) == ScanStatus::no_number) break;
         }
     }
     replace_zero_by_four(values.mouse.mouse_x_step);

@@ -19,7 +19,7 @@ const char* values_at(const char* line, std::size_t offset) {
 // the record ends here. A number too large for a float is read over and
 // its entry keeps its value, as one that does not convert.
 bool scan_real(CScanner& scan, float& entry) {
-    return scan.real(entry) != ScanStatus::NoNumber;
+    return scan.real(entry) != ScanStatus::no_number;
 }
 
 // Consecutive entries of a table, in order, until a value does not convert.
@@ -46,7 +46,7 @@ void keep_first(std::int16_t& field, std::int16_t value) {
 // the record changes nothing.
 bool scan_hex(const char* line, std::int16_t& value) {
     std::uint16_t word = 0;
-    if (CScanner(line + 2).hexadecimal(word) != ScanStatus::Converted) return false;
+    if (CScanner(line + 2).hexadecimal(word) != ScanStatus::converted) return false;
     value = static_cast<std::int16_t>(word);
     return true;
 }
@@ -54,7 +54,7 @@ bool scan_hex(const char* line, std::int16_t& value) {
 // "%d" into the 16-bit scratch word; a number outside -32768..32767 is no
 // value.
 bool scan_decimal(const char* line, std::int16_t& value) {
-    return CScanner(line + 2).decimal(value) == ScanStatus::Converted;
+    return CScanner(line + 2).decimal(value) == ScanStatus::converted;
 }
 
 void parse_header_record(const char* line, InterchangeHeader& header) {

@@ -28,7 +28,7 @@ bool on_list_rows(int col, int row) {
 }
 
 /// Shows history page `page` with row `row` highlighted.
-void turn_history_page(Console& con, HistoryListState& h, std::int16_t panel_mode, int page,
+void turn_history_page(Console& con, HistoryListState& h, PanelMode panel_mode, int page,
                        int col, int row) {
     h.history_page = static_cast<std::int16_t>(page);
     show_history_page_again(con, h, panel_mode, page, col, row);
@@ -86,7 +86,7 @@ void on_right(Program& p) {
     DictionaryPanelState& s = p.dictionary_panel;
     const DictionaryPages& d = s.pages;
 
-    if (on_list_rows(col, row) && h.history_page < h.history_last_page && m.panel_mode == PANEL_HISTORY) {
+    if (on_list_rows(col, row) && h.history_page < h.history_last_page && m.panel_mode == PanelMode::history) {
         // 1. next history page, same row
         turn_history_page(p.con, p.history_list, m.panel_mode, h.history_page + 1, col, row);
     } else if (row == SETTINGS_ROW && col >= TEXT_COLUMN && keyboard) {
@@ -124,7 +124,7 @@ void on_right(Program& p) {
             beep(p.con);
         }
     } else if (row >= LIST_TOP_ROW && row <= LIST_BOTTOM_ROW && col >= TEXT_COLUMN && d.dict_page < d.dict_last_page &&
-               m.panel_mode == PANEL_DICTIONARY) {
+               m.panel_mode == PanelMode::dictionary) {
         // 7. next dictionary page, same row
         turn_item_page(p.con, p.dictionary_panel, p.map.panel_mode, d.dict_page + 1, col, row);
     } else if (row != INPUT_ROW) {
@@ -147,7 +147,7 @@ void on_left(Program& p) {
     DictionaryPanelState& s = p.dictionary_panel;
     const DictionaryPages& d = s.pages;
 
-    if (on_list_rows(col, row) && h.history_page > 0 && m.panel_mode == PANEL_HISTORY) {
+    if (on_list_rows(col, row) && h.history_page > 0 && m.panel_mode == PanelMode::history) {
         // 1. previous history page, same row
         turn_history_page(p.con, p.history_list, m.panel_mode, h.history_page - 1, col, row);
     } else if (row == SETTINGS_ROW && col >= TEXT_COLUMN && keyboard) {
@@ -173,10 +173,10 @@ void on_left(Program& p) {
         close_dictionary(s.dictionary);
         move_index_focus(p.con, p.dictionary_panel.dictionary,
                          std::min(static_cast<int>(s.section_index), INDEX_ENTRY_COUNT - 1));
-    } else if (on_list_rows(col, row) && d.dict_page > 0 && m.panel_mode == PANEL_DICTIONARY) {
+    } else if (on_list_rows(col, row) && d.dict_page > 0 && m.panel_mode == PanelMode::dictionary) {
         // 6. previous dictionary page, same row
         turn_item_page(p.con, p.dictionary_panel, p.map.panel_mode, d.dict_page - 1, col, row);
-    } else if (m.panel_mode == PANEL_DICTIONARY && d.dict_page == 0 && col == TEXT_COLUMN && row > INPUT_ROW) {
+    } else if (m.panel_mode == PanelMode::dictionary && d.dict_page == 0 && col == TEXT_COLUMN && row > INPUT_ROW) {
         // 7. from the first item page to the section of the item's row (the
         //    last section at most); without sections to the index entry
         draw_item_row_at(p.con, p.dictionary_panel, s.item_selected, false);

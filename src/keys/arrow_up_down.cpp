@@ -40,18 +40,18 @@ void on_down(Program& p) {
 
     if (row == SETTINGS_ROW && col > TEXT_COLUMN && keyboard) {
         // 1. a settings field: step it down
-        step_setting(p.settings, m.settings_field, StepDirection::Down);
+        step_setting(p.settings, m.settings_field, StepDirection::down);
         draw_settings_field(p.con, p.settings, m.settings_field);
     } else if (row == SETTINGS_ROW && col == TEXT_COLUMN) {
         // 2. the exit mark: back to the input line
         leave_settings_row(p.con, p.settings, p.text);
-    } else if (row == INPUT_ROW && col >= TEXT_COLUMN && m.panel_mode == PANEL_HISTORY) {
+    } else if (row == INPUT_ROW && col >= TEXT_COLUMN && m.panel_mode == PanelMode::history) {
         // 3. from the input line into the history list, first row of the page
         hide_cursor(p.con);
         blank_banner_message(p.con);
         h.history_selected = static_cast<std::int16_t>(h.history_page * LIST_ROWS);
         draw_history_row_at(p.con, p.history_list, h.history_selected, true);  // row 4
-    } else if (row >= LIST_TOP_ROW && row < LIST_BOTTOM_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_HISTORY) {
+    } else if (row >= LIST_TOP_ROW && row < LIST_BOTTOM_ROW && col == TEXT_COLUMN && m.panel_mode == PanelMode::history) {
         // 4. next history row
         draw_history_row_at(p.con, p.history_list, h.history_selected, false);
         h.history_selected = static_cast<std::int16_t>(h.history_selected + 1);
@@ -62,24 +62,24 @@ void on_down(Program& p) {
     } else if (col == SECTION_COLUMN && row < 3 + d.dictionary.section_count) {
         // 6. next section entry, its first page in the list panel
         move_section_focus(p.con, p.dictionary_panel, p.map.panel_mode, d.section_index + 1);
-    } else if (row == INPUT_ROW && col >= TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
+    } else if (row == INPUT_ROW && col >= TEXT_COLUMN && m.panel_mode == PanelMode::dictionary) {
         // 7. from the input line into the item list, first row of the page
         hide_cursor(p.con);
         d.item_selected = static_cast<std::int16_t>((d.item_selected / LIST_ROWS) * LIST_ROWS);
         draw_item_row_at(p.con, p.dictionary_panel, d.item_selected, true);  // row 4
-    } else if (row >= LIST_TOP_ROW && row < LIST_BOTTOM_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
+    } else if (row >= LIST_TOP_ROW && row < LIST_BOTTOM_ROW && col == TEXT_COLUMN && m.panel_mode == PanelMode::dictionary) {
         // 8. next item row
         step_item_row(p.con, p.dictionary_panel, p.map, +1);
-    } else if (row == LIST_BOTTOM_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY && m.text_line_count > 0) {
+    } else if (row == LIST_BOTTOM_ROW && col == TEXT_COLUMN && m.panel_mode == PanelMode::dictionary && m.text_line_count > 0) {
         // 9. last item row after a multi-line pick: the page again, the row highlighted
         step_item_row(p.con, p.dictionary_panel, p.map, 0);
-    } else if (m.panel_mode == PANEL_EDITOR_CHOICE) {
+    } else if (m.panel_mode == PanelMode::editor_choice) {
         // 10. next editor of the editor choice, after the last the first
         draw_focus_editor_name(p.con, false);
         const int next = row >= EDITOR_FIRST_ROW + EDITOR_COUNT - 1 ? EDITOR_FIRST_ROW : row + 1;
         locate(p.con, col, next);
         draw_focus_editor_name(p.con, true);
-    } else if (m.panel_mode == PANEL_HISTORY && row == LIST_BOTTOM_ROW && keyboard) {
+    } else if (m.panel_mode == PanelMode::history && row == LIST_BOTTOM_ROW && keyboard) {
         // 11. the last history row: the 51st press in a row edits the history file
         m.down_repeat = static_cast<std::int16_t>(m.down_repeat + 1);
         if (m.down_repeat > DOWN_REPEAT_LIMIT) {
@@ -121,7 +121,7 @@ void on_up(Program& p) {
         if (!(m.up_repeat < 3 && !keyboard)) {
             m.up_repeat = 0;
             mark_index_entry(p.con, d.dictionary.index_entry, MARK_NORMAL);
-            m.panel_mode = PANEL_HISTORY;
+            m.panel_mode = PanelMode::history;
             d.pages.dict_last_page = DICT_PAGE_LIMIT - 1;
             h.history_selected = 0;
             h.history_page = 0;
@@ -133,15 +133,15 @@ void on_up(Program& p) {
         }
     } else if (row == SETTINGS_ROW && keyboard) {
         // 3. a settings field: step it up
-        step_setting(p.settings, m.settings_field, StepDirection::Up);
+        step_setting(p.settings, m.settings_field, StepDirection::up);
         draw_settings_field(p.con, p.settings, m.settings_field);
-    } else if (row == LIST_TOP_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_HISTORY) {
+    } else if (row == LIST_TOP_ROW && col == TEXT_COLUMN && m.panel_mode == PanelMode::history) {
         // 4. first history row: back to the input line
         draw_history_row_at(p.con, p.history_list, h.history_selected, false);
         h.history_selected = static_cast<std::int16_t>(h.history_selected - 1);
         show_cursor(p.con);
         draw_input_line(p.con, p.text);
-    } else if (row > LIST_TOP_ROW && row <= NOTICE_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_HISTORY) {
+    } else if (row > LIST_TOP_ROW && row <= NOTICE_ROW && col == TEXT_COLUMN && m.panel_mode == PanelMode::history) {
         // 5. previous history row
         draw_history_row_at(p.con, p.history_list, h.history_selected, false);
         h.history_selected = static_cast<std::int16_t>(h.history_selected - 1);
@@ -152,12 +152,12 @@ void on_up(Program& p) {
     } else if (col == SECTION_COLUMN && row > LIST_TOP_ROW) {
         // 7. previous section entry, its first page in the list panel
         move_section_focus(p.con, p.dictionary_panel, p.map.panel_mode, d.section_index - 1);
-    } else if (row == LIST_TOP_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
+    } else if (row == LIST_TOP_ROW && col == TEXT_COLUMN && m.panel_mode == PanelMode::dictionary) {
         // 8. first item row: back to the input line
         draw_item_row_at(p.con, p.dictionary_panel, d.item_selected, false);
         show_cursor(p.con);
         draw_input_line(p.con, p.text);
-    } else if (row > LIST_TOP_ROW && row <= NOTICE_ROW && col == TEXT_COLUMN && m.panel_mode == PANEL_DICTIONARY) {
+    } else if (row > LIST_TOP_ROW && row <= NOTICE_ROW && col == TEXT_COLUMN && m.panel_mode == PanelMode::dictionary) {
         // 9. previous item row
         step_item_row(p.con, p.dictionary_panel, p.map, -1);
     } else if (row == INPUT_ROW && col > TEXT_COLUMN && keyboard) {

@@ -84,7 +84,7 @@ class DictionaryNavigationTest : public RunPanelTest {
 TEST_F(DictionaryNavigationTest, LeftFromTheEmptyInputLineReachesTheIndexColumn) {
     keyboard();
     on_left(p);
-    EXPECT_EQ(p.map.panel_mode, PANEL_DICTIONARY);
+    EXPECT_EQ(p.map.panel_mode, PanelMode::dictionary);
     EXPECT_EQ(index_entry(), 0);
     EXPECT_EQ(col(), INDEX_COLUMN);
     EXPECT_EQ(row(), LIST_TOP_ROW);
@@ -390,7 +390,7 @@ TEST_F(DictionaryNavigationTest, UpFromTheFirstIndexEntryReturnsToTheHistoryView
             EXPECT_EQ(row(), LIST_TOP_ROW);
             on_up(p);
         }
-        EXPECT_EQ(p.map.panel_mode, PANEL_HISTORY);
+        EXPECT_EQ(p.map.panel_mode, PanelMode::history);
         EXPECT_EQ(p.map.up_repeat, 0);
         EXPECT_EQ(row(), INPUT_ROW);
         EXPECT_EQ(col(), TEXT_COLUMN);
@@ -406,7 +406,7 @@ TEST_F(DictionaryNavigationTest, UpFromTheFirstIndexEntryReturnsToTheHistoryView
 TEST_F(DictionaryNavigationTest, LeftFromTheFirstHistoryPageReachesTheIndexEntryOfTheRow) {
     for (const bool from_mouse : {false, true}) {
         SCOPED_TRACE(from_mouse);
-        p.map.panel_mode = PANEL_HISTORY;
+        p.map.panel_mode = PanelMode::history;
         to_input_line();
         keyboard();
         press({on_down, on_down, on_down});  // history row 6, line 3
@@ -416,10 +416,10 @@ TEST_F(DictionaryNavigationTest, LeftFromTheFirstHistoryPageReachesTheIndexEntry
         for (int event = 1; from_mouse && event <= 2; ++event) {
             EXPECT_EQ(col(), TEXT_COLUMN) << "after mouse event " << event;
             EXPECT_EQ(row(), LIST_TOP_ROW + 2) << "after mouse event " << event;
-            EXPECT_EQ(p.map.panel_mode, PANEL_HISTORY) << "after mouse event " << event;
+            EXPECT_EQ(p.map.panel_mode, PanelMode::history) << "after mouse event " << event;
             on_left(p);
         }
-        EXPECT_EQ(p.map.panel_mode, PANEL_DICTIONARY);
+        EXPECT_EQ(p.map.panel_mode, PanelMode::dictionary);
         EXPECT_EQ(index_entry(), 2);
         EXPECT_EQ(col(), INDEX_COLUMN);
         EXPECT_EQ(row(), LIST_TOP_ROW + 2);
@@ -500,14 +500,14 @@ TEST_F(DictionaryNavigationTest, HomeJumpsToTheBookmark) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.home_index << " " << c.home_section);
-        p.map.panel_mode = PANEL_HISTORY;
+        p.map.panel_mode = PanelMode::history;
         to_input_line();
         keyboard();
         press({on_down, on_down});  // a history row
         p.remembered.home_index = c.home_index;
         p.remembered.home_section = c.home_section;
         on_home(p);
-        EXPECT_EQ(p.map.panel_mode, PANEL_DICTIONARY);
+        EXPECT_EQ(p.map.panel_mode, PanelMode::dictionary);
         EXPECT_EQ(col(), c.col);
         EXPECT_EQ(row(), c.row);
         EXPECT_FALSE(console.screen().cursor_visible());
@@ -556,7 +556,7 @@ TEST_F(DictionaryNavigationTest, TheArrowKeysClearTheOtherCounters) {
         EXPECT_EQ(p.map.right_repeat == 0, c.clears_right);
         EXPECT_EQ(p.map.up_repeat == 0, c.clears_up);
         EXPECT_EQ(p.map.down_repeat == 0, c.clears_down);
-        p.map.panel_mode = PANEL_HISTORY;
+        p.map.panel_mode = PanelMode::history;
         to_input_line();
     }
 }

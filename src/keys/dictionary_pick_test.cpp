@@ -38,7 +38,7 @@ TEST_F(PickTest, SpaceOnAnItemInsertsItAndGoesBackToTheInputLine) {
     EXPECT_EQ(list_rows(), panel);
     EXPECT_EQ(background(TEXT_COLUMN, DOOR_ROW), CYAN);
     EXPECT_TRUE(dictionary().dictionary_open());
-    EXPECT_EQ(p.map.panel_mode, PANEL_DICTIONARY);
+    EXPECT_EQ(p.map.panel_mode, PanelMode::dictionary);
 }
 
 struct TakeCase {

@@ -47,7 +47,7 @@ struct Search {
 };
 
 /// Whether the search ends at a stop or goes on from it.
-enum class AtStop { GO_ON, END_SEARCH };
+enum class AtStop { go_on, end_search };
 
 /// In SEARCH_COUNTED a dictionary whose count is used up is left, unless it
 /// is the last.
@@ -106,7 +106,7 @@ AtStop stop_at_row(Program& p, Search& search, int r, bool with_beep) {
             // item it refuses (a character with no Shift-JIS form) leaves
             // the text as it was typed.
             if (!row_holds_unconverted(s.dictionary, s.pages, r)) clear_composed_text(p.text);
-            return AtStop::END_SEARCH;
+            return AtStop::end_search;
         case KEY_CTRL_DOWN:
             break;
         case KEY_CTRL_PGDN:
@@ -114,11 +114,11 @@ AtStop stop_at_row(Program& p, Search& search, int r, bool with_beep) {
             break;
         default:
             // The found row stays highlighted and is the focus.
-            return AtStop::END_SEARCH;
+            return AtStop::end_search;
     }
     draw_item_row_at(p.con, p.dictionary_panel, s.item_selected, false);
     --search.remaining;
-    return AtStop::GO_ON;
+    return AtStop::go_on;
 }
 
 /// The rows of the page read last from row `from` down, one by one. True
@@ -127,7 +127,7 @@ bool search_rows(Program& p, Search& search, int from) {
     for (int r = from; r < LIST_ROWS; ++r) {
         const bool match = line_contains_text(dictionary_item(p.dictionary_panel, r), search.pattern);
         if (!match && !esc_pressed(p.con)) continue;
-        if (stop_at_row(p, search, r, match) == AtStop::END_SEARCH) return true;
+        if (stop_at_row(p, search, r, match) == AtStop::end_search) return true;
     }
     return false;
 }
@@ -155,7 +155,7 @@ int pass_over_page(Program& p, Search& search, int page, int& match, bool* ended
         return last && search.map.end_of_file ? PAGE_END_OF_FILE : PAGE_READ;
     }
     const int end = read_page(p, search, page, false);
-    *ended = stop_at_row(p, search, from, from == hit) == AtStop::END_SEARCH ||
+    *ended = stop_at_row(p, search, from, from == hit) == AtStop::end_search ||
              search_rows(p, search, from + 1);
     return end;
 }
@@ -249,7 +249,7 @@ void search_dictionaries(Program& p, int mode) {
     Search search;
     search.mode = mode == SEARCH_COUNTED ? SEARCH_COUNTED : SEARCH_ALL;
     search.pattern = p.text.compose_buffer.data();
-    p.map.panel_mode = PANEL_DICTIONARY;
+    p.map.panel_mode = PanelMode::dictionary;
     draw_index_column(p.con);
     hide_cursor(p.con);
     for (int entry = 0; entry < INDEX_ENTRY_COUNT; ++entry) {

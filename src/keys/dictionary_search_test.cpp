@@ -208,7 +208,7 @@ TEST_F(DictionarySearchTest, ShowsEveryPageOnItsWayAndStopsWithABeepOnTheMatch) 
     EXPECT_EQ(run.chosen(INDEX_COLUMN, LIST_TOP_ROW, INDEX_ENTRY_COUNT), KA_ENTRY);
     EXPECT_EQ(run.chosen(SECTION_COLUMN, LIST_TOP_ROW, MAX_SECTIONS), KA_MATCH_SECTION);
     // The search position is the panels' state.
-    EXPECT_EQ(run.p.map.panel_mode, PANEL_DICTIONARY);
+    EXPECT_EQ(run.p.map.panel_mode, PanelMode::dictionary);
     EXPECT_EQ(run.panel().dictionary.index_entry, KA_ENTRY);
     EXPECT_EQ(run.panel().section_index, KA_MATCH_SECTION);
     EXPECT_EQ(run.panel().pages.dict_page, KA_MATCH_PAGE);
@@ -285,7 +285,7 @@ TEST_F(DictionarySearchTest, GoingOnAfterTheLastMatchEndsIn図名WithTheFocusOnT
     EXPECT_EQ(run.panel().section_index, 1);
     EXPECT_EQ(run.panel().pages.dict_page, 1);
     EXPECT_EQ(run.panel().item_selected, LIST_ROWS);
-    EXPECT_EQ(run.p.map.panel_mode, PANEL_DICTIONARY);
+    EXPECT_EQ(run.p.map.panel_mode, PanelMode::dictionary);
     // No key is left for the main loop.
     EXPECT_EQ(run.p.con.current_key, KEY_NONE);
 }
@@ -488,7 +488,8 @@ struct Seen {
     std::vector<ScreenCell> cells;
     int cursor_col = 0, cursor_row = 0, bells = 0;
     bool cursor_visible = false;
-    int entry = 0, section = 0, item = 0, panel_mode = 0;
+    int entry = 0, section = 0, item = 0;
+    PanelMode panel_mode = PanelMode::history;
     DictionaryPages pages;
 
     static Seen of(const SearchRun& run) {

@@ -10,12 +10,12 @@ int on_edit_key(Program& p) {
     const int col = p.con.cursor.col;
     const int row = p.con.cursor.row;
     if (col >= TEXT_COLUMN && row == INPUT_ROW) return 1;
-    if (col >= TEXT_COLUMN && row >= LIST_TOP_ROW && p.map.panel_mode == PANEL_DICTIONARY) {
+    if (col >= TEXT_COLUMN && row >= LIST_TOP_ROW && p.map.panel_mode == PanelMode::dictionary) {
         // the open dictionary in the editor, at the line of the highlighted item
         p.editor_request.mode = EDITOR_EDIT_ITEM;
         return 0;
     }
-    if (col == INDEX_COLUMN && row >= LIST_TOP_ROW && p.map.panel_mode == PANEL_DICTIONARY) {
+    if (col == INDEX_COLUMN && row >= LIST_TOP_ROW && p.map.panel_mode == PanelMode::dictionary) {
         // the dictionary file of the index entry in the editor
         p.editor_request.mode = EDITOR_EDIT_DICTIONARY;
         return 0;

@@ -31,7 +31,7 @@ class EditorChoiceTest : public EditorTest {
 
 TEST_F(EditorChoiceTest, EnterOnAnEditItemShowsTheChoiceWithTheRegisteredEditor) {
     EXPECT_EQ(dispatched(on_enter), 0);
-    EXPECT_EQ(p.map.panel_mode, PANEL_EDITOR_CHOICE);
+    EXPECT_EQ(p.map.panel_mode, PanelMode::editor_choice);
     EXPECT_EQ(console.screen().utf8(EDITOR_CHOICE_COLUMN, EDITOR_TITLE_ROW, 13), " EDITOR 登録 ");
     EXPECT_EQ(background(EDITOR_CHOICE_COLUMN, EDITOR_TITLE_ROW), WHITE);
     const char* const names[] = {" VZ       ", " JED      ", " SEDIT    ", " EDIT.COM ",
@@ -78,7 +78,7 @@ TEST_F(EditorChoiceTest, RightInTheChoiceOnlyBeeps) {
     dispatched(on_right);
     EXPECT_EQ(console.screen().bell_count(), bells + 1);
     EXPECT_EQ(row(), EDITOR_FIRST_ROW + 3);
-    EXPECT_EQ(p.map.panel_mode, PANEL_EDITOR_CHOICE);
+    EXPECT_EQ(p.map.panel_mode, PanelMode::editor_choice);
 }
 
 TEST_F(EditorChoiceTest, EnterInTheChoiceRegistersTheEditorAndEditsWithIt) {
@@ -87,7 +87,7 @@ TEST_F(EditorChoiceTest, EnterInTheChoiceRegistersTheEditorAndEditsWithIt) {
     dispatched(on_down);  // row 9: JX
     EXPECT_EQ(dispatched(on_enter), 0);
     EXPECT_EQ(p.remembered.registered_editor, 4);
-    EXPECT_EQ(p.map.panel_mode, PANEL_DICTIONARY);
+    EXPECT_EQ(p.map.panel_mode, PanelMode::dictionary);
     // The Edit item on row 2 of page 0 of a section whose header is line 1.
     EXPECT_EQ(interpreter.command_lines, std::vector<std::string>{" JX        -Sh0 '室名.TWD'+1"});
     EXPECT_EQ(list_row(2), "Edit この辞書を直す");
@@ -99,7 +99,7 @@ TEST_F(EditorChoiceTest, SpaceOnAnEditItemEditsWithTheRegisteredEditor) {
     p.remembered.registered_editor = 6;
     EXPECT_EQ(dispatched(on_space), 0);
     EXPECT_EQ(interpreter.command_lines, std::vector<std::string>{" SE3       '室名.TWD' -J3"});
-    EXPECT_EQ(p.map.panel_mode, PANEL_DICTIONARY);
+    EXPECT_EQ(p.map.panel_mode, PanelMode::dictionary);
     EXPECT_EQ(p.text.compose_length, 0);
 }
 
@@ -112,7 +112,7 @@ TEST_F(EditorChoiceTest, TheEKeyEditsTheDictionaryOnTheItemsButNotInTheHistoryLi
 
     interpreter.command_lines.clear();
     open_history_lines({"窓"});
-    p.map.panel_mode = PANEL_HISTORY;
+    p.map.panel_mode = PanelMode::history;
     focus(TEXT_COLUMN, LIST_TOP_ROW);
     EXPECT_EQ(dispatched(on_edit_key), 0);
     EXPECT_TRUE(interpreter.command_lines.empty());
@@ -121,7 +121,7 @@ TEST_F(EditorChoiceTest, TheEKeyEditsTheDictionaryOnTheItemsButNotInTheHistoryLi
 TEST_F(EditorChoiceTest, TheFiftyFirstDownOnTheLastHistoryRowEditsTheHistoryFile) {
     open_history_lines({"窓", "床"});
     interpreter.programs = {"VZ"};
-    p.map.panel_mode = PANEL_HISTORY;
+    p.map.panel_mode = PanelMode::history;
     focus(TEXT_COLUMN, LIST_BOTTOM_ROW);
     for (int i = 0; i < 50; ++i) {
         dispatched(on_down);

@@ -72,16 +72,16 @@ FilterStep take_hit(Program& p, FilterPanel& f, int index, bool enter) {
     const std::string text(hit_text(f, hit));
     const bool dictionary = hit.source != FILTER_HISTORY_SOURCE;
     if (dictionary && is_edit_item(text))
-        return hand_over_to_dictionary(p, f, hit) ? FilterStep::PASS_ON : FilterStep::TOOK_KEY;
+        return hand_over_to_dictionary(p, f, hit) ? FilterStep::pass_on : FilterStep::took_key;
     // An item macro is applied; the hit stays under the focus.
-    if (dictionary && apply_item_macro(text, p.item_macro_values())) return FilterStep::TOOK_KEY;
+    if (dictionary && apply_item_macro(text, p.item_macro_values())) return FilterStep::took_key;
     // An item with a character that has no Shift-JIS form is refused; the
     // hit stays under the focus and the filter's own count stays beside it.
     if (const UnconvertedCharacter* c = dictionary ? unconverted_of(source_of(f, hit), hit.item)
                                                    : nullptr) {
         tell_unconverted(p.con, *c, FILTER_STATUS_COLUMN - 1);
         f.notice_shown = true;
-        return FilterStep::TOOK_KEY;
+        return FilterStep::took_key;
     }
     p.map.text_line_count = 0;
     clear_composed_text(p.text);
@@ -89,13 +89,13 @@ FilterStep take_hit(Program& p, FilterPanel& f, int index, bool enter) {
     convert_to_half_width(p.text, p.settings);
     if (enter) {
         if (dictionary) close_dictionary(p.dictionary_panel.dictionary);
-        return FilterStep::ENDS_RUN;
+        return FilterStep::ends_run;
     }
     f.selected = -1;
     show_cursor(p.con);
     draw_input_line(p.con, p.text);
     find_hits(p.con, f, p.text, false);
-    return FilterStep::TOOK_KEY;
+    return FilterStep::took_key;
 }
 
 /// A key while the focus is on a hit: the filter's own, or nothing.
@@ -108,35 +108,35 @@ FilterStep key_on_hit(Program& p, FilterPanel& f) {
             else
                 select_hit(p.con, f, f.selected - 1);
             arrow_closing(p.map);
-            return FilterStep::TOOK_KEY;
+            return FilterStep::took_key;
         case KEY_DOWN:
             if (row < LIST_BOTTOM_ROW && f.selected + 1 < filter_hit_count(f))
                 select_hit(p.con, f, f.selected + 1);
             arrow_closing(p.map);
-            return FilterStep::TOOK_KEY;
+            return FilterStep::took_key;
         case KEY_RIGHT:
             if (f.page + 1 < filter_page_count(f))
                 turn_page(p.con, f, f.page + 1);
             else
                 beep(p.con);
             arrow_closing(p.map);
-            return FilterStep::TOOK_KEY;
+            return FilterStep::took_key;
         case KEY_LEFT:
             if (f.page > 0) turn_page(p.con, f, f.page - 1);
             arrow_closing(p.map);
-            return FilterStep::TOOK_KEY;
+            return FilterStep::took_key;
         case KEY_SPACE:
         case KEY_WIDE_SPACE:
             return take_hit(p, f, f.selected, false);
         case KEY_ENTER:
             return take_hit(p, f, f.selected, true);
         case KEY_F1:
-            return FilterStep::PASS_ON;  // the key guide, over the hits
+            return FilterStep::pass_on;  // the key guide, over the hits
         default:
-            if (!types_text(p.con.current_key)) return FilterStep::TOOK_KEY;  // as on a list row
+            if (!types_text(p.con.current_key)) return FilterStep::took_key;  // as on a list row
             // A key that types goes to the text, as in every finder.
             back_to_input_line(p.con, f, p.text);
-            return FilterStep::PASS_ON;
+            return FilterStep::pass_on;
     }
 }
 
@@ -156,36 +156,36 @@ FilterStep key_on_input_line(Program& p, FilterPanel& f) {
                 select_hit(p.con, f, on_page ? f.highlighted : f.page * LIST_ROWS);
             }
             arrow_closing(p.map);
-            return FilterStep::TOOK_KEY;
+            return FilterStep::took_key;
         case KEY_ENTER:
             // The highlighted hit, as Enter on it; with none the text as typed.
             if (f.highlighted >= 0) return take_hit(p, f, f.highlighted, true);
-            return FilterStep::PASS_ON;
+            return FilterStep::pass_on;
         case KEY_UP:
             // To the settings row: from the keyboard at once, from the mouse
             // on the third event in a row.
             if (col == TEXT_COLUMN && (keyboard || p.map.up_repeat + 1 >= MOUSE_UP_EVENTS))
                 turn_filter_off(p.con, f, p.text);
-            return FilterStep::PASS_ON;
+            return FilterStep::pass_on;
         case KEY_LEFT:
             if (col == TEXT_COLUMN) turn_filter_off(p.con, f, p.text);  // to the dictionary index
-            return FilterStep::PASS_ON;
+            return FilterStep::pass_on;
         case KEY_HOME:
             if (col == TEXT_COLUMN && p.text.compose_length == 0) turn_filter_off(p.con, f, p.text);
-            return FilterStep::PASS_ON;
+            return FilterStep::pass_on;
         case KEY_CTRL_DOWN:
         case KEY_CTRL_PGDN:
             if (p.text.compose_length > 0) turn_filter_off(p.con, f, p.text);  // the search
-            return FilterStep::PASS_ON;
+            return FilterStep::pass_on;
         default:
-            return FilterStep::PASS_ON;
+            return FilterStep::pass_on;
     }
 }
 
 /// The filter may come over the panels: not during a multi-line pick, on the
 /// settings row or in the editor choice.
 bool may_turn_on(const Console& con, const ScreenMap& map) {
-    return map.text_line_count == 0 && map.panel_mode != PANEL_EDITOR_CHOICE &&
+    return map.text_line_count == 0 && map.panel_mode != PanelMode::editor_choice &&
            con.cursor.row != SETTINGS_ROW && con.device.screen_model() != nullptr;
 }
 
@@ -216,21 +216,21 @@ FilterStep filter_before_key(Program& p, FilterPanel& f) {
     const KeyCode key = p.con.current_key;
     const bool toggle = key == KEY_TAB || key == KEY_F2;
     if (!f.on) {
-        if (!toggle) return FilterStep::PASS_ON;
+        if (!toggle) return FilterStep::pass_on;
         if (may_turn_on(p.con, p.map)) turn_filter_on(p, f);
-        return FilterStep::TOOK_KEY;
+        return FilterStep::took_key;
     }
     // A notice on row 24 has been read once the user goes on.
     clear_filter_notice(p.con, f);
     if (toggle || key == KEY_ESC) {
         turn_filter_off(p.con, f, p.text);
-        return FilterStep::TOOK_KEY;
+        return FilterStep::took_key;
     }
     if (f.selected >= 0) return key_on_hit(p, f);
     if (p.con.cursor.row != INPUT_ROW) {
         // Nowhere the filter knows: it steps aside.
         turn_filter_off(p.con, f, p.text);
-        return FilterStep::PASS_ON;
+        return FilterStep::pass_on;
     }
     return key_on_input_line(p, f);
 }

@@ -9,9 +9,9 @@ namespace kobiran {
 
 /// What the main loop does with the key after filter_before_key.
 enum class FilterStep {
-    PASS_ON,   ///< dispatch the key as always
-    TOOK_KEY,  ///< the filter took the key: the next pass begins
-    ENDS_RUN,  ///< Enter took a hit: the run is over
+    pass_on,   ///< dispatch the key as always
+    took_key,  ///< the filter took the key: the next pass begins
+    ends_run,  ///< Enter took a hit: the run is over
 };
 
 /// Tab or f.2 turns the filter on or off. While it is on, the filter takes

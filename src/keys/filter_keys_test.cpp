@@ -50,7 +50,7 @@ class FilterPanelTest : public ::testing::Test {
                 two ? static_cast<KeyCode>(b << 8 | static_cast<unsigned char>(sjis[k + 1])) : b;
             k += two ? 2 : 1;
             p.con.current_key = code;
-            ASSERT_EQ(filter_before_key(p, f), FilterStep::PASS_ON);
+            ASSERT_EQ(filter_before_key(p, f), FilterStep::pass_on);
             insert_char_at_caret(p.text, code);
             draw_input_line(p.con, p.text);
             filter_after_key(p.con, f, p.text);
@@ -75,7 +75,7 @@ TEST_F(FilterPanelTest, AHitLongerThanItsRowIsCutOnACharacterAndItsSourceStaysIn
     std::string long_line = "a";
     for (int i = 0; i < 40; ++i) long_line += "窓";
     write_history({long_line, "窓"});
-    ASSERT_EQ(key(KEY_TAB), FilterStep::TOOK_KEY);
+    ASSERT_EQ(key(KEY_TAB), FilterStep::took_key);
     type("窓");
     // 1 + 27 x 2 columns of text, the cut mark, a blank, the source.
     std::string shown = "a";
@@ -145,7 +145,7 @@ TEST_F(FilterPanelTest, AHitWiderThanTheListRowIsTakenWithoutItsLineEnd) {
     type("窓");
     ASSERT_EQ(status(), "Filter: 2 hits  1/1 ");
     key(KEY_DOWN);
-    ASSERT_EQ(key(KEY_SPACE), FilterStep::TOOK_KEY);
+    ASSERT_EQ(key(KEY_SPACE), FilterStep::took_key);
     EXPECT_EQ(std::string(p.text.compose_buffer.data()), taken(history_line));
     EXPECT_EQ(status(), "Filter: 1 hit  1/1 ");  // the hits of the text taken
 
@@ -153,7 +153,7 @@ TEST_F(FilterPanelTest, AHitWiderThanTheListRowIsTakenWithoutItsLineEnd) {
     draw_input_line(p.con, p.text);
     type("窓d");
     key(KEY_DOWN);
-    ASSERT_EQ(key(KEY_ENTER), FilterStep::ENDS_RUN);
+    ASSERT_EQ(key(KEY_ENTER), FilterStep::ends_run);
     EXPECT_EQ(std::string(p.text.compose_buffer.data()), taken(item));
 }
 
@@ -164,8 +164,8 @@ TEST_F(FilterPanelTest, AnEditItemWiderThanTheListRowOpensItsDictionaryAtIt) {
     key(KEY_TAB);
     type("eee");
     key(KEY_DOWN);
-    EXPECT_EQ(key(KEY_ENTER), FilterStep::PASS_ON);
-    EXPECT_EQ(p.map.panel_mode, PANEL_DICTIONARY);
+    EXPECT_EQ(key(KEY_ENTER), FilterStep::pass_on);
+    EXPECT_EQ(p.map.panel_mode, PanelMode::dictionary);
     EXPECT_EQ(p.dictionary_panel.item_selected, 2);
     EXPECT_EQ(p.con.cursor.row, 6);
     EXPECT_EQ(screen().attributes(11, 6).background, GREEN);
@@ -193,7 +193,7 @@ TEST_F(FilterPanelTest, HitsArePagedAsTheHistoryListIs) {
     key(KEY_TAB);
     type("窓");
     EXPECT_EQ(status(), "Filter: history only, 25 hits  1/2 ");
-    ASSERT_EQ(key(KEY_DOWN), FilterStep::TOOK_KEY);
+    ASSERT_EQ(key(KEY_DOWN), FilterStep::took_key);
     EXPECT_EQ(screen().attributes(11, 4).background, YELLOW);
     EXPECT_FALSE(screen().cursor_visible());
     for (int i = 0; i < 19; ++i) key(KEY_DOWN);
@@ -247,7 +247,7 @@ TEST_F(FilterPanelTest, DownFromTheInputLineGoesToTheFirstHitOfThePageOnShow) {
     EXPECT_EQ(p.con.cursor.row, 4);
     EXPECT_EQ(screen().utf8(11, 4, 4), "窓21");
     EXPECT_EQ(screen().attributes(11, 4).background, YELLOW);
-    ASSERT_EQ(key(KEY_SPACE), FilterStep::TOOK_KEY);
+    ASSERT_EQ(key(KEY_SPACE), FilterStep::took_key);
     EXPECT_EQ(std::string(p.text.compose_buffer.data()), utf8_to_cp932("窓21"));
 }
 
@@ -276,7 +276,7 @@ TEST_F(FilterPanelTest, TabDoesNothingDuringAPickOnTheSettingsRowOrInTheEditorCh
     write_history({"窓"});
     const auto tab_changes_nothing = [&](const char* where) {
         console.take_output();
-        EXPECT_EQ(key(KEY_TAB), FilterStep::TOOK_KEY) << where;
+        EXPECT_EQ(key(KEY_TAB), FilterStep::took_key) << where;
         EXPECT_FALSE(f.on) << where;
         EXPECT_EQ(console.output(), "") << where;
     };
@@ -287,7 +287,7 @@ TEST_F(FilterPanelTest, TabDoesNothingDuringAPickOnTheSettingsRowOrInTheEditorCh
     p.map.text_line_count = 0;
     locate(p.con, 13, 2);
     tab_changes_nothing("the settings row");
-    p.map.panel_mode = PANEL_EDITOR_CHOICE;
+    p.map.panel_mode = PanelMode::editor_choice;
     locate(p.con, 11, 6);
     tab_changes_nothing("the editor choice");
 }
@@ -301,7 +301,7 @@ TEST_F(FilterPanelTest, AMacroIsAppliedInPlaceAndAnEditItemOpensItsDictionaryThe
 
     // The macro: applied, nothing taken, the focus stays on it.
     key(KEY_DOWN);
-    EXPECT_EQ(key(KEY_SPACE), FilterStep::TOOK_KEY);
+    EXPECT_EQ(key(KEY_SPACE), FilterStep::took_key);
     EXPECT_EQ(p.con.mouse.mouse_x_step, 7);
     EXPECT_EQ(std::string(p.text.compose_buffer.data()), "mouse");
     EXPECT_TRUE(f.on);
@@ -310,9 +310,9 @@ TEST_F(FilterPanelTest, AMacroIsAppliedInPlaceAndAnEditItemOpensItsDictionaryThe
     // The Edit item: the dictionary view at it, under the focus, for the
     // key to act there as always.
     key(KEY_DOWN);
-    EXPECT_EQ(key(KEY_ENTER), FilterStep::PASS_ON);
+    EXPECT_EQ(key(KEY_ENTER), FilterStep::pass_on);
     EXPECT_FALSE(f.on);
-    EXPECT_EQ(p.map.panel_mode, PANEL_DICTIONARY);
+    EXPECT_EQ(p.map.panel_mode, PanelMode::dictionary);
     EXPECT_EQ(p.dictionary_panel.dictionary.index_entry, 1);
     EXPECT_EQ(p.dictionary_panel.item_selected, 3);
     EXPECT_EQ(p.con.cursor.row, 7);
@@ -333,19 +333,19 @@ TEST_F(FilterPanelTest, EnterOnTheInputLineTakesTheHighlightedHitAsEnterOnItDoes
         const char* text;       // the composed text after it
     };
     const Case cases[] = {
-        {"", FilterStep::ENDS_RUN, "会議室A"},        // the first hit, at once
-        {"DDD", FilterStep::ENDS_RUN, "会議2"},       // Enter on a hit
-        {"DDDUUU", FilterStep::ENDS_RUN, "会議室A"},  // up to the input line again
-        {"DRU", FilterStep::ENDS_RUN, "会議20"},      // the highlight went to page 2
-        {"DRUD", FilterStep::ENDS_RUN, "会議20"},     // Down goes onto it again
-        {"DDS", FilterStep::PASS_ON, "会議1"},        // Space took it: Enter places it
+        {"", FilterStep::ends_run, "会議室A"},        // the first hit, at once
+        {"DDD", FilterStep::ends_run, "会議2"},       // Enter on a hit
+        {"DDDUUU", FilterStep::ends_run, "会議室A"},  // up to the input line again
+        {"DRU", FilterStep::ends_run, "会議20"},      // the highlight went to page 2
+        {"DRUD", FilterStep::ends_run, "会議20"},     // Down goes onto it again
+        {"DDS", FilterStep::pass_on, "会議1"},        // Space took it: Enter places it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         key(KEY_ESC);
         clear_composed_text(p.text);
         draw_input_line(p.con, p.text);
-        ASSERT_EQ(key(KEY_TAB), FilterStep::TOOK_KEY);
+        ASSERT_EQ(key(KEY_TAB), FilterStep::took_key);
         type("会議");
         EXPECT_EQ(status(), "Filter: 26 hits  1/2 ");
         EXPECT_EQ(screen().attributes(11, 4).background, YELLOW);
@@ -354,7 +354,7 @@ TEST_F(FilterPanelTest, EnterOnTheInputLineTakesTheHighlightedHitAsEnterOnItDoes
                                  : *k == 'U' ? KEY_UP
                                  : *k == 'R' ? KEY_RIGHT
                                              : KEY_SPACE;
-            ASSERT_EQ(key(code), FilterStep::TOOK_KEY);
+            ASSERT_EQ(key(code), FilterStep::took_key);
         }
         EXPECT_EQ(key(KEY_ENTER), c.enter_step);
         EXPECT_EQ(utf8_of(p.text.compose_buffer.data()), c.text);
@@ -373,9 +373,9 @@ TEST_F(FilterPanelTest, WithNoHitEnterPlacesTheTextAsTypedAndRow24SaidSo) {
     // Too long with "history only": that word gives way.
     EXPECT_EQ(status(), "Filter: 0 hits: Enter places the text as typed");
     EXPECT_EQ(screen().utf8(11, 4, 67), std::string(67, ' '));
-    EXPECT_EQ(key(KEY_DOWN), FilterStep::TOOK_KEY);  // nowhere to go
+    EXPECT_EQ(key(KEY_DOWN), FilterStep::took_key);  // nowhere to go
     EXPECT_EQ(p.con.cursor.row, 3);
-    EXPECT_EQ(key(KEY_ENTER), FilterStep::PASS_ON);  // the main loop places the text
+    EXPECT_EQ(key(KEY_ENTER), FilterStep::pass_on);  // the main loop places the text
     EXPECT_EQ(utf8_of(p.text.compose_buffer.data()), "会議x");
 }
 
@@ -387,7 +387,7 @@ TEST_F(FilterPanelTest, AKeyThatTypesOnAHitGoesToTheInputLine) {
     key(KEY_DOWN);
     ASSERT_EQ(f.selected, 1);
     // A key with nothing to do on a hit stays there.
-    EXPECT_EQ(key(KEY_INS), FilterStep::TOOK_KEY);
+    EXPECT_EQ(key(KEY_INS), FilterStep::took_key);
     EXPECT_EQ(f.selected, 1);
     // A character: the focus on the input line at the caret, the key typed
     // there, the hits of the new text with the first one highlighted.
@@ -403,7 +403,7 @@ TEST_F(FilterPanelTest, AKeyThatTypesOnAHitGoesToTheInputLine) {
     // BS on a hit: handed on to the input line, where it deletes.
     key(KEY_DOWN);
     key(KEY_DOWN);
-    EXPECT_EQ(key(KEY_BS), FilterStep::PASS_ON);
+    EXPECT_EQ(key(KEY_BS), FilterStep::pass_on);
     EXPECT_EQ(p.con.cursor.row, 3);
     EXPECT_EQ(f.selected, -1);
 }
@@ -420,7 +420,7 @@ TEST_F(FilterPanelTest, ATextFromSeveralPlacesIsOneHitWithAllItsLabels) {
               "会議室" + std::string(67 - 6 - 22, ' ') + labels);
     EXPECT_EQ(screen().utf8(11, 5, 67), "大会議室" + std::string(67 - 8 - 7, ' ') + "か/会議");
     // Taken, it is its text, from the first place it was found.
-    EXPECT_EQ(key(KEY_ENTER), FilterStep::ENDS_RUN);
+    EXPECT_EQ(key(KEY_ENTER), FilterStep::ends_run);
     EXPECT_EQ(utf8_of(p.text.compose_buffer.data()), "会議室");
 }
 
@@ -445,7 +445,7 @@ TEST_F(FilterPanelTest, ANoticeOnRow24GoesAtTheNextKey) {
     type("窓");
     key(KEY_DOWN);
     key(KEY_DOWN);
-    EXPECT_EQ(key(KEY_ENTER), FilterStep::TOOK_KEY);  // refused
+    EXPECT_EQ(key(KEY_ENTER), FilterStep::took_key);  // refused
     EXPECT_NE(screen().utf8(1, 24, 29).find("U+1F600"), std::string::npos)
         << screen().utf8(1, 24, 29);
     EXPECT_EQ(status(), "Filter: 2 hits  1/1 ");

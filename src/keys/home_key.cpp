@@ -42,7 +42,7 @@ void on_home(Program& p) {
         // 5. the bookmarked index entry under the focus
         close_dictionary(d.dictionary);
         hide_cursor(p.con);
-        if (p.map.panel_mode == PANEL_HISTORY)
+        if (p.map.panel_mode == PanelMode::history)
             draw_history_row_at(p.con, p.history_list, p.history_list.history_selected, false);
         else
             draw_item_row_at(p.con, p.dictionary_panel, d.item_selected, false);

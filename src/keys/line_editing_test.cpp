@@ -232,17 +232,17 @@ struct EditKeyCase {
     std::string name;
     int col;
     int row;
-    std::int16_t panel;
+    PanelMode panel;
     int want;
 };
 
 TEST_F(LineEditingTest, EditKeyIsTypedOnlyOnTheInputLine) {
     const EditKeyCase cases[] = {
-        {"input line", TEXT_COLUMN, INPUT_ROW, PANEL_HISTORY, 1},
-        {"input line after the text", 20, INPUT_ROW, PANEL_DICTIONARY, 1},
-        {"history row", TEXT_COLUMN, 5, PANEL_HISTORY, 0},
-        {"settings row", 13, SETTINGS_ROW, PANEL_HISTORY, 0},
-        {"section column", SECTION_COLUMN, 5, PANEL_DICTIONARY, 0},
+        {"input line", TEXT_COLUMN, INPUT_ROW, PanelMode::history, 1},
+        {"input line after the text", 20, INPUT_ROW, PanelMode::dictionary, 1},
+        {"history row", TEXT_COLUMN, 5, PanelMode::history, 0},
+        {"settings row", 13, SETTINGS_ROW, PanelMode::history, 0},
+        {"section column", SECTION_COLUMN, 5, PanelMode::dictionary, 0},
     };
     for (const EditKeyCase& c : cases) {
         SCOPED_TRACE(c.name);

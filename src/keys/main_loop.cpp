@@ -100,8 +100,8 @@ void run_main_loop(Program& p) {
         // Tab and f.2 turn the filter on and off; while it is on it sees
         // every key first.
         const FilterStep step = filter_before_key(p, filter);
-        if (step == FilterStep::ENDS_RUN) return;
-        if (step == FilterStep::TOOK_KEY) continue;
+        if (step == FilterStep::ends_run) return;
+        if (step == FilterStep::took_key) continue;
         // A search may end with another key, left in current_key for the
         // steps below to dispatch as if it had just been read.
         bool searched = false;
@@ -117,7 +117,7 @@ void run_main_loop(Program& p) {
         }
         // Tab or f.2 that ended a search at a find opens the filter there,
         // as it does on any item; the table below has no row for them.
-        if (searched && !filter.on && filter_before_key(p, filter) == FilterStep::TOOK_KEY)
+        if (searched && !filter.on && filter_before_key(p, filter) == FilterStep::took_key)
             continue;
         if (p.con.current_key == KEY_ESC) return;
         if (p.con.current_key == KEY_ENTER) {

@@ -57,7 +57,7 @@ void on_ctrl_down(Program& p, int mode) {
     DictionaryPanelState& s = p.dictionary_panel;
     std::int16_t& count = p.map.text_line_count;
 
-    if (p.map.panel_mode == PANEL_DICTIONARY && col >= TEXT_COLUMN && row > INPUT_ROW &&
+    if (p.map.panel_mode == PanelMode::dictionary && col >= TEXT_COLUMN && row > INPUT_ROW &&
         count < TEXT_LINE_ROWS) {
         // 1. extend the pick by the item below the focus
         if (row >= LIST_BOTTOM_ROW && !next_page_exists(s.pages)) return;  // 1.1 the section's end
@@ -113,7 +113,7 @@ void on_ctrl_up(Program& p) {
     DictionaryPanelState& s = p.dictionary_panel;
     std::int16_t& count = p.map.text_line_count;
 
-    if (p.map.panel_mode != PANEL_DICTIONARY || col < TEXT_COLUMN || row <= INPUT_ROW || count <= 0)
+    if (p.map.panel_mode != PanelMode::dictionary || col < TEXT_COLUMN || row <= INPUT_ROW || count <= 0)
         return;  // 2. nothing
     if (row == LIST_TOP_ROW) {
         // 1.1 the pick began on an earlier page: that page shown again, the

@@ -174,17 +174,17 @@ TEST_F(PickTest, SpaceDropsThePick) {
 TEST_F(PickTest, CtrlDownAndUpOutsideTheItemsDoNothing) {
     struct Case {
         const char* name;
-        std::int16_t panel;
+        PanelMode panel;
         int col;
         int row;
         const char* text;
     };
     const Case cases[] = {
-        {"the index column", PANEL_DICTIONARY, INDEX_COLUMN, 6, ""},
-        {"the section column", PANEL_DICTIONARY, SECTION_COLUMN, 4, ""},
-        {"a history row", PANEL_HISTORY, TEXT_COLUMN, 6, ""},
-        {"the empty input line", PANEL_DICTIONARY, TEXT_COLUMN, INPUT_ROW, ""},
-        {"the settings row", PANEL_DICTIONARY, TEXT_COLUMN, SETTINGS_ROW, "窓"},
+        {"the index column", PanelMode::dictionary, INDEX_COLUMN, 6, ""},
+        {"the section column", PanelMode::dictionary, SECTION_COLUMN, 4, ""},
+        {"a history row", PanelMode::history, TEXT_COLUMN, 6, ""},
+        {"the empty input line", PanelMode::dictionary, TEXT_COLUMN, INPUT_ROW, ""},
+        {"the settings row", PanelMode::dictionary, TEXT_COLUMN, SETTINGS_ROW, "窓"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

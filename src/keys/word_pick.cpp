@@ -39,18 +39,18 @@ void take_dictionary_item(ComposedText& text, const DictionaryPanelState& panel,
 int on_enter(Program& p) {
     const int col = p.con.cursor.col;
     const int row = p.con.cursor.row;
-    const std::int16_t panel = p.map.panel_mode;
+    const PanelMode panel = p.map.panel_mode;
 
     if (row == INPUT_ROW && col >= TEXT_COLUMN) {
         // 1. the input line: the run is over
         return 1;
     }
-    if (row > INPUT_ROW && col == TEXT_COLUMN && panel == PANEL_HISTORY) {
+    if (row > INPUT_ROW && col == TEXT_COLUMN && panel == PanelMode::history) {
         // 2. a history row: take the line and end the run
         take_history_line(p.text, p.history_list, p.settings);
         return 1;
     }
-    if (row > INPUT_ROW && col == TEXT_COLUMN && panel == PANEL_DICTIONARY) {
+    if (row > INPUT_ROW && col == TEXT_COLUMN && panel == PanelMode::dictionary) {
         // 3. a dictionary item
         const std::string_view item =
             dictionary_item(p.dictionary_panel, p.dictionary_panel.item_selected);
@@ -74,7 +74,7 @@ int on_enter(Program& p) {
         take_dictionary_item(p.text, p.dictionary_panel, p.settings);
         return 1;
     }
-    if (row > INPUT_ROW && panel == PANEL_EDITOR_CHOICE) {
+    if (row > INPUT_ROW && panel == PanelMode::editor_choice) {
         // 4. choose the editor of the row and edit the dictionary with it
         choose_focus_editor(p.con, p.map, p.remembered.registered_editor);
         p.editor_request.mode = EDITOR_EDIT_ITEM;
@@ -96,9 +96,9 @@ int on_space(Program& p) {
     p.map.text_line_count = 0;
     const int col = p.con.cursor.col;
     const int row = p.con.cursor.row;
-    const std::int16_t panel = p.map.panel_mode;
+    const PanelMode panel = p.map.panel_mode;
 
-    if (row >= LIST_TOP_ROW && row <= NOTICE_ROW && col == TEXT_COLUMN && panel == PANEL_HISTORY) {
+    if (row >= LIST_TOP_ROW && row <= NOTICE_ROW && col == TEXT_COLUMN && panel == PanelMode::history) {
         // 2. a history row: take the line and go back to the input line
         locate(p.con, col, row);
         draw_history_row(p.con, p.history_list, p.history_list.history_selected, false);
@@ -107,7 +107,7 @@ int on_space(Program& p) {
         draw_input_line(p.con, p.text);
         return 0;
     }
-    if (row >= LIST_TOP_ROW && row <= NOTICE_ROW && col == TEXT_COLUMN && panel == PANEL_DICTIONARY) {
+    if (row >= LIST_TOP_ROW && row <= NOTICE_ROW && col == TEXT_COLUMN && panel == PanelMode::dictionary) {
         // 3. a dictionary item
         const std::string_view item =
             dictionary_item(p.dictionary_panel, p.dictionary_panel.item_selected);

@@ -144,7 +144,7 @@ TEST_F(WordPickTest, SpaceOnTheSettingsRowWithdrawsTheConfirmation) {
 TEST_F(WordPickTest, EnterAndSpaceElsewhereDoNothing) {
     set_text("ab");
     focus(INDEX_COLUMN, 5);
-    p.map.panel_mode = PANEL_DICTIONARY;
+    p.map.panel_mode = PanelMode::dictionary;
     console.take_output();
     EXPECT_EQ(on_enter(p), 0);
     EXPECT_EQ(on_space(p), 0);

@@ -20,7 +20,7 @@ std::int16_t section_in_range(const Dictionary& d, int section) {
 }  // namespace
 
 void enter_index_column(Console& con, DictionaryPanelState& s, ScreenMap& map, int entry) {
-    map.panel_mode = PANEL_DICTIONARY;
+    map.panel_mode = PanelMode::dictionary;
     s.dictionary.index_entry = index_in_range(entry);
     draw_index_column(con);
     mark_index_entry(con, s.dictionary.index_entry, MARK_FOCUS);
@@ -32,7 +32,7 @@ void move_index_focus(Console& con, Dictionary& d, int entry) {
     mark_index_entry(con, d.index_entry, MARK_FOCUS);
 }
 
-void move_section_focus(Console& con, DictionaryPanelState& s, std::int16_t panel_mode,
+void move_section_focus(Console& con, DictionaryPanelState& s, PanelMode panel_mode,
                         int section) {
     mark_section_entry(con, s.dictionary, s.section_index, MARK_NORMAL);
     s.section_index = section_in_range(s.dictionary, section);
@@ -50,7 +50,7 @@ void step_item_row(Console& con, DictionaryPanelState& s, const ScreenMap& map, 
     draw_item_row_at(con, s, s.item_selected, true);
 }
 
-void turn_item_page(Console& con, DictionaryPanelState& s, std::int16_t panel_mode, int page,
+void turn_item_page(Console& con, DictionaryPanelState& s, PanelMode panel_mode, int page,
                     int col, int row) {
     if (show_dict_page_again(con, s, panel_mode, page, col, row) == PAGE_NOT_SHOWN) return;
     s.item_selected =

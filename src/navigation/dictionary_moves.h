@@ -19,7 +19,7 @@ void move_index_focus(Console& con, Dictionary& d, int entry);
 /// The focus from `section_index` to `section` (brought into the sections
 /// found): the old entry marked normal, page 0 of the new section shown, the
 /// new entry marked with the focus colour.
-void move_section_focus(Console& con, DictionaryPanelState& s, std::int16_t panel_mode,
+void move_section_focus(Console& con, DictionaryPanelState& s, PanelMode panel_mode,
                         int section);
 /// The highlight from `item_selected` one row up (-1) or down (+1): the old
 /// row drawn normal, or, after a multi-line pick, the page shown again to
@@ -29,7 +29,7 @@ void step_item_row(Console& con, DictionaryPanelState& s, const ScreenMap& map, 
 /// Page `page` of the current section shown with the focus back at (col,
 /// row), and the item on that row highlighted. A page whose start is not
 /// known is not shown and nothing else changes.
-void turn_item_page(Console& con, DictionaryPanelState& s, std::int16_t panel_mode, int page,
+void turn_item_page(Console& con, DictionaryPanelState& s, PanelMode panel_mode, int page,
                     int col, int row);
 
 }  // namespace kobiran

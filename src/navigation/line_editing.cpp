@@ -102,10 +102,10 @@ void backspace_at_caret(Console& con, ComposedText& t, ScreenMap& map) {
 
 namespace {
 
-enum class GroupState { None, Open, Complete };
+enum class GroupState { none, open, complete };
 
 struct GroupScan {
-    GroupState state = GroupState::None;
+    GroupState state = GroupState::none;
     int open_at = 0;   // the "<"
     int close_at = 0;  // the ">"
 };
@@ -118,29 +118,29 @@ GroupScan scan_for_group(const ComposedText& t) {
     for (int i = 0; i < t.compose_length; ++i) {
         const char c = t.compose_buffer[static_cast<std::size_t>(i)];
         if (c == '<') {
-            if (scan.state == GroupState::Open) {
-                scan.state = GroupState::None;
+            if (scan.state == GroupState::open) {
+                scan.state = GroupState::none;
             } else {
-                scan.state = GroupState::Open;
+                scan.state = GroupState::open;
                 scan.open_at = i;
             }
         } else if (c == '>') {
-            if (scan.state == GroupState::Open) {
-                scan.state = GroupState::Complete;
+            if (scan.state == GroupState::open) {
+                scan.state = GroupState::complete;
                 scan.close_at = i;
                 break;
             }
         } else if (c == '/') {
             if (slash) {
                 slash = false;
-                scan.state = GroupState::None;
+                scan.state = GroupState::none;
             } else {
                 slash = true;
             }
         } else if (c == '-' || c == '+') {
             if (slash) {
                 slash = false;
-                scan.state = GroupState::None;
+                scan.state = GroupState::none;
             }
         } else {
             slash = false;
@@ -167,8 +167,8 @@ int caret_after_unfold(int caret, int open_at, int close_at, int mode) {
 void unfold_group(Console& con, ComposedText& t, int mode) {
     beep(con);
     const GroupScan scan = scan_for_group(t);
-    if (scan.state == GroupState::None) return;
-    if (scan.state == GroupState::Complete) {
+    if (scan.state == GroupState::none) return;
+    if (scan.state == GroupState::complete) {
         char* text = t.compose_buffer.data();
         const int open_at = scan.open_at;
         const int close_at = scan.close_at;

@@ -23,13 +23,11 @@ inline constexpr int EDITOR_CHOICE_COLUMN = 41;
 inline constexpr int EDITOR_TITLE_ROW = 4;
 inline constexpr int EDITOR_FIRST_ROW = 5;
 
-/// Values of ScreenMap::panel_mode: which panel owns the rows below the input line.
-inline constexpr std::int16_t PANEL_HISTORY = 0;
-inline constexpr std::int16_t PANEL_DICTIONARY = 1;
-inline constexpr std::int16_t PANEL_EDITOR_CHOICE = 2;
+/// Which panel owns the rows below the input line.
+enum class PanelMode : std::int16_t { history, dictionary, editor_choice };
 
 struct ScreenMap {
-    std::int16_t panel_mode = PANEL_HISTORY;
+    PanelMode panel_mode = PanelMode::history;
     std::int16_t settings_field = 0;  // 0..12; may be left at -1
     std::int16_t left_repeat = 0;
     std::int16_t right_repeat = 0;

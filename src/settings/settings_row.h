@@ -24,7 +24,7 @@ enum SettingsField : int {
     SETTINGS_LINE_COLOR,
 };
 
-enum class StepDirection { Up, Down };
+enum class StepDirection { up, down };
 
 /// Redraws the status line, then the field's label in the red label at its
 /// column; the focus is left at (field column, 2). `field` outside 0..12

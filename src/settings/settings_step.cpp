@@ -28,7 +28,7 @@ std::int16_t down_wrapping(std::int16_t value, int low, int high) {
 }
 
 std::int16_t step_angle(std::int16_t angle, StepDirection direction) {
-    if (direction == StepDirection::Up) {
+    if (direction == StepDirection::up) {
         if (angle < 0) return narrow(angle + 15);
         const int next = angle + 45;
         return narrow(next >= 360 ? 0 : next);
@@ -44,7 +44,7 @@ std::int16_t step_angle(std::int16_t angle, StepDirection direction) {
 std::int16_t step_line_type(std::int16_t line_type, StepDirection direction) {
     const int tens = line_type / 10;
     int units = line_type % 10;
-    if (direction == StepDirection::Up)
+    if (direction == StepDirection::up)
         units = std::min(units + 1, 9);
     else
         units = std::max(units - 1, 1);
@@ -54,7 +54,7 @@ std::int16_t step_line_type(std::int16_t line_type, StepDirection direction) {
 // The spacing is stepped in extended precision and stored as a float.
 float step_line_spacing(float spacing, StepDirection direction) {
     long double next = static_cast<long double>(spacing);
-    if (direction == StepDirection::Up) {
+    if (direction == StepDirection::up) {
         next += static_cast<long double>(0.2);
         if (next > 20.0L) next = 20.0L;
     } else {
@@ -67,7 +67,7 @@ float step_line_spacing(float spacing, StepDirection direction) {
 }  // namespace
 
 void step_setting(TextSettings& s, int field, StepDirection direction) {
-    const bool up = direction == StepDirection::Up;
+    const bool up = direction == StepDirection::up;
     switch (field) {
         case SETTINGS_ANGLE: s.angle = step_angle(s.angle, direction); break;
         case SETTINGS_KANA: s.kana_mode = static_cast<std::int16_t>(s.kana_mode ^ KANA_KEEP_WIDE); break;

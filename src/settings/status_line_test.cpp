@@ -136,16 +136,16 @@ TEST(SettingsField, LabelsInRedAtTheFieldColumn) {
 TEST(SettingsField, SteppingThenRedrawingShowsTheNewValue) {
     Fixture f;
     f.p.settings.layer = 15;
-    step_setting(f.p.settings, 7, StepDirection::Up);
+    step_setting(f.p.settings, 7, StepDirection::up);
     draw_settings_field(f.p.con, f.p.settings, 7);
     EXPECT_EQ(f.console.screen().utf8(42, STATUS_ROW, 9), "ﾚｲﾔ:ｶﾚﾝﾄ ");
     EXPECT_EQ(f.console.screen().utf8(11, STATUS_ROW, 31), "▲    0° (ｱ A 8 )  .ﾖｺ  cn:3  ");
-    step_setting(f.p.settings, 7, StepDirection::Down);
+    step_setting(f.p.settings, 7, StepDirection::down);
     draw_settings_field(f.p.con, f.p.settings, 7);
     EXPECT_EQ(f.console.screen().utf8(42, STATUS_ROW, 9), "レイヤ:f ");
 
     f.p.settings.char_type = 10;
-    step_setting(f.p.settings, 6, StepDirection::Up);
+    step_setting(f.p.settings, 6, StepDirection::up);
     draw_settings_field(f.p.con, f.p.settings, 6);
     EXPECT_EQ(f.console.screen().utf8(36, STATUS_ROW, 11), "文字種:ｶﾚﾝﾄ");
 }

@@ -7,8 +7,8 @@
 namespace kobiran {
 namespace {
 
-constexpr auto UP = StepDirection::Up;
-constexpr auto DOWN = StepDirection::Down;
+constexpr auto UP = StepDirection::up;
+constexpr auto DOWN = StepDirection::down;
 
 // Which integer member of TextSettings a case steps.
 using Member = std::int16_t TextSettings::*;

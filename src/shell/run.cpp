@@ -47,7 +47,7 @@ bool prepare_console(Program& p) {
     clear_composed_text(p.text);
     p.text_lines[0][0] = '\0';
     p.map.text_line_count = 0;
-    p.map.panel_mode = PANEL_HISTORY;
+    p.map.panel_mode = PanelMode::history;
     p.dictionary_panel.pages.page_lines[0] = 0;
     return true;
 }
@@ -80,9 +80,9 @@ int end_early(Console& con, const HistoryResult& failure, const RunEnvironment& 
     restore_function_keys(con);
     std::fputs(failure.message.c_str(), env.error_stream);
     std::fflush(env.error_stream);
-    const bool unusable = failure.status == HistoryStatus::HistoryMissing ||
-                          failure.status == HistoryStatus::NotAFile ||
-                          failure.status == HistoryStatus::ReadFailed;
+    const bool unusable = failure.status == HistoryStatus::history_missing ||
+                          failure.status == HistoryStatus::not_a_file ||
+                          failure.status == HistoryStatus::read_failed;
     if (unusable && env.pause) env.pause();
     return EXIT_FAILURE_STATUS;
 }
@@ -224,7 +224,7 @@ Finished run_until_finished(Program& p) {
                        {p.settings, p.con.mouse, p.remembered,
                         dictionary_position(p.dictionary_panel, p.remembered),
                         text_to_keep(p.text, p.map)});
-    const bool read = p.history.rewrite_result.status != HistoryStatus::ReadFailed;
+    const bool read = p.history.rewrite_result.status != HistoryStatus::read_failed;
     return {p.con.device.cancel_signal(), read};
 }
 

@@ -57,7 +57,7 @@ TEST_F(Cancel, LeavesTheHistoryAndGivesTheCadTheAnswerForAnEmptyText) {
         if (!c.terminal_stays) continue;
         EXPECT_FALSE(term->alternate_screen());
         EXPECT_TRUE(term->cursor_visible());
-        EXPECT_EQ(term->mouse_mode(), MouseMode::NONE);
+        EXPECT_EQ(term->mouse_mode(), MouseMode::none);
         EXPECT_TRUE(user_modes(term->terminal_modes()));
     }
 }

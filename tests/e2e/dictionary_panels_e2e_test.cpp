@@ -59,10 +59,10 @@ class DictionaryPanelsRun : public KobiranRun {
     }
     /// From the empty input line: Left to the index, Down to `entry`.
     static void to_index_entry(TerminalSession& term, int entry) {
-        press(term, TerminalKey::LEFT);
+        press(term, TerminalKey::left);
         ASSERT_TRUE(term.wait_for([&] { return background(term, 1, 4) == MAGENTA; }))
             << term.screen_text();
-        press(term, TerminalKey::DOWN, entry);
+        press(term, TerminalKey::down, entry);
         ASSERT_TRUE(term.wait_for([&] { return background(term, 1, 4 + entry) == MAGENTA; }))
             << term.screen_text();
     }
@@ -75,7 +75,7 @@ TEST_F(DictionaryPanelsRun, TheTypicalRunFromTheIndexToAPlacedText) {
     EXPECT_EQ(term->text(1, 14, 4), "室名");
 
     // Right opens 室名 and shows its sections; the focus on the last, row 5.
-    press(*term, TerminalKey::RIGHT);
+    press(*term, TerminalKey::right);
     ASSERT_TRUE(term->wait_for([&] { return background(*term, 6, 5) == RED; }))
         << term->screen_text();
     EXPECT_EQ(term->text(6, 4, 4), "和室");
@@ -85,11 +85,11 @@ TEST_F(DictionaryPanelsRun, TheTypicalRunFromTheIndexToAPlacedText) {
     EXPECT_EQ(term->text(72, 24, 6), " 1/60 ");
 
     // Right into the items on the same row, Down to 会議室.
-    press(*term, TerminalKey::RIGHT);
+    press(*term, TerminalKey::right);
     ASSERT_TRUE(term->wait_for([&] { return background(*term, 11, 5) == GREEN; }))
         << term->screen_text();
     EXPECT_EQ(term->text(11, 5, 6), "応接室");
-    press(*term, TerminalKey::DOWN);
+    press(*term, TerminalKey::down);
     ASSERT_TRUE(term->wait_for([&] { return background(*term, 11, 6) == GREEN; }))
         << term->screen_text();
     EXPECT_EQ(term->text(11, 6, 6), "会議室");
@@ -100,7 +100,7 @@ TEST_F(DictionaryPanelsRun, TheTypicalRunFromTheIndexToAPlacedText) {
     ASSERT_TRUE(term->wait_for([&] { return term->cursor_visible() && term->cursor_row() == 3; }));
     ASSERT_TRUE(term->send("1"));
     ASSERT_TRUE(term->wait_for_text("文字入力：会議室1"));
-    press(*term, TerminalKey::ENTER);
+    press(*term, TerminalKey::enter);
 
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "会議室1") + RESTORE_BLOCK);
@@ -113,13 +113,13 @@ TEST_F(DictionaryPanelsRun, PagingALongSectionForwardAndBackShowsTheSameRows) {
     auto term = start_ready();
     to_index_entry(*term, 11);
     if (HasFatalFailure()) return;
-    press(*term, TerminalKey::RIGHT);  // row 15: the last section, 詳細
+    press(*term, TerminalKey::right);  // row 15: the last section, 詳細
     ASSERT_TRUE(term->wait_for([&] { return background(*term, 6, 6) == RED; }))
         << term->screen_text();
-    press(*term, TerminalKey::UP);  // section 1, 設備
+    press(*term, TerminalKey::up);  // section 1, 設備
     ASSERT_TRUE(term->wait_for([&] { return background(*term, 6, 5) == RED; }))
         << term->screen_text();
-    press(*term, TerminalKey::RIGHT);  // into the items, row 5
+    press(*term, TerminalKey::right);  // into the items, row 5
     ASSERT_TRUE(term->wait_for([&] { return background(*term, 11, 5) == GREEN; }))
         << term->screen_text();
 
@@ -134,9 +134,9 @@ TEST_F(DictionaryPanelsRun, PagingALongSectionForwardAndBackShowsTheSameRows) {
         const Lines& rows;
     };
     const Step steps[] = {
-        {TerminalKey::RIGHT, " 2/60 ", page2}, {TerminalKey::RIGHT, " 3/60 ", page3},
-        {TerminalKey::LEFT, " 2/60 ", page2},  {TerminalKey::LEFT, " 1/60 ", page1},
-        {TerminalKey::RIGHT, " 2/60 ", page2}, {TerminalKey::LEFT, " 1/60 ", page1},
+        {TerminalKey::right, " 2/60 ", page2}, {TerminalKey::right, " 3/60 ", page3},
+        {TerminalKey::left, " 2/60 ", page2},  {TerminalKey::left, " 1/60 ", page1},
+        {TerminalKey::right, " 2/60 ", page2}, {TerminalKey::left, " 1/60 ", page1},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.indicator);
@@ -148,14 +148,14 @@ TEST_F(DictionaryPanelsRun, PagingALongSectionForwardAndBackShowsTheSameRows) {
         EXPECT_EQ(background(*term, 11, 4), CYAN);
     }
     // On the last page Right has nowhere to go: it beeps.
-    press(*term, TerminalKey::RIGHT, 2);
+    press(*term, TerminalKey::right, 2);
     ASSERT_TRUE(term->wait_for([&] { return term->text(72, 24, 6) == " 3/60 "; }));
     const int bells = term->bell_count();
-    press(*term, TerminalKey::RIGHT);
+    press(*term, TerminalKey::right);
     ASSERT_TRUE(term->wait_for([&] { return term->bell_count() == bells + 1; }));
     EXPECT_EQ(list_rows(*term), page3);
 
-    ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+    ASSERT_TRUE(term->press(TerminalKey::escape));
     ASSERT_TRUE(exits_with(*term, 0));
 }
 
@@ -163,22 +163,22 @@ TEST_F(DictionaryPanelsRun, HomeJumpsToTheBookmarkedSection) {
     auto term = start_ready();
     to_index_entry(*term, 11);
     if (HasFatalFailure()) return;
-    press(*term, TerminalKey::RIGHT);  // 詳細, row 6
+    press(*term, TerminalKey::right);  // 詳細, row 6
     ASSERT_TRUE(term->wait_for([&] { return background(*term, 6, 6) == RED; }))
         << term->screen_text();
-    press(*term, TerminalKey::UP, 2);  // 平面, row 4
+    press(*term, TerminalKey::up, 2);  // 平面, row 4
     ASSERT_TRUE(term->wait_for([&] { return background(*term, 6, 4) == RED; }))
         << term->screen_text();
-    press(*term, TerminalKey::HOME);     // bookmark 図名, 平面
-    press(*term, TerminalKey::DOWN, 2);  // 詳細 again
+    press(*term, TerminalKey::home);     // bookmark 図名, 平面
+    press(*term, TerminalKey::down, 2);  // 詳細 again
     ASSERT_TRUE(term->wait_for([&] { return background(*term, 6, 6) == RED; }))
         << term->screen_text();
-    press(*term, TerminalKey::RIGHT);  // into its items, row 6
+    press(*term, TerminalKey::right);  // into its items, row 6
     ASSERT_TRUE(term->wait_for([&] { return background(*term, 11, 6) == GREEN; }))
         << term->screen_text();
     EXPECT_EQ(term->text(11, 4, 5), "/詳細");
 
-    press(*term, TerminalKey::HOME);
+    press(*term, TerminalKey::home);
     ASSERT_TRUE(term->wait_for([&] {
         return term->text(11, 4, 5) == "/平面" && background(*term, 11, 4) == GREEN;
     })) << term->screen_text();
@@ -187,7 +187,7 @@ TEST_F(DictionaryPanelsRun, HomeJumpsToTheBookmarkedSection) {
     EXPECT_EQ(background(*term, 1, 15), CYAN);
     EXPECT_EQ(background(*term, 11, 6), CYAN);
 
-    ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+    ASSERT_TRUE(term->press(TerminalKey::escape));
     ASSERT_TRUE(exits_with(*term, 0));
     // The bookmark is kept in the settings line: fields 16 and 17.
     EXPECT_EQ(
@@ -200,14 +200,14 @@ TEST_F(DictionaryPanelsRun, ThreeLeftOnTheIndexAndTheNextRunStartsOnTheDictionar
         auto term = start_ready();
         to_index_entry(*term, 10);
         if (HasFatalFailure()) return;
-        press(*term, TerminalKey::LEFT, 3);
+        press(*term, TerminalKey::left, 3);
         ASSERT_TRUE(term->wait_for_text("Set StartUp: Dictionary on")) << term->screen_text();
         EXPECT_EQ(term->text(3, 24, 26), "Set StartUp: Dictionary on");
         EXPECT_EQ(background(*term, 1, 14), MAGENTA);  // the focus stays on 室名
-        press(*term, TerminalKey::RIGHT);              // open it: section 1, 事務室
+        press(*term, TerminalKey::right);              // open it: section 1, 事務室
         ASSERT_TRUE(term->wait_for([&] { return background(*term, 6, 5) == RED; }))
             << term->screen_text();
-        ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+        ASSERT_TRUE(term->press(TerminalKey::escape));
         ASSERT_TRUE(exits_with(*term, 0));
     }
     EXPECT_EQ(history(), dos_lines({"#history v200 0 2 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 10 1",
@@ -226,12 +226,12 @@ TEST_F(DictionaryPanelsRun, ThreeLeftOnTheIndexAndTheNextRunStartsOnTheDictionar
     EXPECT_EQ(term->text(11, 5, 6), "応接室");
     EXPECT_FALSE(term->cursor_visible());
     // The focus is on the first row: Down, Down and Space take 会議室.
-    press(*term, TerminalKey::DOWN, 2);
+    press(*term, TerminalKey::down, 2);
     ASSERT_TRUE(term->wait_for([&] { return background(*term, 11, 6) == GREEN; }))
         << term->screen_text();
     ASSERT_TRUE(term->send(" "));
     ASSERT_TRUE(term->wait_for_text("文字入力：会議室")) << term->screen_text();
-    press(*term, TerminalKey::ENTER);
+    press(*term, TerminalKey::enter);
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "会議室") + RESTORE_BLOCK);
 }
@@ -240,13 +240,13 @@ TEST_F(DictionaryPanelsRun, AMissingDictionaryShowsItsMessageOverAnEmptyListAndT
     auto term = start_ready();
     to_index_entry(*term, 10);
     if (HasFatalFailure()) return;
-    press(*term, TerminalKey::RIGHT);  // 室名 open, its items on show
+    press(*term, TerminalKey::right);  // 室名 open, its items on show
     ASSERT_TRUE(term->wait_for([&] { return background(*term, 6, 5) == RED; }))
         << term->screen_text();
-    press(*term, TerminalKey::LEFT);  // back to the index, entry 1: か has no file
+    press(*term, TerminalKey::left);  // back to the index, entry 1: か has no file
     ASSERT_TRUE(term->wait_for([&] { return background(*term, 1, 5) == MAGENTA; }))
         << term->screen_text();
-    press(*term, TerminalKey::RIGHT);
+    press(*term, TerminalKey::right);
     ASSERT_TRUE(term->wait_for_text("Cannot open file: か.TWD")) << term->screen_text();
     EXPECT_EQ(term->text(5, 5, 24), "Cannot open file: か.TWD");
     const Lines rows = list_rows(*term);
@@ -258,13 +258,13 @@ TEST_F(DictionaryPanelsRun, AMissingDictionaryShowsItsMessageOverAnEmptyListAndT
     EXPECT_EQ(background(*term, 1, 5), MAGENTA);  // the focus stays on the entry
 
     // The run goes on: Up twice to the history view, a text, Enter.
-    press(*term, TerminalKey::UP, 2);
+    press(*term, TerminalKey::up, 2);
     ASSERT_TRUE(term->wait_for([&] { return term->cursor_visible() && term->cursor_row() == 3; }))
         << term->screen_text();
     EXPECT_EQ(term->text(11, 4, 2), "窓");
     ASSERT_TRUE(term->send("扉"));
     ASSERT_TRUE(term->wait_for_text("文字入力：扉"));
-    press(*term, TerminalKey::ENTER);
+    press(*term, TerminalKey::enter);
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "扉") + RESTORE_BLOCK);
     // The position shown last: index entry 0, where Up left the focus.

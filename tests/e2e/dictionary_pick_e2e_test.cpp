@@ -38,20 +38,20 @@ class DictionaryPickRun : public KobiranRun {
         auto background = [&](int col, int row) {
             return term.attributes(col, row).background.index;
         };
-        press(term, TerminalKey::LEFT);
+        press(term, TerminalKey::left);
         ASSERT_TRUE(term.wait_for([&] { return background(1, 4) == MAGENTA; }))
             << term.screen_text();
-        press(term, TerminalKey::DOWN, 10);
+        press(term, TerminalKey::down, 10);
         ASSERT_TRUE(term.wait_for([&] { return background(1, 14) == MAGENTA; }))
             << term.screen_text();
-        press(term, TerminalKey::RIGHT);
+        press(term, TerminalKey::right);
         ASSERT_TRUE(term.wait_for([&] {
             return term.text(6, 4, 4) == section_label && background(6, 4) == RED;
         })) << term.screen_text();
-        press(term, TerminalKey::RIGHT);
+        press(term, TerminalKey::right);
         ASSERT_TRUE(term.wait_for([&] { return background(11, 4) == GREEN; }))
             << term.screen_text();
-        press(term, TerminalKey::DOWN);
+        press(term, TerminalKey::down);
         ASSERT_TRUE(term.wait_for([&] {
             return background(11, 5) == GREEN && background(11, 4) == CYAN;
         })) << term.screen_text();
@@ -64,7 +64,7 @@ TEST_F(DictionaryPickRun, AMultiLinePickOfThreeItemsIsPlacedAsThreeTextLines) {
     go_to_first_item(*term, "事務");
     if (HasFatalFailure()) return;
 
-    press(*term, TerminalKey::DOWN, 2, MOD_CTRL);
+    press(*term, TerminalKey::down, 2, MOD_CTRL);
     // The three picked rows highlighted, the focus on the last.
     ASSERT_TRUE(term->wait_for([&] { return term->attributes(11, 7).background.index == GREEN; }))
         << term->screen_text();
@@ -74,7 +74,7 @@ TEST_F(DictionaryPickRun, AMultiLinePickOfThreeItemsIsPlacedAsThreeTextLines) {
     EXPECT_EQ(term->text(11, 6, 7), "+応接室");
 
     // Enter on the last picked item ends the run; the picked rows are placed.
-    press(*term, TerminalKey::ENTER);
+    press(*term, TerminalKey::enter);
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_TRUE(user_modes(term->terminal_modes()));
     // One text record per row, each a line pitch (3 mm + 0.8 mm, scale 100)
@@ -106,10 +106,10 @@ TEST_F(DictionaryPickRun, ItemMacrosApplyAtOnceAndAreKeptInTheSettingsLine) {
     // Down after each Space shows that the Space was handled.
     auto highlighted = [&](int row) { return term->attributes(11, row).background.index == GREEN; };
     ASSERT_TRUE(term->send(" "));
-    press(*term, TerminalKey::DOWN);
+    press(*term, TerminalKey::down);
     ASSERT_TRUE(term->wait_for([&] { return highlighted(6); })) << term->screen_text();
     ASSERT_TRUE(term->send(" "));
-    press(*term, TerminalKey::DOWN);
+    press(*term, TerminalKey::down);
     ASSERT_TRUE(term->wait_for([&] { return highlighted(7) && !highlighted(6); }))
         << term->screen_text();
     EXPECT_EQ(term->row_text(3), "文字入力：");
@@ -119,7 +119,7 @@ TEST_F(DictionaryPickRun, ItemMacrosApplyAtOnceAndAreKeptInTheSettingsLine) {
     // An ordinary item: Space takes it into the text; Enter places it.
     ASSERT_TRUE(term->send(" "));
     ASSERT_TRUE(term->wait_for_text("文字入力：扉")) << term->screen_text();
-    press(*term, TerminalKey::ENTER);
+    press(*term, TerminalKey::enter);
     ASSERT_TRUE(exits_with(*term, 0));
 
     // The line type 31 places its text with line type 1; without a leader

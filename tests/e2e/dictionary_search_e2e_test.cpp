@@ -47,7 +47,7 @@ class DictionarySearchRun : public KobiranRun {
     static void search_to_the_match(TerminalSession& term) {
         ASSERT_TRUE(term.send("玄関"));
         ASSERT_TRUE(term.wait_for_text("文字入力：玄関")) << term.screen_text();
-        ASSERT_TRUE(term.press(TerminalKey::DOWN, MOD_CTRL));
+        ASSERT_TRUE(term.press(TerminalKey::down, MOD_CTRL));
         // A frame can reach the terminal in several pieces: the stop counts
         // as seen once its beep and the page indicator, written after the
         // highlight, have come too.
@@ -80,7 +80,7 @@ TEST_F(DictionarySearchRun, SpaceAtTheStopTakesTheFoundItemAndEnterPlacesIt) {
     EXPECT_EQ(term->attributes(11, 6).background.index, CYAN);
 
     // Enter on the input line places it and ends the run.
-    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(term->press(TerminalKey::enter));
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_TRUE(user_modes(term->terminal_modes()));
     EXPECT_EQ(records(),
@@ -98,7 +98,7 @@ TEST_F(DictionarySearchRun, CtrlDownAfterTheLastMatchSearchesOnToTheEndOf図名A
 
     // On: no other match, so the search ends in 図名's last section, on its
     // last page, with a beep and the focus back on the input line.
-    ASSERT_TRUE(term->press(TerminalKey::DOWN, MOD_CTRL));
+    ASSERT_TRUE(term->press(TerminalKey::down, MOD_CTRL));
     ASSERT_TRUE(term->wait_for([&] {
         return term->bell_count() == 2 && term->cursor_visible() && term->cursor_row() == 3 &&
                term->cursor_column() == 15;
@@ -115,7 +115,7 @@ TEST_F(DictionarySearchRun, CtrlDownAfterTheLastMatchSearchesOnToTheEndOf図名A
         EXPECT_NE(term->attributes(11, row).background.index, GREEN) << row;
 
     // The text is still there: Enter places it.
-    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(term->press(TerminalKey::enter));
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "玄関") + RESTORE_BLOCK);
 }
@@ -156,7 +156,7 @@ TEST_F(LargeDictionarySearchRun, StopsOnTheOnlyMatchWithItsPageAndEndsOnTheLastP
     auto term = start_ready();
     ASSERT_TRUE(term->send("玄関"));
     ASSERT_TRUE(term->wait_for_text("文字入力：玄関")) << term->screen_text();
-    ASSERT_TRUE(term->press(TerminalKey::DOWN, MOD_CTRL));
+    ASSERT_TRUE(term->press(TerminalKey::down, MOD_CTRL));
     // The stop: ら and its section 13 chosen, page 42 with row 7 highlighted.
     ASSERT_TRUE(term->wait_for([&] {
         return term->text(11, 11, 10) == "玄関ポーチ" &&
@@ -176,7 +176,7 @@ TEST_F(LargeDictionarySearchRun, StopsOnTheOnlyMatchWithItsPageAndEndsOnTheLastP
 
     // On: nothing more, so the search ends on the last page of 図名's last
     // section with the second beep and the focus back on the input line.
-    ASSERT_TRUE(term->press(TerminalKey::DOWN, MOD_CTRL));
+    ASSERT_TRUE(term->press(TerminalKey::down, MOD_CTRL));
     ASSERT_TRUE(term->wait_for([&] {
         return term->bell_count() == 2 && term->cursor_visible() && term->cursor_row() == 3 &&
                term->text(72, 24, 6) == "60/60 ";
@@ -191,7 +191,7 @@ TEST_F(LargeDictionarySearchRun, StopsOnTheOnlyMatchWithItsPageAndEndsOnTheLastP
         EXPECT_NE(term->attributes(11, row).background.index, GREEN) << row;
     EXPECT_EQ(term->row_text(3), "文字入力：玄関");
 
-    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(term->press(TerminalKey::enter));
     ASSERT_TRUE(exits_with(*term, 0));
 }
 

@@ -90,13 +90,13 @@ inline int background(const TerminalSession& term, int col, int row) {
 /// is hidden in the panels: each step is seen by the colour of the entry
 /// under the focus.
 inline void walk_to_room_names(TerminalSession& term) {
-    ASSERT_TRUE(term.press(TerminalKey::LEFT));
+    ASSERT_TRUE(term.press(TerminalKey::left));
     ASSERT_TRUE(term.wait_for([&] { return background(term, 1, 4) == MAGENTA; }))
         << term.screen_text();
-    for (int i = 0; i < 10; ++i) ASSERT_TRUE(term.press(TerminalKey::DOWN));
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(term.press(TerminalKey::down));
     ASSERT_TRUE(term.wait_for([&] { return background(term, 1, 14) == MAGENTA; }))
         << term.screen_text();
-    ASSERT_TRUE(term.press(TerminalKey::RIGHT));
+    ASSERT_TRUE(term.press(TerminalKey::right));
 }
 
 /// From the input line into the room names' items: their section chosen,
@@ -106,7 +106,7 @@ inline void go_to_room_name_items(TerminalSession& term) {
     if (::testing::Test::HasFatalFailure()) return;
     ASSERT_TRUE(term.wait_for([&] { return background(term, 6, 4) == RED; }))
         << term.screen_text();
-    ASSERT_TRUE(term.press(TerminalKey::RIGHT));
+    ASSERT_TRUE(term.press(TerminalKey::right));
     ASSERT_TRUE(term.wait_for([&] { return background(term, 11, 4) == GREEN; }))
         << term.screen_text();
 }

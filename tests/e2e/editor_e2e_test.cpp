@@ -52,15 +52,15 @@ class EditorRun : public KobiranRun {
     /// hidden in the panels: each step is seen by the colour under the focus.
     static void go_to_item(TerminalSession& term, int row) {
         auto background = [&](int col, int r) { return term.attributes(col, r).background.index; };
-        press(term, TerminalKey::LEFT);
+        press(term, TerminalKey::left);
         ASSERT_TRUE(term.wait_for([&] { return background(1, 4) == MAGENTA; })) << term.screen_text();
-        press(term, TerminalKey::DOWN, 10);
+        press(term, TerminalKey::down, 10);
         ASSERT_TRUE(term.wait_for([&] { return background(1, 14) == MAGENTA; })) << term.screen_text();
-        press(term, TerminalKey::RIGHT);
+        press(term, TerminalKey::right);
         ASSERT_TRUE(term.wait_for([&] { return background(6, 4) == RED; })) << term.screen_text();
-        press(term, TerminalKey::RIGHT);
+        press(term, TerminalKey::right);
         ASSERT_TRUE(term.wait_for([&] { return background(11, 4) == GREEN; })) << term.screen_text();
-        press(term, TerminalKey::DOWN, row - 4);
+        press(term, TerminalKey::down, row - 4);
         ASSERT_TRUE(term.wait_for([&] { return background(11, row) == GREEN; })) << term.screen_text();
     }
     /// The editor name under the focus, highlighted on its row of the choice.
@@ -77,24 +77,24 @@ TEST_F(EditorRun, TheEditorChoiceRegistersASecondEditorForThisRunAndTheNext) {
         auto term = start_ready();
         go_to_item(*term, 6);
         if (HasFatalFailure()) return;
-        press(*term, TerminalKey::ENTER);
+        press(*term, TerminalKey::enter);
         ASSERT_TRUE(term->wait_for([&] { return choice_on(*term, 8, " EDIT.COM "); }))
             << term->screen_text();
         EXPECT_EQ(term->text(41, 4, 13), " EDITOR 登録 ");
         EXPECT_EQ(term->text(41, 9, 10), " JX       ");
-        press(*term, TerminalKey::DOWN);
+        press(*term, TerminalKey::down);
         ASSERT_TRUE(term->wait_for([&] { return choice_on(*term, 9, " JX       "); }))
             << term->screen_text();
         EXPECT_NE(term->attributes(11, 8).background.index, BLUE);
         // Enter registers JX and edits the dictionary with it at once; the
         // panels come back with the focus on the page's first row.
-        press(*term, TerminalKey::ENTER);
+        press(*term, TerminalKey::enter);
         ASSERT_TRUE(term->wait_for([&] {
             return term->text(11, 6, 19) == "Edit この辞書を直す" &&
                    term->attributes(11, 4).background.index == GREEN && !term->contains("EDITOR");
         })) << term->screen_text();
         EXPECT_EQ(log(), "-Sh0\n室名.TWD+1\n");
-        press(*term, TerminalKey::ESCAPE);
+        press(*term, TerminalKey::escape);
         ASSERT_TRUE(exits_with(*term, 0));
     }
     EXPECT_EQ(read_file(dir.path() / "history.txt"),
@@ -104,10 +104,10 @@ TEST_F(EditorRun, TheEditorChoiceRegistersASecondEditorForThisRunAndTheNext) {
     auto term = start_ready();
     go_to_item(*term, 6);
     if (HasFatalFailure()) return;
-    press(*term, TerminalKey::ENTER);
+    press(*term, TerminalKey::enter);
     ASSERT_TRUE(term->wait_for([&] { return choice_on(*term, 9, " JX       "); }))
         << term->screen_text();
-    press(*term, TerminalKey::ESCAPE);
+    press(*term, TerminalKey::escape);
     ASSERT_TRUE(exits_with(*term, 0));
 }
 
@@ -134,13 +134,13 @@ TEST_F(EditorRun, TheRegisteredEditorEditsTheDictionaryAtTheItemsLine) {
     EXPECT_EQ(log(), "室名.TWD\n-3\n");
     EXPECT_TRUE(term->contains("文字入力："));
     EXPECT_TRUE(term->alternate_screen());
-    EXPECT_EQ(term->mouse_mode(), MouseMode::MOVE);
+    EXPECT_EQ(term->mouse_mode(), MouseMode::move);
     // Space takes an item of the edited file; Enter places the text.
-    press(*term, TerminalKey::DOWN, 2);
+    press(*term, TerminalKey::down, 2);
     ASSERT_TRUE(term->wait_for([&] { return term->attributes(11, 6).background.index == GREEN; }));
     ASSERT_TRUE(term->send(" "));
     ASSERT_TRUE(term->wait_for_text("文字入力：大会議室")) << term->screen_text();
-    press(*term, TerminalKey::ENTER);
+    press(*term, TerminalKey::enter);
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_EQ(read_file(dir.path() / "jwc_temp.txt"),
               "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "大会議室") + RESTORE_BLOCK);
@@ -169,7 +169,7 @@ TEST_F(EditorRun, TheUsersOwnEditorHasTheTerminalAndCtrlCWhileItRuns) {
     // echo, no mouse reports.
     ASSERT_TRUE(term->wait_for_text("STAND-IN EDITOR READY")) << term->screen_text();
     EXPECT_FALSE(term->alternate_screen());
-    EXPECT_EQ(term->mouse_mode(), MouseMode::NONE);
+    EXPECT_EQ(term->mouse_mode(), MouseMode::none);
     EXPECT_TRUE(term->cursor_visible());
     EXPECT_TRUE(user_modes(term->terminal_modes()));
     EXPECT_EQ(log(), "+3\n室名.TWD.utf8.txt\n");
@@ -194,7 +194,7 @@ TEST_F(EditorRun, TheUsersOwnEditorHasTheTerminalAndCtrlCWhileItRuns) {
     // The edit is in the dictionary, in Shift-JIS with CR LF; the copy is gone.
     EXPECT_EQ(read_file(dir.path() / "室名.TWD"), dos_lines({"/事務", "事務室", "大会議室", "倉庫"}));
     EXPECT_FALSE(fs::exists(dir.path() / "室名.TWD.utf8.txt"));
-    press(*term, TerminalKey::ESCAPE);
+    press(*term, TerminalKey::escape);
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_TRUE(user_modes(term->terminal_modes()));
 }

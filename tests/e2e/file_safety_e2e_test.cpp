@@ -223,7 +223,7 @@ class DictionarySafety : public FileSafety {
             return background(*term, 11, 4) == 2 && term->text(11, 6, 8) == row_6 &&
                    (said.empty() || term->contains(said));
         })) << term->screen_text();
-        ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+        ASSERT_TRUE(term->press(TerminalKey::escape));
         ASSERT_TRUE(exits_with(*term, 0));
     }
 };

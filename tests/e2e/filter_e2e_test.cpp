@@ -37,7 +37,7 @@ class FilterRun : public KobiranRun {
 
     /// Tab on the input line, then the text typed: waits for the hits.
     static void filter_for(TerminalSession& term, const std::string& utf8, int hits) {
-        ASSERT_TRUE(term.press(TerminalKey::TAB));
+        ASSERT_TRUE(term.press(TerminalKey::tab));
         ASSERT_TRUE(term.send(utf8));
         const std::string status =
             "Filter: " + std::to_string(hits) + (hits == 1 ? " hit  1/1" : " hits  1/1");
@@ -64,8 +64,8 @@ TEST_F(FilterRun, HitsFromTheHistoryAndTwoDictionariesDownSpaceTakesOneEnterPlac
     EXPECT_EQ(term->text(11, 7, 20), std::string(20, ' '));
 
     // Down into the hits, Down to 大会議室: highlighted, the cursor hidden.
-    ASSERT_TRUE(term->press(TerminalKey::DOWN));
-    ASSERT_TRUE(term->press(TerminalKey::DOWN));
+    ASSERT_TRUE(term->press(TerminalKey::down));
+    ASSERT_TRUE(term->press(TerminalKey::down));
     ASSERT_TRUE(term->wait_for([&] {
         return term->attributes(11, 5).background.index == YELLOW &&
                term->attributes(11, 4).background.index == GREEN && !term->cursor_visible();
@@ -83,7 +83,7 @@ TEST_F(FilterRun, HitsFromTheHistoryAndTwoDictionariesDownSpaceTakesOneEnterPlac
     EXPECT_EQ(term->text(11, 5, 8), std::string(8, ' '));
 
     // Enter on the input line places it.
-    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(term->press(TerminalKey::enter));
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_EQ(records(),
               "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "大会議室") + RESTORE_BLOCK);
@@ -99,7 +99,7 @@ TEST_F(FilterRun, AHitThatDiffersInWidthOrKanaIsFoundAndEnterOnItPlacesIt) {
     EXPECT_EQ(term->text(11, 5, 8), "EVホール");
     // Hiragana for katakana: BS over the text, then かいぎ. カイギシツ holds
     // it as typed and comes first; the items of 会議, read かいぎ, after it.
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(term->press(TerminalKey::BACKSPACE));
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(term->press(TerminalKey::backspace));
     ASSERT_TRUE(term->send("かいぎ"));
     ASSERT_TRUE(term->wait_for([&] {
         return term->row_text(3) == "文字入力：かいぎ" && term->contains("Filter: 4 hits  1/1") &&
@@ -107,14 +107,14 @@ TEST_F(FilterRun, AHitThatDiffersInWidthOrKanaIsFoundAndEnterOnItPlacesIt) {
     })) << term->screen_text();
 
     // Back to the EV text; Enter on the item of 室名 places it at once.
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::BACKSPACE));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::backspace));
     ASSERT_TRUE(term->send("evﾎｰﾙ"));
     ASSERT_TRUE(term->wait_for([&] {
         return term->contains("Filter: 2 hits  1/1") && term->text(11, 5, 8) == "EVホール";
     })) << term->screen_text();
-    ASSERT_TRUE(term->press(TerminalKey::DOWN));
-    ASSERT_TRUE(term->press(TerminalKey::DOWN));
-    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(term->press(TerminalKey::down));
+    ASSERT_TRUE(term->press(TerminalKey::down));
+    ASSERT_TRUE(term->press(TerminalKey::enter));
     ASSERT_TRUE(exits_with(*term, 0));
     // The item in place of the typed text, brought to the half-width setting.
     EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "EVﾎｰﾙ") + RESTORE_BLOCK);
@@ -125,11 +125,11 @@ TEST_F(FilterRun, TabF2AndEscLeaveTheFilterWithThePanelsAsTheyWere) {
     auto term = start_ready();
     // The dictionary panels: か opened, its section, the second item under
     // the focus.
-    ASSERT_TRUE(term->press(TerminalKey::LEFT));
-    ASSERT_TRUE(term->press(TerminalKey::DOWN));
-    ASSERT_TRUE(term->press(TerminalKey::RIGHT));
-    ASSERT_TRUE(term->press(TerminalKey::RIGHT));
-    ASSERT_TRUE(term->press(TerminalKey::DOWN));
+    ASSERT_TRUE(term->press(TerminalKey::left));
+    ASSERT_TRUE(term->press(TerminalKey::down));
+    ASSERT_TRUE(term->press(TerminalKey::right));
+    ASSERT_TRUE(term->press(TerminalKey::right));
+    ASSERT_TRUE(term->press(TerminalKey::down));
     ASSERT_TRUE(term->wait_for([&] {
         return term->text(11, 5, 10) == "カイギシツ" &&
                term->attributes(11, 5).background.index == GREEN && !term->cursor_visible();
@@ -149,16 +149,16 @@ TEST_F(FilterRun, TabF2AndEscLeaveTheFilterWithThePanelsAsTheyWere) {
     if (HasFatalFailure()) return;
     EXPECT_EQ(term->text(11, 4, 2), "窓");
     // ESC leaves it: the panels and the focus as they were, nothing placed.
-    ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+    ASSERT_TRUE(term->press(TerminalKey::escape));
     ASSERT_TRUE(term->wait_for(panels_as_before)) << term->screen_text();
     EXPECT_EQ(term->row_text(3), "文字入力：窓");
 
     // f.2 opens it as Tab does, Tab leaves it.
-    ASSERT_TRUE(term->press(TerminalKey::F2));
+    ASSERT_TRUE(term->press(TerminalKey::f2));
     ASSERT_TRUE(term->wait_for([&] {
         return term->contains("Filter: 1 hit  1/1") && term->cursor_visible();
     })) << term->screen_text();
-    ASSERT_TRUE(term->press(TerminalKey::TAB));
+    ASSERT_TRUE(term->press(TerminalKey::tab));
     ASSERT_TRUE(term->wait_for(panels_as_before)) << term->screen_text();
 
     // The run went on all along: Space on the item takes it as always, and
@@ -166,7 +166,7 @@ TEST_F(FilterRun, TabF2AndEscLeaveTheFilterWithThePanelsAsTheyWere) {
     ASSERT_TRUE(term->send(" "));
     ASSERT_TRUE(term->wait_for([&] { return term->row_text(3) == "文字入力：窓ｶｲｷﾞｼﾂ"; }))
         << term->screen_text();
-    ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+    ASSERT_TRUE(term->press(TerminalKey::escape));
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_EQ(records(),
               "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "窓ｶｲｷﾞｼﾂ") + RESTORE_BLOCK);
@@ -177,7 +177,7 @@ TEST_F(FilterRun, TabAtAStopOfTheSearchOpensTheFilterThereAndTabLeavesItAtTheFin
     ASSERT_TRUE(term->send("大会"));
     ASSERT_TRUE(term->wait_for_text("文字入力：大会")) << term->screen_text();
     // CTRL + Down: the search stops on 大会議室, か's third row, with a beep.
-    ASSERT_TRUE(term->press(TerminalKey::DOWN, MOD_CTRL));
+    ASSERT_TRUE(term->press(TerminalKey::down, MOD_CTRL));
     ASSERT_TRUE(term->wait_for([&] {
         return term->text(11, 6, 8) == "大会議室" &&
                term->attributes(11, 6).background.index == GREEN && term->bell_count() == 1 &&
@@ -187,7 +187,7 @@ TEST_F(FilterRun, TabAtAStopOfTheSearchOpensTheFilterThereAndTabLeavesItAtTheFin
     for (int row = 4; row <= 24; ++row) at_the_find.push_back(term->row_text(row));
 
     // Tab ends the search and, as on any item, opens the filter for the text.
-    ASSERT_TRUE(term->press(TerminalKey::TAB));
+    ASSERT_TRUE(term->press(TerminalKey::tab));
     ASSERT_TRUE(term->wait_for([&] {
         return term->contains("Filter: 1 hit  1/1") && term->cursor_visible() &&
                term->cursor_row() == 3;
@@ -197,14 +197,14 @@ TEST_F(FilterRun, TabAtAStopOfTheSearchOpensTheFilterThereAndTabLeavesItAtTheFin
     EXPECT_EQ(term->bell_count(), 1);
 
     // Tab leaves it: the find on the screen and under the focus again.
-    ASSERT_TRUE(term->press(TerminalKey::TAB));
+    ASSERT_TRUE(term->press(TerminalKey::tab));
     ASSERT_TRUE(term->wait_for([&] {
         for (int row = 4; row <= 24; ++row)
             if (term->row_text(row) != at_the_find[static_cast<std::size_t>(row - 4)])
                 return false;
         return term->attributes(11, 6).background.index == GREEN && !term->cursor_visible();
     })) << term->screen_text();
-    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(term->press(TerminalKey::enter));
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_EQ(records(),
               "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "大会大会議室") + RESTORE_BLOCK);
@@ -238,12 +238,12 @@ TEST_F(ReadingRun, MadoFindsTheWindowsByTheirReadingAndEnterPlacesOne) {
     EXPECT_EQ(term->attributes(11, 5).foreground.index, BLACK);
 
     // Down to アルミサッシ窓, Enter places it (brought to the half-width setting).
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::DOWN));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::down));
     ASSERT_TRUE(term->wait_for([&] {
         return term->attributes(11, 6).background.index == YELLOW &&
                term->attributes(23, 6).foreground.index == RED;
     })) << term->screen_text();
-    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(term->press(TerminalKey::enter));
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_NE(records().find(" \"" + utf8_to_cp932("ｱﾙﾐｻｯｼ窓") + "\r\n"), std::string::npos)
         << records();
@@ -261,14 +261,14 @@ TEST_F(ReadingRun, EachWordOfTheTextMustBeHeldInAnyOrder) {
     EXPECT_EQ(term->attributes(23, 4).foreground.index, RED);  // 窓
     EXPECT_EQ(term->text(11, 5, 20), std::string(20, ' '));
     // The other order finds it too: the text typed again.
-    for (int i = 0; i < 6; ++i) ASSERT_TRUE(term->press(TerminalKey::BACKSPACE));
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(term->press(TerminalKey::backspace));
     ASSERT_TRUE(term->send("あるみ まど"));
     ASSERT_TRUE(term->wait_for([&] {
         return term->row_text(3) == "文字入力：あるみ まど" && term->contains("Filter: 1 hit  1/1") &&
                term->text(11, 4, 14) == "アルミサッシ窓";
     })) << term->screen_text();
     // One word alone: both aluminium items, as typed after the reading.
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::BACKSPACE));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::backspace));
     ASSERT_TRUE(term->wait_for([&] {
         return term->row_text(3) == "文字入力：あるみ" && term->contains("Filter: 2 hits  1/1") &&
                term->text(11, 4, 14) == "アルミサッシ窓" && term->text(11, 5, 10) == "アルミ笠木";
@@ -278,7 +278,7 @@ TEST_F(ReadingRun, EachWordOfTheTextMustBeHeldInAnyOrder) {
 TEST_F(ReadingRun, WithoutTheReadingDictionaryRow24SaysOnceHowToGetIt) {
     environment.emplace_back("KOBIRAN_MIGEMO_DICT", dir.file("no-such-directory"));
     auto term = start_ready();
-    ASSERT_TRUE(term->press(TerminalKey::TAB));
+    ASSERT_TRUE(term->press(TerminalKey::tab));
     ASSERT_TRUE(term->wait_for_text("Reading search off: no migemo-dict in KOBIRAN_MIGEMO_DICT"))
         << term->screen_text();
     // The text as typed only: まど is in no item.
@@ -288,10 +288,10 @@ TEST_F(ReadingRun, WithoutTheReadingDictionaryRow24SaysOnceHowToGetIt) {
                term->contains("Reading search off");
     })) << term->screen_text();
     // Left and turned on again: not said again.
-    ASSERT_TRUE(term->press(TerminalKey::TAB));
+    ASSERT_TRUE(term->press(TerminalKey::tab));
     ASSERT_TRUE(term->wait_for([&] { return !term->contains("Reading search off"); }))
         << term->screen_text();
-    ASSERT_TRUE(term->press(TerminalKey::TAB));
+    ASSERT_TRUE(term->press(TerminalKey::tab));
     ASSERT_TRUE(term->send("窓"));
     ASSERT_TRUE(term->wait_for([&] {
         return term->row_text(3) == "文字入力：まど窓" && term->contains("Filter: 0 hits: Enter places the text as typed");
@@ -307,7 +307,7 @@ TEST_F(ReadingRun, EnterAfterAReadingTypedPlacesTheHitItFindsFirst) {
     if (HasFatalFailure()) return;
     EXPECT_EQ(term->text(11, 4, 10), "玄関ホール");
     EXPECT_EQ(term->attributes(11, 4).background.index, YELLOW);
-    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(term->press(TerminalKey::enter));
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_NE(records().find(" \"" + utf8_to_cp932("玄関ﾎｰﾙ") + "\r\n"), std::string::npos)
         << records();
@@ -317,7 +317,7 @@ TEST_F(ReadingRun, EnterAfterAReadingTypedPlacesTheHitItFindsFirst) {
 TEST_F(FilterRun, TabSaysAtOnceThatTheFilterIsOnEnterTakesTheHighlightedHit) {
     auto term = start_ready();
     // Tab on an empty line: row 24 and the header say so before any key.
-    ASSERT_TRUE(term->press(TerminalKey::TAB));
+    ASSERT_TRUE(term->press(TerminalKey::tab));
     ASSERT_TRUE(term->wait_for([&] {
         return term->contains("Filter on: type to find, Tab leaves") &&
                term->text(1, 4, 9) == " Filter  " && term->text(1, 5, 9) == " Tab:off ";
@@ -329,8 +329,8 @@ TEST_F(FilterRun, TabSaysAtOnceThatTheFilterIsOnEnterTakesTheHighlightedHit) {
         return term->contains("Filter: 3 hits  1/1") &&
                term->attributes(11, 4).background.index == YELLOW && term->cursor_row() == 3;
     })) << term->screen_text();
-    ASSERT_TRUE(term->press(TerminalKey::DOWN));
-    ASSERT_TRUE(term->press(TerminalKey::DOWN));
+    ASSERT_TRUE(term->press(TerminalKey::down));
+    ASSERT_TRUE(term->press(TerminalKey::down));
     ASSERT_TRUE(term->wait_for([&] {
         return term->attributes(11, 5).background.index == YELLOW && !term->cursor_visible();
     })) << term->screen_text();
@@ -342,7 +342,7 @@ TEST_F(FilterRun, TabSaysAtOnceThatTheFilterIsOnEnterTakesTheHighlightedHit) {
                term->attributes(11, 5).background.index == CYAN;
     })) << term->screen_text();
     // Enter on the input line: the highlighted hit is placed.
-    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(term->press(TerminalKey::enter));
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "会議室A") + RESTORE_BLOCK);
     EXPECT_EQ(history(), dos_lines({DEFAULT_LINE, "会議室A", "EVﾎｰﾙ 3F", "窓"}));
@@ -350,13 +350,13 @@ TEST_F(FilterRun, TabSaysAtOnceThatTheFilterIsOnEnterTakesTheHighlightedHit) {
 
 TEST_F(FilterRun, WithNoHitRow24SaysEnterPlacesTheTextAsTypedAndItDoes) {
     auto term = start_ready();
-    ASSERT_TRUE(term->press(TerminalKey::TAB));
+    ASSERT_TRUE(term->press(TerminalKey::tab));
     ASSERT_TRUE(term->send("玄関"));
     ASSERT_TRUE(term->wait_for([&] {
         return term->row_text(3) == "文字入力：玄関" &&
                term->contains("Filter: 0 hits: Enter places the text as typed");
     })) << term->screen_text();
-    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(term->press(TerminalKey::enter));
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "玄関") + RESTORE_BLOCK);
 }

@@ -62,7 +62,7 @@ class Help : public KobiranRun {
 
     /// F1, the guide seen, then `closing_key`, and the guide seen gone.
     static void show_and_close_guide(TerminalSession& term, std::string_view closing_key) {
-        ASSERT_TRUE(term.press(TerminalKey::F1));
+        ASSERT_TRUE(term.press(TerminalKey::f1));
         ASSERT_TRUE(term.wait_for_text("any key closes this")) << term.screen_text();
         EXPECT_TRUE(term.contains("KOBIRAN KEYS"));
         EXPECT_TRUE(term.contains("Ctrl+C cancels: nothing is placed"));
@@ -77,12 +77,12 @@ TEST_F(Help, KeyGuideOverTheDictionaryPanelsLeavesTheScreenAsItWas) {
     auto term = start_ready();
     // Left to the index, Down to 室名, Right to its sections, Down to the
     // second section, Right into its items.
-    ASSERT_TRUE(term->press(TerminalKey::LEFT));
+    ASSERT_TRUE(term->press(TerminalKey::left));
     ASSERT_TRUE(term->wait_for([&] { return term->attributes(1, 4).background.index == MAGENTA; }));
-    for (int i = 0; i < 10; ++i) ASSERT_TRUE(term->press(TerminalKey::DOWN));
-    ASSERT_TRUE(term->press(TerminalKey::RIGHT));
-    ASSERT_TRUE(term->press(TerminalKey::DOWN));
-    ASSERT_TRUE(term->press(TerminalKey::RIGHT));
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(term->press(TerminalKey::down));
+    ASSERT_TRUE(term->press(TerminalKey::right));
+    ASSERT_TRUE(term->press(TerminalKey::down));
+    ASSERT_TRUE(term->press(TerminalKey::right));
     ASSERT_TRUE(term->wait_for([&] {
         return term->text(11, 5, 8) == "大会議室" &&
                term->attributes(11, 5).background.index == GREEN;
@@ -99,7 +99,7 @@ TEST_F(Help, KeyGuideOverTheDictionaryPanelsLeavesTheScreenAsItWas) {
     ASSERT_TRUE(term->send(" "));
     ASSERT_TRUE(term->wait_for([&] { return term->text(11, 3, 8) == "大会議室"; }))
         << term->screen_text();
-    ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+    ASSERT_TRUE(term->press(TerminalKey::escape));
     ASSERT_TRUE(exits_with(*term, 0));
 }
 
@@ -142,7 +142,7 @@ TEST_F(Help, FirstScreenSaysWhenTheDirectoryHoldsNoInterchangeFile) {
 TEST_F(Help, FirstScreenWithTheInterchangeFileHasNoNotice) {
     auto term = start_ready();
     EXPECT_EQ(term->row_text(24).find("jwc_temp"), std::string::npos) << term->screen_text();
-    ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+    ASSERT_TRUE(term->press(TerminalKey::escape));
     ASSERT_TRUE(exits_with(*term, 0));
 }
 

@@ -132,9 +132,9 @@ TEST_F(HostileEditor, KobiranComesBackShowsWhatItCanAndSaysWhatItFound) {
             EXPECT_EQ(term->row_text(24).find(':'), std::string::npos) << term->row_text(24);
         }
         // The run goes on and ends normally with the keys of the panels.
-        for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::DOWN));
-        ASSERT_TRUE(term->press(TerminalKey::PAGE_DOWN));
-        ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::down));
+        ASSERT_TRUE(term->press(TerminalKey::page_down));
+        ASSERT_TRUE(term->press(TerminalKey::escape));
         ASSERT_TRUE(exits_with(*term, 0));
         if (c.file == "-") {
             EXPECT_FALSE(fs::exists(dir.path() / "室名.TWD"));

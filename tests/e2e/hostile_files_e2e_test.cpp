@@ -88,7 +88,7 @@ class HostileFiles : public KobiranRun {
     static void place_text(TerminalSession& term) {
         ASSERT_TRUE(term.send("扉"));
         ASSERT_TRUE(term.wait_for_text("文字入力：扉")) << term.screen_text();
-        ASSERT_TRUE(term.press(TerminalKey::ENTER));
+        ASSERT_TRUE(term.press(TerminalKey::enter));
     }
     /// The files of the run directory afterwards: no temporary file is left.
     void expect_no_temporary_files() const {
@@ -109,8 +109,8 @@ TEST_F(HostileFiles, AHistoryFileIsListedAndRewrittenByItsPieces) {
             EXPECT_EQ(term->row_text(4).substr(10), first_row(body)) << term->screen_text();
         }
         // The history list pages forward through the file and back.
-        for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::PAGE_DOWN));
-        for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::PAGE_UP));
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::page_down));
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::page_up));
         place_text(*term);
         ASSERT_TRUE(exits_with(*term, 0));
         // The new text follows the settings line; the old lines follow it.
@@ -181,16 +181,16 @@ TEST_F(HostileFiles, ADictionaryIsIndexedShownAndPaged) {
         walk_to_room_names(*term);
         if (HasFailure()) return;
         ASSERT_TRUE(term->wait_for([&] { return background(6, 4) == RED; })) << term->screen_text();
-        ASSERT_TRUE(term->press(TerminalKey::RIGHT));
+        ASSERT_TRUE(term->press(TerminalKey::right));
         ASSERT_TRUE(term->wait_for([&] { return background(11, 4) == GREEN; }))
             << term->screen_text();
         EXPECT_EQ(term->text(6, 4, 4), "建具") << term->screen_text();
         // Paged forward and back within the section.
-        for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::PAGE_DOWN));
-        for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::PAGE_UP));
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::page_down));
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::page_up));
         ASSERT_TRUE(term->wait_for([&] { return background(11, 4) == GREEN; }))
             << term->screen_text();
-        ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+        ASSERT_TRUE(term->press(TerminalKey::escape));
         ASSERT_TRUE(exits_with(*term, 0));
         EXPECT_EQ(
             history(),
@@ -212,8 +212,8 @@ TEST_F(HostileFiles, ADictionaryWithoutAHeaderSaysSo) {
         if (HasFailure()) return;
         ASSERT_TRUE(term->wait_for_text("辞書に「/」で始まる項目行がありません"))
             << term->screen_text();
-        for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::PAGE_DOWN));
-        ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::page_down));
+        ASSERT_TRUE(term->press(TerminalKey::escape));
         ASSERT_TRUE(exits_with(*term, 0));
         EXPECT_EQ(records(), RESTORE_BLOCK);
         expect_no_temporary_files();

@@ -134,7 +134,7 @@ class HostileTerminal : public KobiranRun {
         ASSERT_TRUE(term.send(typed));
         ASSERT_TRUE(term.wait_for_text("文字入力：" + typed)) << term.screen_text();
         expect_idle(term);
-        ASSERT_TRUE(term.press(TerminalKey::ENTER));
+        ASSERT_TRUE(term.press(TerminalKey::enter));
         ASSERT_TRUE(exits_with(term, 0));
         EXPECT_EQ(history(), dos_lines({DEFAULT_LINE, typed, "窓", "床"}));
         EXPECT_EQ(read_file(dir.path() / "jwc_temp.txt"),
@@ -169,7 +169,7 @@ TEST_F(HostileTerminal, APasteOf1MBFillsTheInputLineAndTheProgramKeepsUp) {
     expect_idle(*term);
     EXPECT_EQ(term->row_text(3), "文字入力：" + full);
     EXPECT_GT(term->bell_count(), 0);
-    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(term->press(TerminalKey::enter));
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_EQ(history(), dos_lines({DEFAULT_LINE, full, "窓", "床"}));
 }

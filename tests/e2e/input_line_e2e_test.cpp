@@ -35,7 +35,7 @@ TEST_F(InputLineRun, DefaultStatusLineStandsAtItsColumns) {
         EXPECT_EQ(term->text(item.column, 2, item.width), item.text) << "column " << item.column;
         EXPECT_EQ(term->attributes(item.column, 2).background.index, 5) << "column " << item.column;
     }
-    term->press(TerminalKey::ESCAPE);
+    term->press(TerminalKey::escape);
     EXPECT_TRUE(exits_with(*term, 0));
 }
 
@@ -66,7 +66,7 @@ TEST_F(InputLineRun, TypedTextShowsAtTheCaretAndStopsAt67Bytes) {
     EXPECT_EQ(term->text(78, 3, 3), "   ");
 
     // The run places exactly what the input line shows.
-    term->press(TerminalKey::ENTER);
+    term->press(TerminalKey::enter);
     ASSERT_TRUE(exits_with(*term, 0));
     const std::string records = read_file(dir.path() / "jwc_temp.txt");
     EXPECT_NE(records.find("\"" + utf8_to_cp932(expected) + "\r\n"), std::string::npos);
@@ -115,7 +115,7 @@ TEST_F(InputLineRun, AControlCodeTypedTakesOneColumn) {
     EXPECT_EQ(term->text(11, 3, 1), "a");
     EXPECT_EQ(term->text(13, 3, 1), "x");
     EXPECT_EQ(term->attributes(77, 3).background.index, 7);  // the text area still ends at 77
-    term->press(TerminalKey::ENTER);
+    term->press(TerminalKey::enter);
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_EQ(read_file(dir.path() / "history.txt"), dos_lines({DEFAULT_LINE, "a\x01x"}));
 }
@@ -133,7 +133,7 @@ TEST_F(InputLineRun, ACtrlGTypedShowsAsAPlaceholderAndRingsNoBell) {
     EXPECT_EQ(term->attributes(77, 3).background.index, 7);  // the text area still ends at 77
     EXPECT_NE(term->attributes(78, 3).background.index, 7);
     EXPECT_EQ(term->bell_count(), 0);
-    term->press(TerminalKey::ENTER);
+    term->press(TerminalKey::enter);
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_EQ(term->bell_count(), 0);
     EXPECT_EQ(read_file(dir.path() / "history.txt"), dos_lines({DEFAULT_LINE, "a\ab\a\ac"}));
@@ -150,18 +150,18 @@ TEST_F(InputLineRun, TheCaretStaysBeforeItsCharacterWhenAGroupBecomesALine) {
     // Left three times: before y, before >, before イ.
     const int columns[] = {18, 17, 15};
     for (const int column : columns) {
-        ASSERT_TRUE(term->press(TerminalKey::LEFT));
+        ASSERT_TRUE(term->press(TerminalKey::left));
         ASSERT_TRUE(term->wait_for([&] { return term->cursor_column() == column; }))
             << term->screen_text();
     }
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::UP));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::up));
     ASSERT_TRUE(term->wait_for([&] { return term->text(11, 3, 8) == "x//アイy"; }))
         << term->screen_text();
     ASSERT_TRUE(term->send("z"));
     ASSERT_TRUE(term->wait_for([&] { return term->text(11, 3, 9) == "x//アzイy"; }))
         << term->screen_text();
     EXPECT_EQ(term->cursor_column(), 17);  // before イ, after z
-    term->press(TerminalKey::ENTER);
+    term->press(TerminalKey::enter);
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_EQ(read_file(dir.path() / "history.txt"),
               DEFAULT_LINE + "\r\nx//\x83\x41z\x83\x43y\r\n");

@@ -181,19 +181,19 @@ TEST_F(Install, AWholeRunOfTheInstalledProgramFromADrawingDirectory) {
     ASSERT_TRUE(term.wait_for([&] {
         return term.text(11, 4, 7) == "会議室1" && term.cursor_visible();
     })) << term.screen_text();
-    ASSERT_TRUE(term.press(TerminalKey::LEFT));
-    for (int i = 0; i < 10; ++i) ASSERT_TRUE(term.press(TerminalKey::DOWN));
-    ASSERT_TRUE(term.press(TerminalKey::RIGHT));
+    ASSERT_TRUE(term.press(TerminalKey::left));
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(term.press(TerminalKey::down));
+    ASSERT_TRUE(term.press(TerminalKey::right));
     ASSERT_TRUE(term.wait_for([&] { return term.text(6, 10, 4) == "面積"; })) << term.screen_text();
-    for (int i = 0; i < 6; ++i) ASSERT_TRUE(term.press(TerminalKey::UP));
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(term.press(TerminalKey::up));
     ASSERT_TRUE(term.wait_for([&] {
         return term.text(11, 4, 5) == "/住宅" && term.attributes(6, 4).background.index == 1;
     })) << term.screen_text();
-    ASSERT_TRUE(term.press(TerminalKey::RIGHT));
-    ASSERT_TRUE(term.press(TerminalKey::DOWN));
+    ASSERT_TRUE(term.press(TerminalKey::right));
+    ASSERT_TRUE(term.press(TerminalKey::down));
     ASSERT_TRUE(term.send(" "));
     ASSERT_TRUE(term.wait_for([&] { return term.text(11, 3, 4) == "玄関"; })) << term.screen_text();
-    ASSERT_TRUE(term.press(TerminalKey::ENTER));
+    ASSERT_TRUE(term.press(TerminalKey::enter));
     ASSERT_TRUE(exits_with(term, 0));
 
     EXPECT_EQ(read_file(drawing / "jwc_temp.txt"),

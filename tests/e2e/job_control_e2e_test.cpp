@@ -34,7 +34,7 @@ protected:
         EXPECT_TRUE(term.wait_for([&] { return shows_the_screen(term); })) << term.screen_text();
         EXPECT_TRUE(
             term.wait_for([&] { return term.cursor_column() == 18 && term.cursor_row() == 3; }));
-        EXPECT_EQ(term.mouse_mode(), MouseMode::MOVE);
+        EXPECT_EQ(term.mouse_mode(), MouseMode::move);
         EXPECT_FALSE(user_modes(term.terminal_modes()));
     }
 
@@ -64,7 +64,7 @@ TEST_F(JobControl, StoppedItLeavesTheTerminalContinuedItRepaintsTheScreen) {
     ASSERT_TRUE(term->wait_stopped());
     ASSERT_TRUE(term->wait_for([&] { return !term->alternate_screen(); }));
     EXPECT_TRUE(term->cursor_visible());
-    EXPECT_EQ(term->mouse_mode(), MouseMode::NONE);
+    EXPECT_EQ(term->mouse_mode(), MouseMode::none);
     EXPECT_TRUE(user_modes(term->terminal_modes()));
 
     term->clear_screens();

@@ -27,7 +27,7 @@ protected:
 
 TEST_F(MouseRun, ClicksMakeSpaceHomeAndEnterAndMotionMakesDown) {
     auto term = start_ready();
-    ASSERT_TRUE(term->wait_for([&] { return term->mouse_mode() == MouseMode::MOVE; }));
+    ASSERT_TRUE(term->wait_for([&] { return term->mouse_mode() == MouseMode::move; }));
     term->mouse_move(40, 12);  // where the pointer stands: no code yet
 
     // A click of the left button is Space, typed on the input line. (Mouse

@@ -25,13 +25,13 @@ class NameCaseRun : public KobiranRun {
         ASSERT_TRUE(term.wait_for([&] {
             return background(term, 6, 4) == RED && term.text(6, 4, 4) == "事務";
         })) << term.screen_text();
-        ASSERT_TRUE(term.press(TerminalKey::RIGHT));
+        ASSERT_TRUE(term.press(TerminalKey::right));
         ASSERT_TRUE(term.wait_for([&] { return background(term, 11, 4) == GREEN; }));
-        ASSERT_TRUE(term.press(TerminalKey::DOWN));
+        ASSERT_TRUE(term.press(TerminalKey::down));
         ASSERT_TRUE(term.wait_for([&] { return background(term, 11, 5) == GREEN; }));
         ASSERT_TRUE(term.send(" "));
         ASSERT_TRUE(term.wait_for_text("文字入力：事務室")) << term.screen_text();
-        ASSERT_TRUE(term.press(TerminalKey::ENTER));
+        ASSERT_TRUE(term.press(TerminalKey::enter));
     }
     static std::vector<std::string> names_in(const fs::path& path) {
         std::vector<std::string> names;

@@ -75,7 +75,7 @@ class SpecialFiles : public KobiranRun {
     static void expect_terminal_back(const TerminalSession& term) {
         EXPECT_FALSE(term.alternate_screen());
         EXPECT_TRUE(term.cursor_visible());
-        EXPECT_EQ(term.mouse_mode(), MouseMode::NONE);
+        EXPECT_EQ(term.mouse_mode(), MouseMode::none);
         EXPECT_TRUE(user_modes(term.terminal_modes()));
     }
 };
@@ -137,7 +137,7 @@ TEST_F(SpecialFiles, AnInterchangeNameThatHoldsNoFileIsToldOnTheFirstScreen) {
         // rewritten, and the end says why nothing was placed.
         ASSERT_TRUE(term->send("扉"));
         ASSERT_TRUE(term->wait_for_text("文字入力：扉")) << term->screen_text();
-        ASSERT_TRUE(term->press(TerminalKey::ENTER));
+        ASSERT_TRUE(term->press(TerminalKey::enter));
         ASSERT_TRUE(exits_with(*term, 1));
         expect_terminal_back(*term);
         EXPECT_EQ(after_screen(*term), message + "\r\n");
@@ -204,7 +204,7 @@ TEST_F(SpecialFiles, AnInterchangeFileWithoutARequestIsToldAndTheRunGoesOn) {
     EXPECT_EQ(term->text(72, 24, 6), " 1/30 ");
     ASSERT_TRUE(term->send("扉"));
     ASSERT_TRUE(term->wait_for_text("文字入力：扉")) << term->screen_text();
-    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(term->press(TerminalKey::enter));
     ASSERT_TRUE(exits_with(*term, 0));
     expect_terminal_back(*term);
     EXPECT_EQ(history(), dos_lines({DEFAULT_LINE, "扉", "窓"}));
@@ -216,7 +216,7 @@ TEST_F(SpecialFiles, TheRequestOfTheCadShowsNoNotice) {
     fresh();
     auto term = start_ready();
     EXPECT_EQ(term->text(31, 24, 41), std::string(41, ' '));
-    ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+    ASSERT_TRUE(term->press(TerminalKey::escape));
     ASSERT_TRUE(exits_with(*term, 0));
 }
 
@@ -229,14 +229,14 @@ TEST_F(SpecialFiles, TheDictionaryPanelsAndTheSearchPassOverADictionaryThatIsNoF
         special.make(dir.path() / "室名.TWD");
         write_file(dir.path() / "か.TWD", dos_lines({"/一般", "机", "椅子"}));
         auto term = start_ready();
-        ASSERT_TRUE(term->press(TerminalKey::LEFT));
+        ASSERT_TRUE(term->press(TerminalKey::left));
         ASSERT_TRUE(term->wait_for([&] { return term->attributes(1, 4).background.index == MAGENTA; }));
-        for (int i = 0; i < 10; ++i) ASSERT_TRUE(term->press(TerminalKey::DOWN));
+        for (int i = 0; i < 10; ++i) ASSERT_TRUE(term->press(TerminalKey::down));
         ASSERT_TRUE(term->wait_for([&] { return term->attributes(1, 14).background.index == MAGENTA; }));
-        ASSERT_TRUE(term->press(TerminalKey::RIGHT));
+        ASSERT_TRUE(term->press(TerminalKey::right));
         const std::string message = std::string("室名.TWD is not a file (") + special.what + ")";
         ASSERT_TRUE(term->wait_for_text(message)) << term->screen_text();
-        ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+        ASSERT_TRUE(term->press(TerminalKey::escape));
         ASSERT_TRUE(exits_with(*term, 0));
 
         // The search passes over あ (and 室名) and stops in か, on 机 below
@@ -244,7 +244,7 @@ TEST_F(SpecialFiles, TheDictionaryPanelsAndTheSearchPassOverADictionaryThatIsNoF
         term = start_ready();
         ASSERT_TRUE(term->send("机"));
         ASSERT_TRUE(term->wait_for_text("文字入力：机")) << term->screen_text();
-        ASSERT_TRUE(term->press(TerminalKey::DOWN, MOD_CTRL));
+        ASSERT_TRUE(term->press(TerminalKey::down, MOD_CTRL));
         ASSERT_TRUE(term->wait_for([&] {
             return term->text(11, 5, 2) == "机" && term->attributes(11, 5).background.index == GREEN &&
                    term->bell_count() == 1;
@@ -252,11 +252,11 @@ TEST_F(SpecialFiles, TheDictionaryPanelsAndTheSearchPassOverADictionaryThatIsNoF
         EXPECT_EQ(term->attributes(1, 5).background.index, 6);  // か chosen
         // On: past 室名 to the end of the dictionaries, the focus back on the
         // input line.
-        ASSERT_TRUE(term->press(TerminalKey::DOWN, MOD_CTRL));
+        ASSERT_TRUE(term->press(TerminalKey::down, MOD_CTRL));
         ASSERT_TRUE(term->wait_for([&] {
             return term->bell_count() == 2 && term->cursor_visible() && term->cursor_row() == 3;
         })) << term->screen_text();
-        ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+        ASSERT_TRUE(term->press(TerminalKey::escape));
         ASSERT_TRUE(exits_with(*term, 0));
         EXPECT_TRUE(special.still_there(dir.path() / "あ.TWD"));
         EXPECT_TRUE(special.still_there(dir.path() / "室名.TWD"));
@@ -286,13 +286,13 @@ class SpecialEditorCopy : public SpecialFiles {
     /// From the empty input line to the first item of the room names, then e.
     static void edit_first_item(TerminalSession& term) {
         auto background = [&](int col, int r) { return term.attributes(col, r).background.index; };
-        ASSERT_TRUE(term.press(TerminalKey::LEFT));
+        ASSERT_TRUE(term.press(TerminalKey::left));
         ASSERT_TRUE(term.wait_for([&] { return background(1, 4) == MAGENTA; }));
-        for (int i = 0; i < 10; ++i) ASSERT_TRUE(term.press(TerminalKey::DOWN));
+        for (int i = 0; i < 10; ++i) ASSERT_TRUE(term.press(TerminalKey::down));
         ASSERT_TRUE(term.wait_for([&] { return background(1, 14) == MAGENTA; }));
-        ASSERT_TRUE(term.press(TerminalKey::RIGHT));
+        ASSERT_TRUE(term.press(TerminalKey::right));
         ASSERT_TRUE(term.wait_for([&] { return background(6, 4) == RED; }));
-        ASSERT_TRUE(term.press(TerminalKey::RIGHT));
+        ASSERT_TRUE(term.press(TerminalKey::right));
         ASSERT_TRUE(term.wait_for([&] { return background(11, 4) == GREEN; })) << term.screen_text();
         term.clear_screens();
         ASSERT_TRUE(term.send("e"));
@@ -340,7 +340,7 @@ TEST_F(SpecialEditorCopy, ACopyTheEditorLeavesUnreadableOrReplacedIsKeptAndSaid)
         EXPECT_EQ(read_file(dir.path() / "室名.TWD"), dos_lines(rooms));
         ASSERT_TRUE(term->wait_for([&] { return term->text(11, 5, 6) == "事務室"; }))
             << term->screen_text();
-        ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+        ASSERT_TRUE(term->press(TerminalKey::escape));
         ASSERT_TRUE(exits_with(*term, 0));
         c.check(copy());
     }
@@ -352,16 +352,16 @@ TEST_F(SpecialEditorCopy, NoEditorIsGivenADictionaryThatIsNoFile) {
     write_standin("echo started > \"$STANDIN_LOG\"\n");
     auto term = start_ready();
     auto background = [&](int col, int r) { return term->attributes(col, r).background.index; };
-    ASSERT_TRUE(term->press(TerminalKey::LEFT));
+    ASSERT_TRUE(term->press(TerminalKey::left));
     ASSERT_TRUE(term->wait_for([&] { return background(1, 4) == MAGENTA; }));
-    for (int i = 0; i < 10; ++i) ASSERT_TRUE(term->press(TerminalKey::DOWN));
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(term->press(TerminalKey::down));
     ASSERT_TRUE(term->wait_for([&] { return background(1, 14) == MAGENTA; }));
     // e on the index column: the dictionary's own file for the editor.
     ASSERT_TRUE(term->send("e"));
     ASSERT_TRUE(term->wait_for([&] {
         return term->row_text(24).starts_with("室名.TWD is not a file (a FIFO)");
     })) << term->screen_text();
-    ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+    ASSERT_TRUE(term->press(TerminalKey::escape));
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_TRUE(fs::is_fifo(dir.path() / "室名.TWD"));
     EXPECT_FALSE(fs::exists(copy()));

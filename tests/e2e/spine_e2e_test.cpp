@@ -56,9 +56,9 @@ TEST(Spine, TypesOnTheInputLineAndGivesTheTerminalBackOnEsc) {
     // Keys without a handler change nothing: the key typed behind them lands
     // right after the text, and the rest of the screen is as it was.
     const std::string before = term.screen_text();
-    term.press(TerminalKey::F1);
-    term.press(TerminalKey::TAB);
-    term.press(TerminalKey::PAGE_UP);
+    term.press(TerminalKey::f1);
+    term.press(TerminalKey::tab);
+    term.press(TerminalKey::page_up);
     term.send("z");
     ASSERT_TRUE(term.wait_for([&] { return term.cursor_column() == 16; })) << term.screen_text();
     EXPECT_EQ(term.text(11, 3, 6), "ab会z ");
@@ -67,13 +67,13 @@ TEST(Spine, TypesOnTheInputLineAndGivesTheTerminalBackOnEsc) {
     ASSERT_NE(typed, std::string::npos);
     EXPECT_EQ(after.erase(typed + std::string("ab会").size(), 1), before);
 
-    term.press(TerminalKey::ESCAPE);
+    term.press(TerminalKey::escape);
     const auto status = term.wait_exit();
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->exited);
     EXPECT_EQ(status->code, 0);
     EXPECT_FALSE(term.alternate_screen());
-    EXPECT_EQ(term.mouse_mode(), MouseMode::NONE);
+    EXPECT_EQ(term.mouse_mode(), MouseMode::none);
     EXPECT_TRUE(term.cursor_visible());
     const termios modes = term.terminal_modes();
     EXPECT_NE(modes.c_lflag & ICANON, 0u);

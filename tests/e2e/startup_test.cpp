@@ -46,11 +46,11 @@ TEST_F(Startup, FirstScreenAndTheTerminalStateItRunsIn) {
     EXPECT_TRUE(term->cursor_visible());
     // Its own screen, raw input, mouse reports of every motion.
     EXPECT_TRUE(term->alternate_screen());
-    EXPECT_TRUE(term->wait_for([&] { return term->mouse_mode() == MouseMode::MOVE; }));
+    EXPECT_TRUE(term->wait_for([&] { return term->mouse_mode() == MouseMode::move; }));
     const termios modes = term->terminal_modes();
     EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u);
 
-    ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+    ASSERT_TRUE(term->press(TerminalKey::escape));
     ASSERT_TRUE(exits_with(*term, 0));
 }
 
@@ -108,7 +108,7 @@ TEST_F(Startup, ATerminalThatAnswersNothingGetsTheFirstScreenAtOnce) {
     })) << term.screen_text();
     EXPECT_EQ(term.text(20, 1, 14), "KOBIRAN (v2.0)");
     EXPECT_EQ(term.cursor_column(), 11);
-    EXPECT_EQ(term.mouse_mode(), MouseMode::MOVE);  // mouse reports, in cells
+    EXPECT_EQ(term.mouse_mode(), MouseMode::move);  // mouse reports, in cells
     EXPECT_EQ(term.transcript().find("\x1b[?1016h"), std::string::npos);
 
     // The answers come late: the program takes them as they come.
@@ -122,7 +122,7 @@ TEST_F(Startup, ATerminalThatAnswersNothingGetsTheFirstScreenAtOnce) {
     ASSERT_TRUE(term.wait_for([&] {
         return term.text(1, 3, 12) == "文字入力：x " && term.cursor_column() == 12;
     })) << term.screen_text();
-    ASSERT_TRUE(term.press(TerminalKey::ENTER));
+    ASSERT_TRUE(term.press(TerminalKey::enter));
     ASSERT_TRUE(exits_with(term, 0));
     EXPECT_EQ(read_file(dir.path() / "history.txt"),
               dos_lines({DEFAULT_LINE, "x", "会議室1", "倉庫"}));

@@ -284,7 +284,7 @@ class HistoryEdit : public TwoRuns {
     /// The history file edited: Down into the list, to its last row, and
     /// the fifty-first Down there.
     static void edit_history(TerminalSession& term) {
-        for (int i = 0; i < 1 + 19 + 51; ++i) ASSERT_TRUE(term.press(TerminalKey::DOWN));
+        for (int i = 0; i < 1 + 19 + 51; ++i) ASSERT_TRUE(term.press(TerminalKey::down));
     }
 };
 
@@ -302,7 +302,7 @@ TEST_F(HistoryEdit, AnotherRunsTextSavedWhileTheEditorRanIsKeptAndSoIsTheEdit) {
     ASSERT_TRUE(term->wait_for([&] { return term->text(11, 4, 2) == "扉"; })) << term->screen_text();
 
     // This run's end puts its own settings on top of the other run's texts.
-    ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+    ASSERT_TRUE(term->press(TerminalKey::escape));
     ASSERT_TRUE(exits_with(*term, 0));
     const std::string after = read_file(history);
     EXPECT_TRUE(after.starts_with("#history ") && after.ends_with(dos_lines({"扉", "窓", "床"})))
@@ -332,7 +332,7 @@ TEST_F(HistoryEdit, TheEditWaitsForTheLockOfARunEndingAndThenReplacesTheFile) {
     // The run goes on: what is typed now is typed on the input line.
     ASSERT_TRUE(term->send("a"));
     ASSERT_TRUE(term->wait_for_text("文字入力：a")) << term->screen_text();
-    ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+    ASSERT_TRUE(term->press(TerminalKey::escape));
     ASSERT_TRUE(exits_with(*term, 0));
 }
 

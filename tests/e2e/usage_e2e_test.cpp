@@ -57,7 +57,7 @@ TEST_F(Usage, HelpAndVersionPrintAndEndWithoutTakingTheTerminal) {
         // No screen of its own, no mouse, the line discipline as it was, and
         // the screen left with the text on it.
         EXPECT_FALSE(term->alternate_screen());
-        EXPECT_EQ(term->mouse_mode(), MouseMode::NONE);
+        EXPECT_EQ(term->mouse_mode(), MouseMode::none);
         EXPECT_NE(term->terminal_modes().c_lflag & ICANON, 0u);
         EXPECT_EQ(term->transcript().find("\x1b["), std::string::npos) << term->transcript();
         EXPECT_EQ(read_file(dir.path() / "jwc_temp.txt"), CAD_FILE);
@@ -71,7 +71,7 @@ TEST_F(Usage, HelpAndVersionPrintAndEndWithoutTakingTheTerminal) {
     EXPECT_EQ(r.output, "kobiran " + version + "\n");
     auto term = start_ready();
     EXPECT_TRUE(term->contains("KOBIRAN (v" + version + ")")) << term->screen_text();
-    ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+    ASSERT_TRUE(term->press(TerminalKey::escape));
     ASSERT_TRUE(exits_with(*term, 0));
 }
 
@@ -81,7 +81,7 @@ TEST_F(Usage, AnyOtherArgumentIsIgnored) {
         auto term = start_with(argument);
         ASSERT_TRUE(term->wait_for([&] { return first_screen_drawn(*term); })) << term->screen_text();
         EXPECT_TRUE(term->alternate_screen());
-        ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+        ASSERT_TRUE(term->press(TerminalKey::escape));
         ASSERT_TRUE(exits_with(*term, 0));
     }
 }

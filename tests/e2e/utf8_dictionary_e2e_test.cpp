@@ -69,7 +69,7 @@ class Utf8DictionaryRun : public KobiranRun {
     }
 
     static void down_to(TerminalSession& term, int from_row, int to_row) {
-        for (int r = from_row; r < to_row; ++r) ASSERT_TRUE(term.press(TerminalKey::DOWN));
+        for (int r = from_row; r < to_row; ++r) ASSERT_TRUE(term.press(TerminalKey::down));
         ASSERT_TRUE(term.wait_for([&] { return background(term, 11, to_row) == GREEN; }))
             << term.screen_text();
     }
@@ -104,7 +104,7 @@ TEST_F(Utf8DictionaryRun, ShownRefusedEditedPickedAndPlacedInShiftJis) {
         EXPECT_EQ(background(*term, 11, 7), GREEN);
 
         // e on 会議室: the editor gets the UTF-8 file itself at its line 3.
-        ASSERT_TRUE(term->press(TerminalKey::UP));
+        ASSERT_TRUE(term->press(TerminalKey::up));
         ASSERT_TRUE(term->wait_for([&] { return background(*term, 11, 6) == GREEN; }));
         ASSERT_TRUE(term->send("e"));
         // Back with the edited file read as UTF-8 again: 応接室 on row 9.
@@ -121,7 +121,7 @@ TEST_F(Utf8DictionaryRun, ShownRefusedEditedPickedAndPlacedInShiftJis) {
         if (HasFatalFailure()) return;
         ASSERT_TRUE(term->send(" "));
         ASSERT_TRUE(term->wait_for_text("文字入力：応接室")) << term->screen_text();
-        ASSERT_TRUE(term->press(TerminalKey::ENTER));
+        ASSERT_TRUE(term->press(TerminalKey::enter));
         ASSERT_TRUE(exits_with(*term, 0));
         EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "応接室") + RESTORE_BLOCK);
         EXPECT_EQ(history(),
@@ -146,12 +146,12 @@ TEST_F(Utf8DictionaryRun, TheSearchFindsTheTypedTextAndEnterPlacesTheItem) {
         auto term = start_ready();
         ASSERT_TRUE(term->send("倉庫"));
         ASSERT_TRUE(term->wait_for_text("文字入力：倉庫")) << term->screen_text();
-        ASSERT_TRUE(term->press(TerminalKey::DOWN, MOD_CTRL));
+        ASSERT_TRUE(term->press(TerminalKey::down, MOD_CTRL));
         ASSERT_TRUE(term->wait_for([&] {
             return term->text(11, 8, 4) == "倉庫" && background(*term, 11, 8) == GREEN &&
                    term->bell_count() == 1 && term->text(72, 24, 6) == " 1/60 ";
         })) << term->screen_text();
-        ASSERT_TRUE(term->press(TerminalKey::ENTER));
+        ASSERT_TRUE(term->press(TerminalKey::enter));
         ASSERT_TRUE(exits_with(*term, 0));
         EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "倉庫") + RESTORE_BLOCK);
     }
@@ -162,19 +162,19 @@ TEST_F(Utf8DictionaryRun, AFoundItemWithoutAShiftJisFormIsRefusedAndTheTextStays
     auto term = start_ready();
     ASSERT_TRUE(term->send("caf"));
     ASSERT_TRUE(term->wait_for_text("文字入力：caf")) << term->screen_text();
-    ASSERT_TRUE(term->press(TerminalKey::DOWN, MOD_CTRL));
+    ASSERT_TRUE(term->press(TerminalKey::down, MOD_CTRL));
     ASSERT_TRUE(term->wait_for([&] {
         return term->text(11, 7, 5) == "caf〓" && background(*term, 11, 7) == GREEN &&
                term->bell_count() == 1;
     })) << term->screen_text();
     // Enter on it: refused with a second beep; the run goes on, the typed
     // text stays, and ESC then places it.
-    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(term->press(TerminalKey::enter));
     ASSERT_TRUE(term->wait_for([&] {
         return term->contains("No Shift-JIS form: U+00E9") && term->bell_count() == 2;
     })) << term->screen_text();
     EXPECT_EQ(term->row_text(3), "文字入力：caf");
-    ASSERT_TRUE(term->press(TerminalKey::ESCAPE));
+    ASSERT_TRUE(term->press(TerminalKey::escape));
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "caf") + RESTORE_BLOCK);
 }
@@ -190,12 +190,12 @@ TEST_F(Utf8DictionaryRun, TheFilterShowsTakesAndRefusesItemsOfAUtf8Dictionary) {
                    term->cursor_visible() && term->cursor_row() == 3;
         });
     };
-    ASSERT_TRUE(term->press(TerminalKey::TAB));
+    ASSERT_TRUE(term->press(TerminalKey::tab));
     ASSERT_TRUE(term->send("caf"));
     ASSERT_TRUE(hits("caf", 1)) << term->screen_text();
     EXPECT_EQ(term->text(11, 4, 5), "caf〓");
     // Taken, it is refused with a beep and a word on row 24; the text stays.
-    ASSERT_TRUE(term->press(TerminalKey::DOWN));
+    ASSERT_TRUE(term->press(TerminalKey::down));
     const int bells = term->bell_count();
     ASSERT_TRUE(term->send(" "));
     ASSERT_TRUE(term->wait_for([&] {
@@ -204,12 +204,12 @@ TEST_F(Utf8DictionaryRun, TheFilterShowsTakesAndRefusesItemsOfAUtf8Dictionary) {
     EXPECT_EQ(term->row_text(3), "文字入力：caf");
     EXPECT_TRUE(term->contains("Filter: 1 hit  1/1"));
     // Another item of the same file is taken and placed in Shift-JIS.
-    ASSERT_TRUE(term->press(TerminalKey::UP));
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::BACKSPACE));
+    ASSERT_TRUE(term->press(TerminalKey::up));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::backspace));
     ASSERT_TRUE(term->send("会議"));
     ASSERT_TRUE(hits("会議", 1)) << term->screen_text();
-    ASSERT_TRUE(term->press(TerminalKey::DOWN));
-    ASSERT_TRUE(term->press(TerminalKey::ENTER));
+    ASSERT_TRUE(term->press(TerminalKey::down));
+    ASSERT_TRUE(term->press(TerminalKey::enter));
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "会議室") + RESTORE_BLOCK);
 }

@@ -22,15 +22,15 @@ void press(TerminalSession& term, TerminalKey key, int times = 1) {
 // type one up; one field right, the layer one down. The focus stays on the
 // layer field.
 void step_char_type_and_layer(TerminalSession& term) {
-    press(term, TerminalKey::LEFT, 4);
+    press(term, TerminalKey::left, 4);
     ASSERT_TRUE(term.wait_for([&] { return term.cursor_column() == 11 && term.cursor_row() == 3; }));
-    press(term, TerminalKey::UP);
+    press(term, TerminalKey::up);
     ASSERT_TRUE(term.wait_for_text("》"));
-    press(term, TerminalKey::RIGHT, 6);
-    press(term, TerminalKey::UP);
+    press(term, TerminalKey::right, 6);
+    press(term, TerminalKey::up);
     ASSERT_TRUE(term.wait_for_text("文字種:4")) << term.screen_text();
-    press(term, TerminalKey::RIGHT);
-    press(term, TerminalKey::DOWN);
+    press(term, TerminalKey::right);
+    press(term, TerminalKey::down);
     ASSERT_TRUE(term.wait_for_text("レイヤ:e")) << term.screen_text();
 }
 
@@ -58,11 +58,11 @@ TEST_F(WholeRun, TypedTextTwoSettingsSteppedAndEnter) {
     step_char_type_and_layer(*term);
     if (HasFatalFailure()) return;
     // Enter confirms the settings and goes back to the input line.
-    press(*term, TerminalKey::ENTER);
+    press(*term, TerminalKey::enter);
     ASSERT_TRUE(term->wait_for([&] { return term->row_text(2).find("cn:4  ly:e") != std::string::npos; }))
         << term->screen_text();
     ASSERT_TRUE(term->wait_for([&] { return term->cursor_row() == 3 && term->cursor_column() == 11; }));
-    press(*term, TerminalKey::ENTER);
+    press(*term, TerminalKey::enter);
 
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_FALSE(term->alternate_screen());
@@ -86,21 +86,21 @@ TEST_F(WholeRun, AHistoryLineTakenWithSpaceOrEnter) {
     const HistoryPickCase cases[] = {
         {"Space on the first line, then typing on",
          [](TerminalSession& t) {
-             press(t, TerminalKey::DOWN);
+             press(t, TerminalKey::down);
              ASSERT_TRUE(t.wait_for([&] { return t.cursor_row() == 4; }));
              ASSERT_TRUE(t.send(" "));
              ASSERT_TRUE(t.wait_for_text("文字入力：窓"));
              ASSERT_TRUE(t.send("2"));
              ASSERT_TRUE(t.wait_for_text("文字入力：窓2"));
-             press(t, TerminalKey::ENTER);
+             press(t, TerminalKey::enter);
          },
          "窓2",
          {DEFAULT_LINE, "窓2", "窓", "会議室1", "床"}},
         {"Enter on the third line ends the run at once",
          [](TerminalSession& t) {
-             press(t, TerminalKey::DOWN, 3);
+             press(t, TerminalKey::down, 3);
              ASSERT_TRUE(t.wait_for([&] { return t.cursor_row() == 6; }));
-             press(t, TerminalKey::ENTER);
+             press(t, TerminalKey::enter);
          },
          "床",
          {DEFAULT_LINE, "床", "窓", "会議室1"}},
@@ -119,11 +119,11 @@ TEST_F(WholeRun, AHistoryLineTakenWithSpaceOrEnter) {
 TEST_F(WholeRun, SettingsWithdrawnWithSpaceAreUsedButNotKept) {
     auto term = start_ready();
     // Space on the second history line takes it; BS and a digit edit it.
-    press(*term, TerminalKey::DOWN, 2);
+    press(*term, TerminalKey::down, 2);
     ASSERT_TRUE(term->wait_for([&] { return term->cursor_row() == 5; }));
     ASSERT_TRUE(term->send(" "));
     ASSERT_TRUE(term->wait_for_text("文字入力：会議室1"));
-    press(*term, TerminalKey::BACKSPACE);
+    press(*term, TerminalKey::backspace);
     ASSERT_TRUE(term->send("2"));
     ASSERT_TRUE(term->wait_for_text("文字入力：会議室2"));
     // Onto the settings row: character type up, layer down, then Space
@@ -135,7 +135,7 @@ TEST_F(WholeRun, SettingsWithdrawnWithSpaceAreUsedButNotKept) {
         << term->screen_text();
     ASSERT_TRUE(term->wait_for([&] { return term->cursor_row() == 3 && term->cursor_column() == 11; }));
     EXPECT_EQ(term->row_text(3), "文字入力：会議室2");  // the Space was not typed
-    press(*term, TerminalKey::ENTER);
+    press(*term, TerminalKey::enter);
 
     ASSERT_TRUE(exits_with(*term, 0));
     // This run places the text with the settings of the run...
@@ -185,15 +185,15 @@ TEST_F(WholeRun, TwentyFiveHistoryLinesPagedForwardAndBack) {
     EXPECT_EQ(term->text(11, 4, 3), "行1");
     EXPECT_EQ(term->text(11, 23, 4), "行20");
 
-    press(*term, TerminalKey::DOWN);
+    press(*term, TerminalKey::down);
     ASSERT_TRUE(term->wait_for([&] { return term->cursor_row() == 4; }));
-    press(*term, TerminalKey::RIGHT);
+    press(*term, TerminalKey::right);
     ASSERT_TRUE(term->wait_for_text(" 2/30")) << term->screen_text();
     EXPECT_EQ(term->text(11, 4, 4), "行21");
     EXPECT_EQ(term->text(11, 8, 4), "行25");
     EXPECT_EQ(term->row_text(9), "");
-    press(*term, TerminalKey::RIGHT);  // the last page that holds lines: no further
-    press(*term, TerminalKey::LEFT);
+    press(*term, TerminalKey::right);  // the last page that holds lines: no further
+    press(*term, TerminalKey::left);
     ASSERT_TRUE(term->wait_for_text(" 1/30")) << term->screen_text();
     EXPECT_EQ(term->text(11, 4, 3), "行1");
     EXPECT_EQ(term->text(11, 23, 4), "行20");
@@ -210,7 +210,7 @@ TEST_F(WholeRun, HistoryOnlyInTheDataDirectory) {
     EXPECT_EQ(term->text(11, 4, 2), "扉");
     ASSERT_TRUE(term->send("窓"));
     ASSERT_TRUE(term->wait_for_text("文字入力：窓"));
-    press(*term, TerminalKey::ENTER);
+    press(*term, TerminalKey::enter);
 
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_EQ(read_file(data_dir() / "history.txt"), dos_lines({DEFAULT_LINE, "窓", "扉"}));
@@ -227,7 +227,7 @@ TEST_F(WholeRun, HistoryNowhere) {
     EXPECT_FALSE(term->alternate_screen());
     EXPECT_TRUE(term->contains("Cannot open file: history.txt")) << term->screen_text();
     EXPECT_TRUE(term->cursor_visible());
-    EXPECT_EQ(term->mouse_mode(), MouseMode::NONE);
+    EXPECT_EQ(term->mouse_mode(), MouseMode::none);
     // The pause waits for a key.
     term->pump(milliseconds(200));
     EXPECT_FALSE(term->exit_status().has_value());

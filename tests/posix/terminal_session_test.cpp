@@ -61,13 +61,13 @@ TEST(TerminalSession, FollowsCursorAlternateScreenAndMouseMode) {
     EXPECT_EQ(term.cursor_row(), 5);
     EXPECT_FALSE(term.cursor_visible());
     EXPECT_FALSE(term.alternate_screen());
-    EXPECT_EQ(term.mouse_mode(), MouseMode::NONE);
+    EXPECT_EQ(term.mouse_mode(), MouseMode::none);
 
     ASSERT_TRUE(term.send("\r"));
     ASSERT_TRUE(term.wait_for_text("two"));
     EXPECT_TRUE(term.cursor_visible());
     EXPECT_TRUE(term.alternate_screen());
-    EXPECT_EQ(term.mouse_mode(), MouseMode::MOVE);
+    EXPECT_EQ(term.mouse_mode(), MouseMode::move);
     EXPECT_FALSE(term.contains("one")) << "the alternate screen starts empty";
     EXPECT_EQ(term.cursor_column(), 6);
     EXPECT_EQ(term.cursor_row(), 2);
@@ -75,7 +75,7 @@ TEST(TerminalSession, FollowsCursorAlternateScreenAndMouseMode) {
     ASSERT_TRUE(term.send("\r"));
     ASSERT_TRUE(term.wait_for([&] { return !term.alternate_screen(); }));
     EXPECT_TRUE(term.contains("one")) << "the normal screen comes back";
-    EXPECT_EQ(term.mouse_mode(), MouseMode::NONE);
+    EXPECT_EQ(term.mouse_mode(), MouseMode::none);
     term.send("\r");
     EXPECT_TRUE(term.wait_exit());
 }
@@ -97,14 +97,14 @@ TEST(TerminalSession, SendsKeysAsTheTerminalEncodesThem) {
         const char* bytes;
     };
     const Case cases[] = {
-        {"", TerminalKey::UP, MOD_NONE, "got: 1b 5b 41"},
-        {"\\033[?1h", TerminalKey::UP, MOD_NONE, "got: 1b 4f 41"},  // application cursor keys
-        {"", TerminalKey::UP, MOD_CTRL, "got: 1b 5b 31 3b 35 41"},
-        {"", TerminalKey::F1, MOD_NONE, "got: 1b 4f 50"},
-        {"", TerminalKey::F5, MOD_NONE, "got: 1b 5b 31 35 7e"},
-        {"", TerminalKey::PAGE_DOWN, MOD_NONE, "got: 1b 5b 36 7e"},
-        {"", TerminalKey::ENTER, MOD_NONE, "got: 0d"},
-        {"", TerminalKey::BACKSPACE, MOD_NONE, "got: 7f"},
+        {"", TerminalKey::up, MOD_NONE, "got: 1b 5b 41"},
+        {"\\033[?1h", TerminalKey::up, MOD_NONE, "got: 1b 4f 41"},  // application cursor keys
+        {"", TerminalKey::up, MOD_CTRL, "got: 1b 5b 31 3b 35 41"},
+        {"", TerminalKey::f1, MOD_NONE, "got: 1b 4f 50"},
+        {"", TerminalKey::f5, MOD_NONE, "got: 1b 5b 31 35 7e"},
+        {"", TerminalKey::page_down, MOD_NONE, "got: 1b 5b 36 7e"},
+        {"", TerminalKey::enter, MOD_NONE, "got: 0d"},
+        {"", TerminalKey::backspace, MOD_NONE, "got: 7f"},
     };
     for (const Case& c : cases) {
         TerminalSession term(shell(show_key_script(c.setup)));
@@ -128,7 +128,7 @@ TEST(TerminalSession, SendsBytesAndMouseReports) {
         // Mouse reports in the protocol the program turned on (SGR here).
         TerminalSession term(shell(show_key_script("\\033[?1000h\\033[?1006h")));
         ASSERT_TRUE(term.wait_for_text("ready"));
-        EXPECT_EQ(term.mouse_mode(), MouseMode::CLICK);
+        EXPECT_EQ(term.mouse_mode(), MouseMode::click);
         ASSERT_TRUE(term.mouse_move(10, 5));
         ASSERT_TRUE(term.mouse_button(1, true));
         // "\x1b[<0;10;5M"

@@ -105,9 +105,8 @@ class Checker {
         if (is_utf8(encoding)) {
             add(0, false,
                 std::string("the file is saved as UTF-8") +
-                    (encoding == FileEncoding::UTF8_WITH_BYTE_ORDER_MARK
-                         ? " with a byte-order mark"
-                         : "") +
+                    (encoding == FileEncoding::utf8_with_byte_order_mark ? " with a byte-order mark"
+                                                                         : "") +
                     ": KOBIRAN converts it to Shift-JIS (CP932) line for line as it reads it; "
                     "the byte counts below are those of Shift-JIS");
         }
@@ -399,9 +398,9 @@ class Checker {
 
 const char* encoding_name(FileEncoding encoding) {
     switch (encoding) {
-        case FileEncoding::UTF8:
+        case FileEncoding::utf8:
             return "UTF-8";
-        case FileEncoding::UTF8_WITH_BYTE_ORDER_MARK:
+        case FileEncoding::utf8_with_byte_order_mark:
             return "UTF-8 with a byte-order mark";
         default:
             return "Shift-JIS";

@@ -26,7 +26,7 @@ struct DictSectionSummary {
 
 struct DictCheck {
     bool readable = false;
-    FileEncoding encoding = FileEncoding::SHIFT_JIS;  // what the file was saved in
+    FileEncoding encoding = FileEncoding::shift_jis;  // what the file was saved in
     /// A file that looks like UTF-8 but is read as Shift-JIS: the line of its
     /// first byte that no UTF-8 character has, or its size beyond the bound.
     int bad_utf8_line = 0;

@@ -304,11 +304,11 @@ void PosixTerminalHost::enable_pixel_reports_if_possible(bool leaving) {
 }
 
 PosixTerminal::PosixTerminal(int input_fd, int output_fd, TerminalFlavour flavour,
-                             TerminalEncoding encoding)
+                             TextEncoding encoding)
     : PosixTerminal(std::make_unique<SystemTerminalIo>(input_fd, output_fd), flavour, encoding) {}
 
 PosixTerminal::PosixTerminal(std::unique_ptr<TerminalIo> io, TerminalFlavour flavour,
-                             TerminalEncoding encoding)
+                             TextEncoding encoding)
     : ConsoleCore(std::make_unique<PosixTerminalHost>(std::move(io)), POSIX_MODE_BYTES, flavour,
                   encoding) {}
 

@@ -94,10 +94,9 @@ class PosixTerminal final : public ConsoleCore {
     static constexpr int QUERY_TIMEOUT_MS = PosixTerminalHost::QUERY_TIMEOUT_MS;
 
     /// A console on the terminal at input_fd / output_fd (normally 0 and 1).
-    PosixTerminal(int input_fd, int output_fd, TerminalFlavour flavour, TerminalEncoding encoding);
+    PosixTerminal(int input_fd, int output_fd, TerminalFlavour flavour, TextEncoding encoding);
     /// A console on the terminal reached through `io`.
-    PosixTerminal(std::unique_ptr<TerminalIo> io, TerminalFlavour flavour,
-                  TerminalEncoding encoding);
+    PosixTerminal(std::unique_ptr<TerminalIo> io, TerminalFlavour flavour, TextEncoding encoding);
 };
 
 }  // namespace kobiran

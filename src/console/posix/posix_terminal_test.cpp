@@ -161,8 +161,7 @@ class TerminalPeer {
 };
 
 PosixTerminal make_terminal(const TerminalPeer& peer) {
-    return PosixTerminal(peer.slave(), peer.slave(), TerminalFlavour::xterm,
-                         TerminalEncoding::utf8);
+    return PosixTerminal(peer.slave(), peer.slave(), TerminalFlavour::xterm, TextEncoding::utf8);
 }
 
 bool same_modes(const termios& a, const termios& b) {
@@ -508,7 +507,7 @@ TEST(PosixTerminal, ACtrlCThatThrowsAwayTheInputPollSawIsStillTaken) {
     TerminalPeer peer(false);
     auto owned = std::make_unique<InterruptBeforeRead>(peer.slave());
     InterruptBeforeRead& io = *owned;
-    PosixTerminal terminal(std::move(owned), TerminalFlavour::xterm, TerminalEncoding::utf8);
+    PosixTerminal terminal(std::move(owned), TerminalFlavour::xterm, TextEncoding::utf8);
     ASSERT_TRUE(terminal.redefine_function_keys());
     io.arm();
     ASSERT_TRUE(peer.type("a"));
@@ -547,7 +546,7 @@ TEST(PosixTerminal, ATerminalThatHasGoneCancelsAsAHangup) {
     ws.ws_col = 80;
     ws.ws_row = 25;
     ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &ws), 0);
-    PosixTerminal terminal(slave, slave, TerminalFlavour::xterm, TerminalEncoding::utf8);
+    PosixTerminal terminal(slave, slave, TerminalFlavour::xterm, TextEncoding::utf8);
     ASSERT_TRUE(terminal.redefine_function_keys());
     EXPECT_EQ(terminal.cancel_signal(), 0);
     ::close(master);  // the window closed
@@ -567,7 +566,7 @@ TEST(PosixTerminal, NothingIsEnteredWhenTheModesCannotBeSaved) {
     ASSERT_EQ(::pipe(output), 0);
     ::fcntl(output[0], F_SETFL, O_NONBLOCK);
     {
-        PosixTerminal terminal(input[0], output[1], TerminalFlavour::xterm, TerminalEncoding::utf8);
+        PosixTerminal terminal(input[0], output[1], TerminalFlavour::xterm, TextEncoding::utf8);
         terminal.write("\x1b[2J\x1b[3;5Hready");
         EXPECT_FALSE(terminal.redefine_function_keys());
         terminal.flush();

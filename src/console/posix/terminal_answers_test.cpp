@@ -124,7 +124,7 @@ class PlayedTerminal {
 
 PosixTerminal make_terminal(const PlayedTerminal& played) {
     return PosixTerminal(played.slave(), played.slave(), TerminalFlavour::xterm,
-                         TerminalEncoding::utf8);
+                         TextEncoding::utf8);
 }
 
 bool has(const std::string& text, std::string_view part) {

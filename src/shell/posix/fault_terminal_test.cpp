@@ -45,7 +45,7 @@ std::string glyphs(std::string row) {
 }
 
 PosixTerminal console_on(FaultTerminal& terminal) {
-    return PosixTerminal(terminal.io(), TerminalFlavour::xterm, TerminalEncoding::utf8);
+    return PosixTerminal(terminal.io(), TerminalFlavour::xterm, TextEncoding::utf8);
 }
 
 // Console output is Shift-JIS.

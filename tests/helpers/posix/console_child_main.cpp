@@ -36,7 +36,7 @@ int end_by(std::string_view way) {
     // Never destroyed (and kept reachable for the leak checker): each way out
     // below must put the terminal back by itself.
     static kobiran::PosixTerminal* const terminal = new kobiran::PosixTerminal(
-        0, 1, kobiran::TerminalFlavour::xterm, kobiran::TerminalEncoding::utf8);
+        0, 1, kobiran::TerminalFlavour::xterm, kobiran::TextEncoding::utf8);
     terminal->redefine_function_keys();
     if (way == "abort") std::abort();
     if (way == "exit") std::exit(0);

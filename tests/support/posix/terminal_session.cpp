@@ -372,38 +372,38 @@ bool flush_to_program(TerminalSessionState& s, Clock::time_point deadline) {
 
 VTermKey vterm_key(TerminalKey key) {
     switch (key) {
-        case TerminalKey::ENTER:
+        case TerminalKey::enter:
             return VTERM_KEY_ENTER;
-        case TerminalKey::TAB:
+        case TerminalKey::tab:
             return VTERM_KEY_TAB;
-        case TerminalKey::BACKSPACE:
+        case TerminalKey::backspace:
             return VTERM_KEY_BACKSPACE;
-        case TerminalKey::ESCAPE:
+        case TerminalKey::escape:
             return VTERM_KEY_ESCAPE;
-        case TerminalKey::UP:
+        case TerminalKey::up:
             return VTERM_KEY_UP;
-        case TerminalKey::DOWN:
+        case TerminalKey::down:
             return VTERM_KEY_DOWN;
-        case TerminalKey::LEFT:
+        case TerminalKey::left:
             return VTERM_KEY_LEFT;
-        case TerminalKey::RIGHT:
+        case TerminalKey::right:
             return VTERM_KEY_RIGHT;
-        case TerminalKey::INSERT:
+        case TerminalKey::insert:
             return VTERM_KEY_INS;
-        case TerminalKey::DELETE:
+        case TerminalKey::del:
             return VTERM_KEY_DEL;
-        case TerminalKey::HOME:
+        case TerminalKey::home:
             return VTERM_KEY_HOME;
-        case TerminalKey::END:
+        case TerminalKey::end:
             return VTERM_KEY_END;
-        case TerminalKey::PAGE_UP:
+        case TerminalKey::page_up:
             return VTERM_KEY_PAGEUP;
-        case TerminalKey::PAGE_DOWN:
+        case TerminalKey::page_down:
             return VTERM_KEY_PAGEDOWN;
         default:
             break;
     }
-    const int function = static_cast<int>(key) - static_cast<int>(TerminalKey::F1) + 1;
+    const int function = static_cast<int>(key) - static_cast<int>(TerminalKey::f1) + 1;
     return static_cast<VTermKey>(VTERM_KEY_FUNCTION(function));
 }
 

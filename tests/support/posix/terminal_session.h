@@ -87,37 +87,37 @@ struct ExitStatus {
 };
 
 /// Mouse reporting the program asked the terminal for (VTERM_PROP_MOUSE).
-enum class MouseMode { NONE = 0, CLICK = 1, DRAG = 2, MOVE = 3 };
+enum class MouseMode { none = 0, click = 1, drag = 2, move = 3 };
 
 /// Keys the terminal encodes itself (in the modes the program has set, for
 /// instance application cursor keys), like a keyboard on a real terminal.
 enum class TerminalKey {
-    ENTER,
-    TAB,
-    BACKSPACE,
-    ESCAPE,
-    UP,
-    DOWN,
-    LEFT,
-    RIGHT,
-    INSERT,
-    DELETE,
-    HOME,
-    END,
-    PAGE_UP,
-    PAGE_DOWN,
-    F1,
-    F2,
-    F3,
-    F4,
-    F5,
-    F6,
-    F7,
-    F8,
-    F9,
-    F10,
-    F11,
-    F12,
+    enter,
+    tab,
+    backspace,
+    escape,
+    up,
+    down,
+    left,
+    right,
+    insert,
+    del,
+    home,
+    end,
+    page_up,
+    page_down,
+    f1,
+    f2,
+    f3,
+    f4,
+    f5,
+    f6,
+    f7,
+    f8,
+    f9,
+    f10,
+    f11,
+    f12,
 };
 
 /// Modifier bits for keys and mouse reports (xterm's: 1 + these = the modifier parameter).
