@@ -17,8 +17,10 @@ program used, which a busy machine changes least). The runs of the programs take
 busy for a while slows them all alike. The floor is a static C program,
 built here with `cc -static`, that writes the bytes of KOBIRAN's first
 screen (as a first run wrote them on that terminal) and exits: the least a
-program can take to show that screen. Beside the times stand the frames of
-KOBIRAN's first screen (their marks of synchronized output). `less` shows a file of 200 numbered
+program can take to show that screen. Beside the times stand the bytes of
+KOBIRAN's first screen and, on the terminal that answers nothing (where
+each frame of the first moments goes between marks of synchronized output),
+its number of frames. `less` shows a file of 200 numbered
 lines, without the input preprocessor of the user's environment (LESSOPEN).
 """
 import fcntl
@@ -133,9 +135,14 @@ def main():
             if floors[answers]:
                 os.rename(floors[answers], floors[answers] + ("-answers" if answers else "-none"))
                 floors[answers] += "-answers" if answers else "-none"
-            frames = screen[:screen.find(b" 1/30")].count(b"\x1b[?2026h")
-            print("the first screen on a terminal that %s: %d bytes in %d frame%s" % (
-                "answers" if answers else "answers nothing", len(screen), frames, "" if frames == 1 else "s"))
+            line = "the first screen on a terminal that %s: %d bytes" % (
+                "answers" if answers else "answers nothing", len(screen))
+            if not answers:
+                # A terminal that does not answer gets every frame of the first
+                # moments between marks of synchronized output.
+                frames = screen[:screen.find(b" 1/30")].count(b"\x1b[?2026h")
+                line += " in %d frame%s" % (frames, "" if frames == 1 else "s")
+            print(line)
         if shutil.which("less"):
             programs.append(("less", ["less", "plain.txt"], b"line 023 of a plain"))
         if shutil.which("vim"):

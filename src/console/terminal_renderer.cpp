@@ -50,10 +50,25 @@ bool is_half_width_katakana(unsigned char byte) {
     return byte >= 0xA1 && byte <= 0xDF;
 }
 
+// The decimal digits of a positive number (a row, a column, a count), with
+// no locale and no format string: the renderer builds many per frame.
+void append_number(std::string& out, int n) {
+    char digits[12];
+    int length = 0;
+    do {
+        digits[length++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0 && length < 12);
+    while (length > 0) out.push_back(digits[--length]);
+}
+
 // "CSI n X", the number left out where it is 1 (the default of every
 // sequence used here).
 std::string csi(int n, char final_byte) {
-    return n == 1 ? c_format("\x1b[%c", final_byte) : c_format("\x1b[%d%c", n, final_byte);
+    std::string sequence = "\x1b[";
+    if (n != 1) append_number(sequence, n);
+    sequence.push_back(final_byte);
+    return sequence;
 }
 
 // Room kept in a line for the move that ends it off a blank ("ESC[80G").
@@ -82,7 +97,12 @@ bool ends_on_a_blank(std::string_view bytes) {
 // Cursor position: "ESC[H" for the home cell, the column left out when it is 1.
 std::string cursor_position(int column, int row) {
     if (column == 1) return csi(row, 'H');
-    return row == 1 ? c_format("\x1b[;%dH", column) : c_format("\x1b[%d;%dH", row, column);
+    std::string sequence = "\x1b[";
+    if (row != 1) append_number(sequence, row);
+    sequence.push_back(';');
+    append_number(sequence, column);
+    sequence.push_back('H');
+    return sequence;
 }
 
 }  // namespace
@@ -309,20 +329,24 @@ int TerminalRenderer::erasable_blanks(const ScreenModel& model, int column, int 
     const ScreenCell& first = model.cell(column, row);
     const CellAttributes shown = shown_attributes(first.attributes);
     if (!plain_blank(first) || shown.blink || shown.reverse) return 0;
-    // The same blanks from here on, and those of them that changed.
+    // The same blanks from here on that changed; an erase pays only for more
+    // than three.
     const auto& shown_row = shown_[row - 1];
-    int same = 1;
-    while (column + same <= ScreenModel::COLUMNS && plain_blank(model.cell(column + same, row)) &&
-           model.cell(column + same, row).attributes == first.attributes)
-        ++same;
+    auto same_blank = [&](int c) {
+        return plain_blank(model.cell(c, row)) && model.cell(c, row).attributes == first.attributes;
+    };
     int changed = 1;
-    while (changed < same && shown_row[column + changed - 1] != model.cell(column + changed, row))
+    while (column + changed <= ScreenModel::COLUMNS && same_blank(column + changed) &&
+           shown_row[column + changed - 1] != model.cell(column + changed, row))
         ++changed;
+    if (changed <= 3) return 0;
+    int same = changed;
+    while (column + same <= ScreenModel::COLUMNS && same_blank(column + same)) ++same;
     // Up to the last column: erased to the end of the line ("ESC[K"), the
     // cursor left where it stands, as after the last column. Elsewhere
     // erased ("ESC[nX") and passed ("ESC[nC"), where that is shorter than
     // the blanks themselves.
-    if (column + same - 1 == ScreenModel::COLUMNS && changed > 3) return same;
+    if (column + same - 1 == ScreenModel::COLUMNS) return same;
     const std::size_t erase = csi(changed, 'X').size() + csi(changed, 'C').size();
     return static_cast<std::size_t>(changed) > erase ? changed : 0;
 }
@@ -393,7 +417,10 @@ bool TerminalRenderer::rewrite_is_shorter(int column, int row, std::size_t move_
 void TerminalRenderer::set_attributes(const CellAttributes& cell_attributes, std::string& out) {
     const CellAttributes a = shown_attributes(cell_attributes);
     if (attributes_known_ && a == terminal_attributes_) return;
-    std::string sequence = c_format("\x1b[0;%d;%d", 30 + (a.foreground & 7), 40 + (a.background & 7));
+    std::string sequence = "\x1b[0;3";
+    sequence.push_back(static_cast<char>('0' + (a.foreground & 7)));
+    sequence += ";4";
+    sequence.push_back(static_cast<char>('0' + (a.background & 7)));
     if (a.blink) sequence += ";5";
     if (a.reverse) sequence += ";7";
     sequence.push_back('m');
@@ -405,8 +432,8 @@ void TerminalRenderer::set_attributes(const CellAttributes& cell_attributes, std
             change += change.empty() ? "\x1b[" : ";";
             change += parameter;
         };
-        if (a.foreground != t.foreground) add(c_format("%d", 30 + (a.foreground & 7)));
-        if (a.background != t.background) add(c_format("%d", 40 + (a.background & 7)));
+        if (a.foreground != t.foreground) add({'3', static_cast<char>('0' + (a.foreground & 7))});
+        if (a.background != t.background) add({'4', static_cast<char>('0' + (a.background & 7))});
         if (a.blink != t.blink) add(a.blink ? "5" : "25");
         if (a.reverse != t.reverse) add(a.reverse ? "7" : "27");
         change.push_back('m');
