@@ -51,6 +51,8 @@ public:
 
     /// The cell at a 1-based column and row.
     const ScreenCell& cell(int column, int row) const;
+    /// The cells of a 1-based row (1 to ROWS), column 1 first.
+    const std::array<ScreenCell, COLUMNS>& row_cells(int row) const { return cells_[row - 1]; }
     /// The Shift-JIS bytes shown in columns [column, column + width) of a row
     /// (a two-byte character counts two columns).
     std::string text(int column, int row, int width) const;

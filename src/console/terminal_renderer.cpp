@@ -137,6 +137,7 @@ void TerminalRenderer::render(const ScreenModel& model, int visible_rows, std::s
     bool drawn_after_move = false;
     for (int row = 1; row <= rows; ++row) {
         auto& shown_row = shown_[row - 1];
+        if (model.row_cells(row) == shown_row) continue;  // nothing in it changed
         for (int column = 1; column <= ScreenModel::COLUMNS; ++column) {
             const ScreenCell& cell = model.cell(column, row);
             const bool lead = cell.length == 2 && column < ScreenModel::COLUMNS;
