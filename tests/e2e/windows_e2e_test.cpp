@@ -11,6 +11,7 @@
 // KOBIRAN_WINDOWS_BINARY and KOBIRAN_WINEPREFIX.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <termios.h>
 
 #include <algorithm>
 #include <chrono>
@@ -393,6 +394,12 @@ TEST(WindowsBuildScreens, AreThePosixBuildsCellForCell) {
     TerminalSession wine(options_for(true, dir.path()));
     for (std::size_t i = 0; i < screen_steps().size(); ++i) {
         const ScreenStep& step = screen_steps()[i];
+        // Wine's console takes the terminal out of its line mode on its own
+        // time, which may come just after the first screen: keys typed
+        // before that would be echoed by the terminal, so they wait for it.
+        ASSERT_TRUE(wine.wait_for(
+            [&] { return (wine.terminal_modes().c_lflag & (ECHO | ICANON)) == 0; }, WINE_START_TIMEOUT))
+            << "the terminal still in its line mode";
         ASSERT_TRUE(wine.send(step.keys));
         ASSERT_TRUE(wine.wait_for([&] { return step.shown(wine); }, WINE_START_TIMEOUT))
             << step.name << "\n" << wine.screen_text();
