@@ -7,6 +7,7 @@
 
 #include "compose/filter_match.h"
 #include "compose/filter_query.h"
+#include "dos/cp932.h"
 #include "dos/readable_file.h"
 
 namespace kobiran {
@@ -127,13 +128,13 @@ bool is_kana(std::uint16_t code) {
 bool is_ascii_letter(std::uint16_t code) { return code >= 'a' && code <= 'z'; }
 
 /// The characters, and the pairs of neighbouring characters, that some
-/// folded text holds.
+/// folded text holds: each character a bit of its own; each pair a bit
+/// picked by a hash of it, so that a pair the texts hold is always found
+/// and one they do not is found now and then too (which keeps an entry
+/// that cannot match, and costs nothing else).
 class CharacterPairs {
   public:
     explicit CharacterPairs(const std::vector<std::string_view>& texts) {
-        // Grown as the pairs come: the texts hold far fewer kinds of pairs
-        // than pairs.
-        slots_.assign(4096, 0);
         for (const std::string_view text : texts) {
             std::uint16_t before = 0;
             for (std::size_t k = 0; k < text.size();) {
@@ -143,58 +144,46 @@ class CharacterPairs {
                     continue;
                 }
                 singles_[code >> 6] |= std::uint64_t{1} << (code & 63);
-                if (before != 0) insert(std::uint32_t{before} << 16 | code);
+                if (before != 0) {
+                    const std::uint32_t bit = pair_bit(before, code);
+                    pairs_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+                }
                 before = code;
             }
         }
     }
 
     /// True when every character of the folded word, and every pair of
-    /// neighbours in it, occurs in the texts.
+    /// neighbours in it, may occur in the texts.
     bool may_hold(std::string_view folded) const {
         std::uint16_t before = 0;
         for (std::size_t k = 0; k < folded.size();) {
             const std::uint16_t code = next_folded_unit(folded, k);
             if ((singles_[code >> 6] >> (code & 63) & 1) == 0) return false;
-            if (before != 0 && !contains(std::uint32_t{before} << 16 | code)) return false;
+            if (before != 0) {
+                const std::uint32_t bit = pair_bit(before, code);
+                if ((pairs_[bit >> 6] >> (bit & 63) & 1) == 0) return false;
+            }
             before = code;
         }
         return true;
     }
 
+    /// True when some text holds the folded character.
+    bool holds_character(std::uint16_t code) const {
+        return (singles_[code >> 6] >> (code & 63) & 1) != 0;
+    }
+
   private:
-    std::size_t slot_of(std::uint32_t key) const {
-        return static_cast<std::size_t>((key * 0x9E3779B1u) >> 7) & (slots_.size() - 1);
-    }
-    void insert(std::uint32_t key) {
-        if (used_ * 2 >= slots_.size()) grow();
-        for (std::size_t s = slot_of(key);; s = (s + 1) & (slots_.size() - 1)) {
-            if (slots_[s] == key) return;
-            if (slots_[s] == 0) {
-                slots_[s] = key;
-                ++used_;
-                return;
-            }
-        }
-    }
-    bool contains(std::uint32_t key) const {
-        for (std::size_t s = slot_of(key);; s = (s + 1) & (slots_.size() - 1)) {
-            if (slots_[s] == key) return true;
-            if (slots_[s] == 0) return false;
-        }
-    }
-    void grow() {
-        std::vector<std::uint32_t> old;
-        old.swap(slots_);
-        slots_.assign(old.size() * 2, 0);
-        used_ = 0;
-        for (const std::uint32_t key : old)
-            if (key != 0) insert(key);
+    static constexpr int PAIR_BITS = 24;  // 2 MiB while the entries are picked
+    static std::uint32_t pair_bit(std::uint16_t before, std::uint16_t code) {
+        const std::uint32_t key = std::uint32_t{before} << 16 | code;
+        return static_cast<std::uint32_t>((std::uint64_t{key} * 0x9E3779B97F4A7C15ull) >>
+                                          (64 - PAIR_BITS));
     }
 
     std::vector<std::uint64_t> singles_ = std::vector<std::uint64_t>(65536 / 64);
-    std::vector<std::uint32_t> slots_;  // a key is never 0: no text holds a NUL
-    std::size_t used_ = 0;
+    std::vector<std::uint64_t> pairs_ = std::vector<std::uint64_t>((std::size_t{1} << PAIR_BITS) / 64);
 };
 
 /// The first line of the dictionary handed to the library: a comment in
@@ -283,6 +272,16 @@ class EntryFilter {
             const std::string_view word = entry.substr(k, next - k);
             k = next + 1;
             if (word.empty()) continue;
+            // Most words go at their first character, told without folding
+            // the word (but for a half-width kana, which may take the mark
+            // after it in).
+            const auto lead = static_cast<unsigned char>(word[0]);
+            if (!(lead >= 0xA1 && lead <= 0xDF)) {
+                const bool two = is_sjis_lead(lead) && word.size() > 1;
+                const auto code = static_cast<std::uint16_t>(
+                    two ? lead << 8 | static_cast<unsigned char>(word[1]) : lead);
+                if (!pairs_.holds_character(fold_character(code))) continue;
+            }
             folded_.clear();
             append_folded(folded_, word);
             if (!japanese_word(folded_) || !pairs_.may_hold(folded_)) continue;
