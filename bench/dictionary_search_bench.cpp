@@ -43,7 +43,7 @@
 #include "compose/dictionary_panels.h"
 #include "keys/dictionary_search.h"
 #include "compose/input_line.h"
-#include "console/posix/posix_terminal.h"
+#include "console/terminal/posix/posix_terminal.h"
 #include "dos/c_format.h"
 #include "dos/cp932.h"
 #include "keys/program.h"

@@ -32,7 +32,7 @@
 #include "bench_scratch.h"
 #include "keys/filter_keys.h"
 #include "compose/input_line.h"
-#include "console/posix/posix_terminal.h"
+#include "console/terminal/posix/posix_terminal.h"
 #include "dos/c_format.h"
 #include "dos/command_interpreter.h"
 #include "dos/cp932.h"

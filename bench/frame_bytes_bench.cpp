@@ -42,10 +42,10 @@
 #include <vector>
 
 #include "bench_scratch.h"
-#include "console/console_core.h"
-#include "console/console_host.h"
-#include "console/screen_model.h"
-#include "console/terminal_renderer.h"
+#include "console/terminal/console_core.h"
+#include "console/terminal/console_host.h"
+#include "console/terminal/screen_model.h"
+#include "console/terminal/terminal_renderer.h"
 #include "dos/c_format.h"
 #include "dos/cp932.h"
 #include "shell/run.h"

@@ -30,7 +30,7 @@
 #include "compose/composed_text.h"
 #include "compose/filter_index.h"
 #include "console/console.h"
-#include "console/screen_model.h"
+#include "console/terminal/screen_model.h"
 
 namespace kobiran {
 

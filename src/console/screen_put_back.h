@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/screen_model.h"
+#include "console/terminal/screen_model.h"
 
 namespace kobiran {
 

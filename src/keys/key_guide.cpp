@@ -2,7 +2,7 @@
 
 #include "console/keys.h"
 #include "console/looks.h"
-#include "console/screen_model.h"
+#include "console/terminal/screen_model.h"
 #include "console/screen_output.h"
 #include "console/screen_put_back.h"
 #include "screen/screen_map.h"

@@ -6,7 +6,7 @@
 
 #include "compose/input_line.h"
 #include "console/keys.h"
-#include "console/screen_model.h"
+#include "console/terminal/screen_model.h"
 #include "console/screen_output.h"
 #include "fake_command_interpreter.h"
 #include "fake_console.h"

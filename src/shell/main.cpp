@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/terminal_console.h"
+#include "console/terminal/terminal_console.h"
 #include "shell/run.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "console/terminal/key_decoder.h"
 
 namespace kobiran::fuzz {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal_renderer.h"
+#include "console/terminal/terminal_renderer.h"
 #include "dos/cp932.h"
 #include "run_command.h"
 #include "screenshot/screenshot.h"

@@ -11,7 +11,7 @@
 
 #include "console/console_device.h"
 #include "console/key_codes.h"
-#include "console/screen_model.h"
+#include "console/terminal/screen_model.h"
 
 namespace kobiran {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "console/terminal_renderer.h"
+#include "console/terminal/terminal_renderer.h"
 #include "dos/c_format.h"
 #include "dos/cp932.h"
 #include "environment.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screen_model.h"
+#include "console/terminal/screen_model.h"
 #include "screenshot/scripted_console.h"
 
 namespace kobiran {

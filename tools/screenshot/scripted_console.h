@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/console_device.h"
-#include "console/screen_model.h"
+#include "console/terminal/screen_model.h"
 
 namespace kobiran {
 

@@ -1,4 +1,4 @@
-#include "console/console_core.h"
+#include "console/terminal/console_core.h"
 
 #include <algorithm>
 #include <climits>

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "console/console_device.h"
-#include "console/console_host.h"
-#include "console/console_records.h"
-#include "console/key_decoder.h"
-#include "console/pacer.h"
-#include "console/screen_model.h"
-#include "console/terminal_renderer.h"
-#include "console/virtual_mouse.h"
+#include "console/terminal/console_host.h"
+#include "console/terminal/console_records.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/pacer.h"
+#include "console/terminal/screen_model.h"
+#include "console/terminal/terminal_renderer.h"
+#include "console/terminal/virtual_mouse.h"
 
 namespace kobiran {
 

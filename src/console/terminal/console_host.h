@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console_records.h"
-#include "console/key_decoder.h"
+#include "console/terminal/console_records.h"
+#include "console/terminal/key_decoder.h"
 
 namespace kobiran {
 

@@ -1,4 +1,4 @@
-#include "console/console_records.h"
+#include "console/terminal/console_records.h"
 
 #include <algorithm>
 #include <array>

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "console/console_records.h"
+#include "console/terminal/console_records.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "console/key_decoder.h"
+#include "console/terminal/key_decoder.h"
 
 #include <algorithm>
 
 #include "console/key_codes.h"
-#include "console/key_sequences.h"
+#include "console/terminal/key_sequences.h"
 #include "dos/cp932.h"
 
 namespace kobiran {

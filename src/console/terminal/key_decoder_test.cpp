@@ -1,4 +1,4 @@
-#include "console/key_decoder.h"
+#include "console/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/key_codes.h"
-#include "console/key_sequences.h"
+#include "console/terminal/key_sequences.h"
 #include "dos/cp932.h"
 
 namespace kobiran {

@@ -1,4 +1,4 @@
-#include "console/key_sequences.h"
+#include "console/terminal/key_sequences.h"
 
 #include <algorithm>
 #include <array>

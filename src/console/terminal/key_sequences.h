@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/key_decoder.h"
+#include "console/terminal/key_decoder.h"
 
 namespace kobiran {
 

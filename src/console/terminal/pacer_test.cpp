@@ -1,4 +1,4 @@
-#include "console/pacer.h"
+#include "console/terminal/pacer.h"
 
 #include <gtest/gtest.h>
 

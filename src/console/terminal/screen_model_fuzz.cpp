@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/screen_model.h"
+#include "console/terminal/screen_model.h"
 
 namespace {
 

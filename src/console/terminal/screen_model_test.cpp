@@ -1,4 +1,4 @@
-#include "console/screen_model.h"
+#include "console/terminal/screen_model.h"
 
 #include <gtest/gtest.h>
 

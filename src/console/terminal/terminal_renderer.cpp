@@ -1,4 +1,4 @@
-#include "console/terminal_renderer.h"
+#include "console/terminal/terminal_renderer.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "console/key_decoder.h"
-#include "console/screen_model.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/screen_model.h"
 
 namespace kobiran {
 

@@ -1,4 +1,4 @@
-#include "console/virtual_mouse.h"
+#include "console/terminal/virtual_mouse.h"
 
 #include <algorithm>
 #include <limits>

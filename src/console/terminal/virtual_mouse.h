@@ -6,7 +6,7 @@
 #include <deque>
 
 #include "console/console_device.h"
-#include "console/key_decoder.h"
+#include "console/terminal/key_decoder.h"
 
 namespace kobiran {
 

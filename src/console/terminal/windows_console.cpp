@@ -1,4 +1,4 @@
-#include "console/windows_console.h"
+#include "console/terminal/windows_console.h"
 
 namespace kobiran {
 namespace {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "console/console_core.h"
-#include "console/console_host.h"
+#include "console/terminal/console_core.h"
+#include "console/terminal/console_host.h"
 
 namespace kobiran {
 

@@ -11,7 +11,7 @@
 
 #include "cad_fixture.h"
 #include "captured_stream.h"
-#include "console/posix/posix_terminal.h"
+#include "console/terminal/posix/posix_terminal.h"
 #include "dos/cp932.h"
 #include "fake_command_interpreter.h"
 #include "fault_terminal_io.h"

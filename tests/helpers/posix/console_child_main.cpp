@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/posix/posix_terminal.h"
-#include "console/terminal_console.h"
+#include "console/terminal/posix/posix_terminal.h"
+#include "console/terminal/terminal_console.h"
 
 namespace {
 

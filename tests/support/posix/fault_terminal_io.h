@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/posix/terminal_io.h"
+#include "console/terminal/posix/terminal_io.h"
 
 struct VTerm;
 

@@ -1,4 +1,4 @@
-#include "console/posix/posix_terminal.h"
+#include "console/terminal/posix/posix_terminal.h"
 
 #include <poll.h>
 #include <pthread.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "console/posix/terminal_restore.h"
+#include "console/terminal/posix/terminal_restore.h"
 #include "dos/posix/process_signals.h"
 
 namespace kobiran {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string_view>
 
-#include "console/console_core.h"
-#include "console/console_host.h"
-#include "console/posix/terminal_io.h"
+#include "console/terminal/console_core.h"
+#include "console/terminal/console_host.h"
+#include "console/terminal/posix/terminal_io.h"
 
 namespace kobiran {
 

@@ -1,4 +1,4 @@
-#include "console/posix/posix_terminal.h"
+#include "console/terminal/posix/posix_terminal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -24,8 +24,8 @@
 
 #include "child_process.h"
 #include "console/key_codes.h"
-#include "console/posix/terminal_io.h"
-#include "console/terminal_console.h"
+#include "console/terminal/posix/terminal_io.h"
+#include "console/terminal/terminal_console.h"
 
 namespace kobiran {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "console/posix/posix_terminal.h"
+#include "console/terminal/posix/posix_terminal.h"
 
 namespace kobiran {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "console/posix/posix_terminal.h"
-#include "console/terminal_console.h"
+#include "console/terminal/posix/posix_terminal.h"
+#include "console/terminal/terminal_console.h"
 #include "dos/text_encoding.h"
 
 namespace kobiran {

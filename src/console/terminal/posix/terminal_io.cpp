@@ -1,4 +1,4 @@
-#include "console/posix/terminal_io.h"
+#include "console/terminal/posix/terminal_io.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "console/posix/terminal_restore.h"
+#include "console/terminal/posix/terminal_restore.h"
 
 #include <unistd.h>
 

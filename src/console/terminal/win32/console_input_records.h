@@ -2,7 +2,7 @@
 // The console's INPUT_RECORD as the record decoder takes it.
 #include <windows.h>
 
-#include "console/console_records.h"
+#include "console/terminal/console_records.h"
 
 namespace kobiran::win32 {
 

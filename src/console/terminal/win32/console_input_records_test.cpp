@@ -1,4 +1,4 @@
-#include "console/win32/console_input_records.h"
+#include "console/terminal/win32/console_input_records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "console/terminal_console.h"
-#include "console/win32/win32_console_host.h"
-#include "console/windows_console.h"
+#include "console/terminal/terminal_console.h"
+#include "console/terminal/win32/win32_console_host.h"
+#include "console/terminal/windows_console.h"
 
 namespace kobiran {
 

@@ -1,4 +1,4 @@
-#include "console/win32/win32_console_host.h"
+#include "console/terminal/win32/win32_console_host.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/win32/console_input_records.h"
+#include "console/terminal/win32/console_input_records.h"
 #include "dos/unicode.h"
 #include "dos/win32/process_signals.h"
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "console/console_host.h"
+#include "console/terminal/console_host.h"
 
 namespace kobiran::win32 {
 
