@@ -74,7 +74,7 @@ std::string own_editor_command_line(std::string_view editor, const EditorFiles& 
     std::string line(editor);
     const bool takes_line =
         editor != interpreter.system_editor() || interpreter.system_editor_takes_line();
-    if (files.mode == EDITOR_EDIT_ITEM && takes_line)
+    if ((files.mode == EDITOR_EDIT_ITEM || files.item_line > 0) && takes_line)
         line += " +" + std::to_string(files.item_line);
     line += " " + interpreter.quote(files.file);
     if (!files.second_file.empty()) line += " " + interpreter.quote(files.second_file);

@@ -20,7 +20,9 @@ struct EditorFiles {
     /// In EDITOR_EDIT_DICTIONARY the ".TW" beside it; empty when not given.
     std::string second_file;
     /// In EDITOR_EDIT_ITEM: the line of the first row of the page on show,
-    /// and the line of the highlighted item.
+    /// and the line of the highlighted item. In the other modes item_line is
+    /// 0, or the line of a kept copy opened again (the user's own editor
+    /// then gets it as in EDITOR_EDIT_ITEM).
     std::uint32_t page_line = 0;
     std::uint32_t item_line = 0;
 };
@@ -39,7 +41,8 @@ std::string registered_editor_command_line(int editor, const EditorFiles& files,
 
 /// The command line of the user's own editor (a command of its own, as
 /// VISUAL holds it: it may carry options): then "+LINE" with the item line
-/// in EDITOR_EDIT_ITEM, then the file, and the second file when given.
+/// in EDITOR_EDIT_ITEM (in the other modes when an item line is given), then
+/// the file, and the second file when given.
 std::string own_editor_command_line(std::string_view editor, const EditorFiles& files,
                                     const CommandInterpreter& interpreter);
 

@@ -141,6 +141,10 @@ MadeCopy make_editor_copy(std::string_view sjis_path, FileLayer& files) {
     return made;
 }
 
+bool kept_copy_there(const KeptEditorCopy& kept, FileLayer& files) {
+    return files.open_for_reading(kept.copy.copy).ok();
+}
+
 TakenBack take_back_editor_copy(const EditorCopy& copy, FileLayer& files) {
     const FileBytes edited = read_whole_file(files, copy.copy);
     // A copy the editor removed holds no edit; one that is there but cannot

@@ -41,6 +41,14 @@ struct EditorCopy {
     std::string original_bytes;  ///< the file's bytes the copy was made from
 };
 
+/// A copy whose edit could not be taken back, kept for the next launch on
+/// the same file: it is opened again, at `line` (the line that has no
+/// Shift-JIS form; 0 when none is known), and taken back once it can be.
+struct KeptEditorCopy {
+    EditorCopy copy;
+    int line = 0;
+};
+
 /// The outcome of making a copy.
 struct MadeCopy {
     enum class Status {
@@ -62,6 +70,10 @@ struct MadeCopy {
 /// A file that is there but cannot be read whole, or that is no regular
 /// file, gets no copy: an empty one would let the edit replace it.
 MadeCopy make_editor_copy(std::string_view sjis_path, FileLayer& files = system_files());
+
+/// True when the kept copy still stands under its name as a regular file
+/// (the user may have removed it, or put something else there).
+bool kept_copy_there(const KeptEditorCopy& kept, FileLayer& files = system_files());
 
 /// The outcome of taking an edited copy back.
 struct TakenBack {

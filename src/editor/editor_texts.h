@@ -32,6 +32,9 @@ inline constexpr std::string_view EDIT_KEPT_READ_ONLY = " is read-only";
 /// another user edited it): "Edit kept in " + the copy's name + ": " + the
 /// original's name + " changed meanwhile".
 inline constexpr std::string_view EDIT_KEPT_CHANGED = " changed meanwhile";
+/// The edit kept in a copy, opened again, went back into its file: this,
+/// then the copy's name.
+inline constexpr std::string_view KEPT_EDIT_TAKEN_BACK = "Kept edit taken back from ";
 /// The editor left its copy unreadable (no read permission, a read error):
 /// "Edit kept in " + the copy's name + ": it cannot be read".
 inline constexpr std::string_view EDIT_KEPT_UNREADABLE = ": it cannot be read";

@@ -88,6 +88,41 @@ struct EditorLines {
     std::uint32_t item_line = 0;
 };
 
+/// The copy of the file kept from an earlier launch, while it still stands
+/// under its name; a copy that is gone is forgotten.
+const KeptEditorCopy* kept_copy_of(Program& p, const std::string& sjis_file) {
+    std::vector<KeptEditorCopy>& kept = p.kept_editor_copies;
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->copy.original != sjis_file) continue;
+        if (kept_copy_there(*it, *p.files)) return &*it;
+        kept.erase(it);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+/// After a take-back: a copy whose edit is the user's own but could not go
+/// back yet (a character with no Shift-JIS form, a file that could not be
+/// replaced or is read-only) is kept for the next launch, at the line that
+/// failed; every other copy is forgotten (taken back, unchanged, or kept only
+/// because the file changed meanwhile, which a new copy of the file as it is
+/// now must show).
+void keep_or_forget_copy(Program& p, const EditorCopy& copy, const TakenBack& back,
+                         const EditorLines& lines) {
+    std::vector<KeptEditorCopy>& kept = p.kept_editor_copies;
+    std::erase_if(kept, [&](const KeptEditorCopy& k) { return k.copy.original == copy.original; });
+    switch (back.status) {
+        case TakenBack::Status::not_converted:
+        case TakenBack::Status::not_replaced:
+        case TakenBack::Status::read_only:
+            kept.push_back(KeptEditorCopy{
+                copy, back.failed_line > 0 ? back.failed_line : static_cast<int>(lines.item_line)});
+            break;
+        default:
+            break;
+    }
+}
+
 /// Runs the editor of the registration (or the user's own) on the files
 /// (Shift-JIS paths, one or two) with the console handed to it, and takes
 /// back the UTF-8 copies it was given. Returns the message for the screen,
@@ -106,11 +141,21 @@ std::string run_editor(Program& p, int mode, const std::vector<std::string>& sji
         return std::string(NO_EDITOR_FOUND) + std::string(editor_program(choice.editor)) +
                std::string(NO_EDITOR_FOUND_NOR) + utf8_to_cp932(interpreter.system_editor());
 
-    // The user's own editor on a UTF-8 terminal edits UTF-8 copies.
+    // The user's own editor on a UTF-8 terminal edits UTF-8 copies: the
+    // copy kept from an earlier launch on the file, whose edit could not be
+    // taken back, again (at its refused line), or a new one.
     std::vector<std::string> handed = sjis_files;
     std::vector<EditorCopy> copies;
+    std::vector<bool> reopened;
     if (choice.kind == EditorChoice::Kind::own && interpreter.utf8_text()) {
         for (std::size_t i = 0; i < sjis_files.size(); ++i) {
+            if (const KeptEditorCopy* kept = kept_copy_of(p, sjis_files[i])) {
+                handed[i] = kept->copy.copy;
+                copies.push_back(kept->copy);
+                reopened.push_back(true);
+                if (i == 0 && kept->line > 0) lines.item_line = static_cast<std::uint32_t>(kept->line);
+                continue;
+            }
             const MadeCopy made = make_editor_copy(sjis_files[i], *p.files);
             std::string refused;
             if (made.status == MadeCopy::Status::not_written)
@@ -120,12 +165,14 @@ std::string run_editor(Program& p, int mode, const std::vector<std::string>& sji
             if (made.status == MadeCopy::Status::not_read)
                 refused = read_error_message(sjis_file_name(sjis_files[i]));
             if (!refused.empty()) {
-                for (const EditorCopy& copy : copies) take_back_editor_copy(copy, *p.files);
+                for (std::size_t k = 0; k < copies.size(); ++k)
+                    if (!reopened[k]) take_back_editor_copy(copies[k], *p.files);
                 return refused;
             }
             if (made.status == MadeCopy::Status::made) {
                 handed[i] = made.copy.copy;
                 copies.push_back(made.copy);
+                reopened.push_back(false);
             }
         }
     }
@@ -156,10 +203,14 @@ std::string run_editor(Program& p, int mode, const std::vector<std::string>& sji
     // left it. A cancel while waiting leaves the file and the copy as they are.
     const bool shared = mode == EDITOR_EDIT_HISTORY && !copies.empty();
     const bool locked = shared && lock_history_file(p.history, p.con);
-    for (const EditorCopy& copy : copies) {
+    for (std::size_t k = 0; k < copies.size(); ++k) {
+        const EditorCopy& copy = copies[k];
         const TakenBack back = !shared || locked ? take_back_editor_copy(copy, *p.files)
                                                  : TakenBack{TakenBack::Status::not_replaced};
-        const std::string said = taken_back_message(back, copy);
+        keep_or_forget_copy(p, copy, back, lines);
+        std::string said = taken_back_message(back, copy);
+        if (said.empty() && reopened[k] && back.status == TakenBack::Status::replaced)
+            said = std::string(KEPT_EDIT_TAKEN_BACK) + std::string(sjis_file_name(copy.copy));
         if (message.empty()) message = said;
     }
     if (locked) unlock_history_file(p.history);

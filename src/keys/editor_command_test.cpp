@@ -137,6 +137,112 @@ TEST_F(EditorTest, AnEditShiftJisCannotHoldStaysInTheCopyAndTheFileAsItWas) {
     EXPECT_EQ(row(), LIST_TOP_ROW);
 }
 
+// The room names with `extra` at the end of line `line` (from 1), as UTF-8
+// lines of a copy.
+std::string rooms_with(int line, const std::string& extra) {
+    std::string text;
+    for (std::size_t i = 0; i < ROOM_LINES.size(); ++i)
+        text += ROOM_LINES[i] + (static_cast<int>(i) + 1 == line ? extra : "") + "\n";
+    return text;
+}
+
+TEST_F(EditorTest, AKeptEditIsOpenedAgainAtItsLineAndTakenBackOnceItCanBe) {
+    open_rooms_at(1, ITEM_ROW);
+    interpreter.programs = {"vi"};
+    const std::string before = room_file();
+    const std::string refused = rooms_with(32, "😀");
+    std::vector<std::string> copies_seen;
+    std::vector<std::string> edits = {refused, "", rooms_with(32, "顔")};
+    std::size_t launch = 0;
+    interpreter.command = [&](std::string_view) {
+        copies_seen.push_back(dir.read("室名.TWD.utf8.txt"));
+        EXPECT_FALSE(dir.exists("室名.TWD.utf8-2.txt"));
+        // The second launch leaves the kept edit as it is.
+        if (!edits[launch].empty()) dir.write("室名.TWD.utf8.txt", edits[launch]);
+        ++launch;
+        return CommandResult{true, 0};
+    };
+    editor_command(p, EDITOR_EDIT_ITEM);
+    EXPECT_EQ(message_row(), "Edit kept in 室名.TWD.utf8.txt: line 32 has no Shift-JIS form");
+    // Again: the kept copy with the edit in it, at the refused line; still
+    // refused, still kept.
+    editor_command(p, EDITOR_EDIT_ITEM);
+    EXPECT_EQ(room_file(), before);
+    EXPECT_EQ(dir.read("室名.TWD.utf8.txt"), refused);
+    EXPECT_EQ(message_row(), "Edit kept in 室名.TWD.utf8.txt: line 32 has no Shift-JIS form");
+    // And again, now mended: it goes back into the file.
+    editor_command(p, EDITOR_EDIT_ITEM);
+    ASSERT_EQ(copies_seen.size(), 3u);
+    EXPECT_EQ(copies_seen[0], rooms_with(0, ""));
+    EXPECT_EQ(copies_seen[1], refused);
+    EXPECT_EQ(copies_seen[2], refused);
+    EXPECT_EQ(interpreter.command_lines,
+              (std::vector<std::string>{"vi +35 '室名.TWD.utf8.txt'", "vi +32 '室名.TWD.utf8.txt'",
+                                        "vi +32 '室名.TWD.utf8.txt'"}));
+    std::vector<std::string> want = ROOM_LINES;
+    want[31] += "顔";
+    EXPECT_EQ(room_file(), sjis_dos_file(want));
+    EXPECT_FALSE(dir.exists("室名.TWD.utf8.txt"));
+    EXPECT_EQ(message_row(), "Kept edit taken back from 室名.TWD.utf8.txt");
+    EXPECT_EQ(list_row(0), "品20顔");
+    // Once taken back, the next launch makes a new copy at the item's line.
+    edits.push_back(rooms_with(0, ""));
+    focus_item(ITEM_ROW);
+    editor_command(p, EDITOR_EDIT_ITEM);
+    EXPECT_EQ(interpreter.command_lines.back(), "vi +35 '室名.TWD.utf8.txt'");
+    EXPECT_EQ(copies_seen.back(), utf8_copy_text(sjis_dos_file(want)).value_or("?"));
+}
+
+TEST_F(EditorTest, AKeptCopyTheUserRemovedOrOneOfAFileChangedSinceIsNotOpenedAgain) {
+    for (const bool removed : {true, false}) {
+        SCOPED_TRACE(removed ? "the kept copy removed" : "the file changed since");
+        open_rooms_at(1, ITEM_ROW);
+        interpreter.programs = {"vi"};
+        interpreter.command_lines.clear();
+        p.kept_editor_copies.clear();
+        std::filesystem::remove(dir.path() / std::filesystem::path(u8"室名.TWD.utf8.txt"));
+        std::filesystem::remove(dir.path() / std::filesystem::path(u8"室名.TWD.utf8-2.txt"));
+        interpreter.command = [&](std::string_view) {
+            dir.write("室名.TWD.utf8.txt", rooms_with(32, "😀"));
+            return CommandResult{true, 0};
+        };
+        editor_command(p, EDITOR_EDIT_ITEM);
+        ASSERT_EQ(p.kept_editor_copies.size(), 1u);
+        if (removed) {
+            std::filesystem::remove(dir.path() / std::filesystem::path(u8"室名.TWD.utf8.txt"));
+        } else {
+            // Someone else changes the file; the kept edit, mended, no
+            // longer goes back: the change made meanwhile is kept.
+            write_dictionary(ROOM_NAMES, numbered("間", 1, 52));
+            interpreter.command = [&](std::string_view) {
+                dir.write("室名.TWD.utf8.txt", rooms_with(32, "顔"));
+                return CommandResult{true, 0};
+            };
+            editor_command(p, EDITOR_EDIT_ITEM);
+            EXPECT_EQ(interpreter.command_lines.back(), "vi +32 '室名.TWD.utf8.txt'");
+            EXPECT_EQ(message_row(), "Edit kept in 室名.TWD.utf8.txt: 室名.TWD changed meanwhile");
+            EXPECT_EQ(room_file(), sjis_dos_file(numbered("間", 1, 52)));
+        }
+        std::string seen;
+        interpreter.command = [&](std::string_view command) {
+            seen = dir.read(command.find("utf8-2") != std::string_view::npos ? "室名.TWD.utf8-2.txt"
+                                                                            : "室名.TWD.utf8.txt");
+            return CommandResult{true, 0};
+        };
+        editor_command(p, EDITOR_EDIT_ITEM);
+        // A new copy of the file as it stands; the copy with the edit stays
+        // where it was.
+        EXPECT_EQ(seen, utf8_copy_text(room_file()).value_or("?"));
+        EXPECT_NE(interpreter.command_lines.back().find(removed ? "'室名.TWD.utf8.txt'"
+                                                                : "'室名.TWD.utf8-2.txt'"),
+                  std::string::npos)
+            << interpreter.command_lines.back();
+        if (!removed) {
+            EXPECT_EQ(dir.read("室名.TWD.utf8.txt"), rooms_with(32, "顔"));
+        }
+    }
+}
+
 TEST_F(EditorTest, ACopyThatCannotBeReadBackKeepsTheEditAndSaysWhere) {
     open_rooms_at(1, ITEM_ROW);
     interpreter.programs = {"vi"};
@@ -361,6 +467,32 @@ TEST_F(EditorTest, TheHistoryEditedInItsUtf8CopyReplacesTheFileOnlyIfNoRunChange
         EXPECT_FALSE(p.history.history_lock.locked());
         EXPECT_FALSE(dir.exists("history.txt.lock"));
     }
+}
+
+TEST_F(EditorTest, TheHistorysKeptEditIsOpenedAgainAtItsLineAndTakenBack) {
+    const std::string settings = "#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e0 0 0 4 4 4 0 0 0";
+    open_history_lines({"窓", "床"});
+    interpreter.programs = {"vi"};
+    const std::string refused = settings + "\n窓\n床😀\n";
+    std::vector<std::string> seen;
+    interpreter.command = [&](std::string_view) {
+        seen.push_back(dir.read("history.txt.utf8.txt"));
+        dir.write("history.txt.utf8.txt", seen.size() == 1 ? refused : settings + "\n窓\n床板\n");
+        return CommandResult{true, 0};
+    };
+    editor_command(p, EDITOR_EDIT_HISTORY);
+    EXPECT_EQ(message_row(), "Edit kept in history.txt.utf8.txt: line 3 has no Shift-JIS form");
+    EXPECT_EQ(dir.read("history.txt"), sjis_dos_file({settings, "窓", "床"}));
+    editor_command(p, EDITOR_EDIT_HISTORY);
+    EXPECT_EQ(interpreter.command_lines,
+              (std::vector<std::string>{"vi 'history.txt.utf8.txt'", "vi +3 'history.txt.utf8.txt'"}));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], refused);
+    EXPECT_EQ(dir.read("history.txt"), sjis_dos_file({settings, "窓", "床板"}));
+    EXPECT_FALSE(dir.exists("history.txt.utf8.txt"));
+    EXPECT_EQ(message_row(), "Kept edit taken back from history.txt.utf8.txt");
+    EXPECT_EQ(list_row(1), "床板");
+    EXPECT_FALSE(p.history.history_lock.locked());
 }
 
 TEST_F(EditorTest, AHistoryFileThatCannotBeOpenedAgainLeavesAnEmptyListAndItsOldSelf) {

@@ -3,6 +3,8 @@
 // interpreter and the state of every subsystem, each member owned by the
 // subsystem that names its type. It is passed by reference to the operations that need more than their
 // own subsystem; the console primitives take only the console handle.
+#include <vector>
+
 #include "compose/composed_text.h"
 #include "compose/dictionary_panels.h"
 #include "compose/editor_choice.h"
@@ -13,6 +15,7 @@
 #include "dos/command_interpreter.h"
 #include "dos/readable_file.h"
 #include "screen/screen_map.h"
+#include "editor/editor_copy.h"
 #include "settings/text_settings.h"
 #include "history/history_file.h"
 #include "history/remembered_values.h"
@@ -38,6 +41,10 @@ struct Program {
     HistoryFile history;
     /// The editor launch the key being dispatched has asked for.
     EditorRequest editor_request;
+    /// The editor copies whose edit could not be taken back, by the file
+    /// they are the copy of (shell/editor_command.h): the next launch on that
+    /// file opens its kept copy again.
+    std::vector<KeptEditorCopy> kept_editor_copies;
     /// The layer every file the run reads is opened through: the system's,
     /// unless read_files_through gave another.
     FileLayer* files = &system_files();
