@@ -279,4 +279,49 @@ void BM_FilterFirstTab(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterFirstTab)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+/// The first Tab of a run whose main loop has had the idle time after the
+/// first screen: the files were read then, step by step (the time of that
+/// work and of its longest step, which a key pressed meanwhile waits for at
+/// most, are counters); Tab finds them read and only looks at their stamps.
+void BM_FilterFirstTabAfterIdle(benchmark::State& state) {
+    const BenchData data;
+    BenchRun run(data);
+    if (!run.ok) {
+        state.SkipWithError("cannot enter the terminal state");
+        return;
+    }
+    std::size_t held = 0;
+    double idle_ms = 0;
+    double longest_step_ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto filter = std::make_unique<kobiran::FilterPanel>();  // a new run's
+        const auto idle_start = std::chrono::steady_clock::now();
+        while (!filter->prepared) {
+            const auto step_start = std::chrono::steady_clock::now();
+            kobiran::prepare_filter(*run.program, *filter);
+            longest_step_ms = std::max(
+                longest_step_ms, std::chrono::duration<double, std::milli>(
+                                     std::chrono::steady_clock::now() - step_start)
+                                     .count());
+        }
+        idle_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                            idle_start)
+                      .count();
+        state.ResumeTiming();
+        kobiran::turn_filter_on(*run.program, *filter);
+        run.terminal.flush();
+        state.PauseTiming();
+        held = filter->index.bytes_held();
+        kobiran::turn_filter_off(run.program->con, *filter, run.program->text);
+        filter.reset();
+        state.ResumeTiming();
+    }
+    state.counters["idle_work_ms"] = idle_ms;
+    state.counters["longest_step_ms"] = longest_step_ms;
+    state.counters["data_MiB"] = static_cast<double>(data.bytes()) / (1024.0 * 1024.0);
+    state.counters["held_MiB"] = static_cast<double>(held) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_FilterFirstTabAfterIdle)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace

@@ -228,10 +228,17 @@ const UnconvertedCharacter* unconverted_of(const FilterSource& source, std::uint
     return found != source.unconverted.end() && found->first == item ? &found->second : nullptr;
 }
 
-void FilterIndex::refresh(std::string_view history_path, std::int64_t history_start,
-                          std::string_view data_dir) {
-    bool changed = false;
-    for (int s = 0; s < FILTER_SOURCE_COUNT; ++s) {
+bool FilterIndex::refresh_step(std::string_view history_path, std::int64_t history_start,
+                               std::string_view data_dir) {
+    if (linking_ >= 0) {
+        // Every file as it is now: the repeats found source by source.
+        if (linking_ == 0) start_linking();
+        link_source(linking_);
+        if (++linking_ == FILTER_SOURCE_COUNT) finish_linking();
+        return true;
+    }
+    for (; next_source_ < FILTER_SOURCE_COUNT; ++next_source_) {
+        const int s = next_source_;
         FilterSource& source = sources_[static_cast<std::size_t>(s)];
         const std::string path = s == FILTER_HISTORY_SOURCE ? std::string(history_path)
                                                             : dictionary_file_path(data_dir, s - 1);
@@ -245,17 +252,32 @@ void FilterIndex::refresh(std::string_view history_path, std::int64_t history_st
         else
             read_dictionary_source(source);
         ++reading_;
-        changed = true;
+        unlinked_ = true;
+        ++next_source_;
+        return true;
     }
-    if (changed) link_repeats();
-    byte_counts_.fill(0);
-    for (const FilterSource& source : sources_)
-        for (const char c : source.folded) ++byte_counts_[static_cast<unsigned char>(c)];
-    if (!readings_.directory().empty() && (readings_made_for_ != reading_ || !readings_.ready())) {
+    next_source_ = 0;
+    if (unlinked_) {
+        linking_ = 0;
+        return true;
+    }
+    if (!readings_.directory().empty() && readings_made_for_ != reading_) {
+        // The reading dictionary's lookup for the words these texts may hold.
         std::vector<std::string_view> texts;
         for (const FilterSource& source : sources_) texts.emplace_back(source.folded);
         readings_.prepare(texts);
         readings_made_for_ = reading_;
+        return true;
+    }
+    return false;
+}
+
+void FilterIndex::refresh(std::string_view history_path, std::int64_t history_start,
+                          std::string_view data_dir) {
+    next_source_ = 0;
+    // A reading dictionary that could not be read is tried again.
+    if (!readings_.ready()) readings_made_for_ = 0;
+    while (refresh_step(history_path, history_start, data_dir)) {
     }
 }
 
@@ -283,25 +305,56 @@ const std::vector<FilterHit> NO_REPEATS;
 
 }  // namespace
 
-void FilterIndex::link_repeats() {
+void FilterIndex::start_linking() {
     repeats_.clear();
     std::size_t total = 0;
-    for (const FilterSource& source : sources_) total += source.items.size();
-    std::unordered_map<std::string_view, FilterHit> first_of;
-    first_of.reserve(total);
-    for (int s = 0; s < FILTER_SOURCE_COUNT; ++s) {
-        const FilterSource& source = sources_[static_cast<std::size_t>(s)];
-        std::vector<std::uint64_t>& bits = repeat_bits_[static_cast<std::size_t>(s)];
-        bits.assign((source.items.size() + 63) / 64, 0);
-        for (std::uint32_t i = 0; i < source.items.size(); ++i) {
-            if (stands_alone(source, s, i)) continue;
-            const FilterHit hit{static_cast<std::uint32_t>(s), i};
-            const auto [at, first] = first_of.try_emplace(source.item_text(i), hit);
-            if (first) continue;
+    for (std::size_t s = 0; s < sources_.size(); ++s) {
+        first_item_[s] = static_cast<std::uint32_t>(total);
+        total += sources_[s].items.size();
+    }
+    std::size_t size = 1024;
+    while (size < 2 * total) size *= 2;
+    slots_.assign(size, 0);
+    byte_counts_.fill(0);
+}
+
+void FilterIndex::link_source(int s) {
+    const FilterSource& source = sources_[static_cast<std::size_t>(s)];
+    std::vector<std::uint64_t>& bits = repeat_bits_[static_cast<std::size_t>(s)];
+    bits.assign((source.items.size() + 63) / 64, 0);
+    for (const char c : source.folded) ++byte_counts_[static_cast<unsigned char>(c)];
+    const std::size_t mask = slots_.size() - 1;
+    for (std::uint32_t i = 0; i < source.items.size(); ++i) {
+        if (stands_alone(source, s, i)) continue;
+        const std::string_view text = source.item_text(i);
+        // FNV-1a over the text, then the slots from there on.
+        std::uint64_t h = 14695981039346656037ull;
+        for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        for (std::size_t k = static_cast<std::size_t>(h ^ (h >> 29)) & mask;; k = (k + 1) & mask) {
+            if (slots_[k] == 0) {
+                slots_[k] = first_item_[static_cast<std::size_t>(s)] + i + 1;
+                break;
+            }
+            const FilterHit first = hit_of_number(slots_[k] - 1);
+            if (sources_[first.source].item_text(first.item) != text) continue;
             bits[i / 64] |= std::uint64_t{1} << (i % 64);
-            repeats_[hit_key(at->second)].push_back(hit);
+            repeats_[hit_key(first)].push_back({static_cast<std::uint32_t>(s), i});
+            break;
         }
     }
+}
+
+void FilterIndex::finish_linking() {
+    slots_.clear();
+    slots_.shrink_to_fit();
+    linking_ = -1;
+    unlinked_ = false;
+}
+
+FilterHit FilterIndex::hit_of_number(std::uint32_t n) const {
+    const auto after = std::upper_bound(first_item_.begin(), first_item_.end(), n);
+    const auto s = static_cast<std::uint32_t>(after - first_item_.begin() - 1);
+    return {s, n - first_item_[s]};
 }
 
 bool FilterIndex::is_repeat(const FilterHit& hit) const {

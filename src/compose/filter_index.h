@@ -102,6 +102,13 @@ class FilterIndex {
     /// (the first line after the settings line).
     void refresh(std::string_view history_path, std::int64_t history_start,
                  std::string_view data_dir);
+    /// refresh() a piece at a time, for the idle time between keys: looks at
+    /// the files from where the last step stopped and reads the next one
+    /// that has changed, or, once all have been looked at, brings what is
+    /// worked out over all of them up to date. True when it did either;
+    /// false when every file was as it had been read.
+    bool refresh_step(std::string_view history_path, std::int64_t history_start,
+                      std::string_view data_dir);
 
     /// The items of source s (0..12).
     const FilterSource& source(int s) const { return sources_[static_cast<std::size_t>(s)]; }
@@ -137,10 +144,25 @@ class FilterIndex {
     const ReadingDictionary& readings() const { return readings_; }
 
   private:
-    /// Finds the items whose text an earlier item has (after any reading).
-    void link_repeats();
+    /// The repeats found again over all sources, one source a step.
+    void start_linking();
+    void link_source(int s);
+    void finish_linking();
+    /// The item of a number over all sources (the history's first, then on).
+    FilterHit hit_of_number(std::uint32_t n) const;
 
     std::array<FilterSource, FILTER_SOURCE_COUNT> sources_{};
+    /// The source refresh_step looks at next.
+    int next_source_ = 0;
+    /// A file was read since the repeats and byte counts were worked out.
+    bool unlinked_ = false;
+    /// The source the repeats are found in next; -1 when not under way.
+    int linking_ = -1;
+    /// The number of each source's first item over all sources.
+    std::array<std::uint32_t, FILTER_SOURCE_COUNT> first_item_{};
+    /// While the repeats are found: an open table of the texts met so far
+    /// (each slot an item's number + 1, 0 for none).
+    std::vector<std::uint32_t> slots_;
     /// One bit per item of each source: set for a repeat.
     std::array<std::vector<std::uint64_t>, FILTER_SOURCE_COUNT> repeat_bits_{};
     /// The repeats of each item that has any, by source << 32 | item.

@@ -39,6 +39,8 @@ constexpr std::string_view HISTORY_LABEL = "\x97\x9a\x97\xf0";
 /// "…": the end of a hit's text that is cut off.
 constexpr std::string_view CUT_MARK = "\x81\x63";
 
+/// The most hits kept for the texts typed on from (8 bytes each).
+constexpr std::size_t EARLIER_HITS_LIMIT = std::size_t{1} << 19;
 /// A hit's text keeps at least this many columns beside its labels.
 constexpr int LEAST_TEXT_COLUMNS = 24;
 /// Row 24 from column 1 up to the count: the notices.
@@ -257,8 +259,28 @@ void draw_page(Console& con, const FilterPanel& f) {
 }  // namespace
 
 void find_hits(Console& con, FilterPanel& f, const ComposedText& text, bool highlight) {
-    f.found_for = text.compose_buffer.data();
-    f.index.find(f.found_for, f.hits);
+    std::string typed = text.compose_buffer.data();
+    const auto kept = std::find_if(f.earlier.begin(), f.earlier.end(), [&](const auto& e) {
+        return e.first == typed && e.second.reading == f.index.reading();
+    });
+    if (kept != f.earlier.end()) {
+        // Back to a text typed before: its hits as they were found.
+        f.hits = std::move(kept->second);
+        f.earlier.erase(kept, f.earlier.end());
+    } else {
+        // Typed on from the text on show: its hits are kept for BS, as far
+        // as they are not too many.
+        if (!f.found_for.empty() && typed.find(f.found_for) != std::string::npos &&
+            f.hits.reading == f.index.reading()) {
+            std::size_t held = f.hits.hits.size();
+            for (const auto& e : f.earlier) held += e.second.hits.size();
+            if (held <= EARLIER_HITS_LIMIT) f.earlier.emplace_back(f.found_for, f.hits);
+        } else {
+            f.earlier.clear();
+        }
+        f.index.find(typed, f.hits);
+    }
+    f.found_for = std::move(typed);
     f.page = 0;
     f.selected = -1;
     f.highlighted = highlight && !text_is_empty(f) && filter_hit_count(f) > 0 ? 0 : -1;
@@ -327,6 +349,7 @@ void turn_filter_off(Console& con, FilterPanel& f, ComposedText& text) {
     f.on = false;
     f.selected = -1;
     f.highlighted = -1;
+    f.earlier.clear();
     if (!f.saved_screen) return;
     const ScreenModel& saved = *f.saved_screen;
     const int last_column = TEXT_COLUMN + ROW_SHOWN_COLUMNS - 1;

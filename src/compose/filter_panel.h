@@ -26,6 +26,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "compose/composed_text.h"
 #include "compose/filter_index.h"
@@ -56,6 +58,9 @@ struct FilterPanel {
     /// The hits on show and the composed text they were found for.
     FilterHits hits;
     std::string found_for;
+    /// The hits of the texts the one on show was typed on from, oldest
+    /// first, with those texts: BS back to one of them finds its hits here.
+    std::vector<std::pair<std::string, FilterHits>> earlier;
     /// The page of hits on show, from 0.
     int page = 0;
     /// The hit under the focus, or -1 while the focus is on the input line.
@@ -66,6 +71,9 @@ struct FilterPanel {
     /// A notice is on row 24 left of the count (one the filter gave, or one
     /// that was there when it was turned on): it goes at the next key.
     bool notice_shown = false;
+    /// The files have been read once, in the idle time after the first
+    /// screen (prepare_filter), or by turning the filter on.
+    bool prepared = false;
     /// The screen as it was when the filter was turned on, and the focus.
     std::optional<ScreenModel> saved_screen;
     CursorPos saved_focus;

@@ -191,6 +191,23 @@ bool may_turn_on(const Console& con, const ScreenMap& map) {
 
 }  // namespace
 
+namespace {
+
+/// Where the history rows start in the history file.
+std::int64_t history_rows_start(const Program& p) {
+    const HistoryListState& h = p.history_list;
+    return h.history_page_offset[0] - h.history_base_offset;
+}
+
+}  // namespace
+
+void prepare_filter(Program& p, FilterPanel& f) {
+    if (f.prepared) return;
+    find_filter_readings(f);
+    f.prepared =
+        !f.index.refresh_step(p.history.history_path, history_rows_start(p), p.history.data_dir);
+}
+
 void turn_filter_on(Program& p, FilterPanel& f) {
     const ScreenModel* screen = p.con.device.screen_model();
     if (screen == nullptr) return;
@@ -198,9 +215,8 @@ void turn_filter_on(Program& p, FilterPanel& f) {
     f.saved_focus = p.con.cursor;
     f.notice_shown = notice_on_screen(*f.saved_screen);
     find_filter_readings(f);
-    const HistoryListState& h = p.history_list;
-    f.index.refresh(p.history.history_path, h.history_page_offset[0] - h.history_base_offset,
-                    p.history.data_dir);
+    f.index.refresh(p.history.history_path, history_rows_start(p), p.history.data_dir);
+    f.prepared = true;
     tell_readings_off(p.con, f);
     f.on = true;
     f.selected = -1;

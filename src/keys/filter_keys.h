@@ -21,6 +21,11 @@ enum class FilterStep {
 /// Down and CTRL + ROLL DOWN with a text), which is then dispatched as always.
 FilterStep filter_before_key(Program& p, FilterPanel& f);
 
+/// One step of the work the filter does before it is first turned on, for
+/// the main loop to call while no key waits: the next of its files read.
+/// Sets `prepared` once all of them are.
+void prepare_filter(Program& p, FilterPanel& f);
+
 /// Turns the filter on: the files read as far as they changed, the hits of
 /// the composed text on the first page, the focus on the input line. Does
 /// nothing on a console that keeps no screen to put back.

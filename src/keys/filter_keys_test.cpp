@@ -11,6 +11,7 @@
 #include "fake_command_interpreter.h"
 #include "fake_console.h"
 #include "keys/program.h"
+#include "navigation/line_editing.h"
 #include "temp_dir.h"
 
 namespace kobiran {
@@ -55,6 +56,20 @@ class FilterPanelTest : public ::testing::Test {
             draw_input_line(p.con, p.text);
             filter_after_key(p.con, f, p.text);
         }
+    }
+    /// BS on the input line, as the main loop handles it.
+    void backspace() {
+        p.con.current_key = KEY_BS;
+        ASSERT_EQ(filter_before_key(p, f), FilterStep::PASS_ON);
+        backspace_at_caret(p.con, p.text, p.map);
+        filter_after_key(p.con, f, p.text);
+    }
+    /// The hits on show as "source:item".
+    std::vector<std::string> shown_hits() const {
+        std::vector<std::string> out;
+        for (const FilterHit& h : f.hits.hits)
+            out.push_back(std::to_string(h.source) + ":" + std::to_string(h.item));
+        return out;
     }
     const ScreenModel& screen() const { return console.screen(); }
     /// Row 24 from column 30 to 78, without its leading blanks.
@@ -452,6 +467,74 @@ TEST_F(FilterPanelTest, ANoticeOnRow24GoesAtTheNextKey) {
     key(KEY_UP);
     EXPECT_EQ(screen().utf8(1, 24, 29), std::string(29, ' '));
     EXPECT_EQ(f.selected, 0);
+}
+
+TEST_F(FilterPanelTest, BackspaceBringsBackTheHitsOfTheShorterTextAsAFreshSearchFindsThem) {
+    write_history({"会議室A", "会議", "窓"});
+    dir.write("か.TWD", sjis_dos_file({"/会議", "大会議室", "会館"}));
+    key(KEY_TAB);
+    std::vector<std::vector<std::string>> typed_on;
+    for (const char* c : {"会", "議", "室"}) {
+        type(c);
+        typed_on.push_back(shown_hits());
+    }
+    ASSERT_EQ(typed_on[0].size(), 4u);
+    ASSERT_EQ(typed_on[2].size(), 2u);
+    backspace();
+    EXPECT_EQ(shown_hits(), typed_on[1]);
+    EXPECT_EQ(status(), "Filter: 3 hits  1/1 ");
+    EXPECT_EQ(screen().utf8(11, 6, 8), "大会議室");
+    backspace();
+    EXPECT_EQ(shown_hits(), typed_on[0]);
+    EXPECT_EQ(screen().utf8(11, 7, 4), "会館");
+    EXPECT_EQ(f.highlighted, 0);
+
+    // A file changed: hits found before it are not brought back.
+    type("議");
+    key(KEY_TAB);
+    dir.write("か.TWD", sjis_dos_file({"/会議", "会議机", "大会議室", "会館"}));
+    key(KEY_TAB);
+    type("室");
+    backspace();
+    FilterIndex fresh;
+    fresh.refresh("history.txt", static_cast<std::int64_t>(SETTINGS_LINE.size() + 2), "");
+    FilterHits expected;
+    fresh.find(utf8_to_cp932("会議"), expected);
+    std::vector<std::string> listed;
+    for (const FilterHit& h : expected.hits)
+        listed.push_back(std::to_string(h.source) + ":" + std::to_string(h.item));
+    EXPECT_EQ(shown_hits(), listed);
+    EXPECT_EQ(listed.size(), 4u);
+}
+
+TEST_F(FilterPanelTest, FilesReadAheadInIdleStepsAreNotReadAgainByTab) {
+    write_history({"会議室A", "窓"});
+    dir.write("か.TWD", sjis_dos_file({"/会議", "会議室A", "大会議室"}));
+    dir.write("室名.TWD", sjis_dos_file({"/共用", "会議室A"}));
+    int steps = 0;
+    while (!f.prepared) {
+        prepare_filter(p, f);
+        ASSERT_LT(++steps, 100);
+    }
+    // One step a file looked for (read, or found missing), one to start on
+    // the repeats and one a source for them, then one that finds nothing
+    // left to do.
+    EXPECT_EQ(steps, FILTER_SOURCE_COUNT + 1 + FILTER_SOURCE_COUNT + 1);
+    const std::uint64_t read = f.index.reading();
+    EXPECT_EQ(read, static_cast<std::uint64_t>(FILTER_SOURCE_COUNT));
+    key(KEY_TAB);
+    EXPECT_EQ(f.index.reading(), read);
+    type("会議");
+    EXPECT_EQ(status(), "Filter: 2 hits  1/1 ");
+    EXPECT_EQ(screen().utf8(11, 4, 67), "会議室A" + std::string(38, ' ') + "履歴 か/会議 室名/共用");
+
+    // A file changed after the idle steps: Tab reads it again.
+    key(KEY_TAB);
+    dir.write("室名.TWD", sjis_dos_file({"/共用", "大会議室", "会議"}));
+    key(KEY_TAB);
+    EXPECT_EQ(f.index.reading(), read + 1);
+    EXPECT_EQ(status(), "Filter: 3 hits  1/1 ");
+    EXPECT_EQ(screen().utf8(11, 5, 67), "大会議室" + std::string(67 - 8 - 17, ' ') + "か/会議 室名/共用");
 }
 
 }  // namespace

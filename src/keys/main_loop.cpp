@@ -96,6 +96,9 @@ void run_main_loop(Program& p) {
     FilterPanel filter;
     for (;;) {
         Typed typed = 1;
+        // While no key waits, the filter reads its files, one at a time, so
+        // that the first Tab finds them read.
+        while (!filter.prepared && !p.con.device.wait_for_input(0)) prepare_filter(p, filter);
         read_key(p.con);
         // Tab and f.2 turn the filter on and off; while it is on it sees
         // every key first.
