@@ -247,10 +247,18 @@ bool FilterIndex::refresh_step(std::string_view history_path, std::int64_t histo
         source.path = path;
         source.stamp = stamp;
         source.loaded = true;
+        // Sized once for the file: its items hold no more bytes than it, and
+        // folded seldom half as many again.
+        const auto bytes = static_cast<std::size_t>(std::max<std::int64_t>(stamp.size, 0));
+        source.text.reserve(bytes);
+        source.folded.reserve(bytes + bytes / 2);
         if (s == FILTER_HISTORY_SOURCE)
             read_history_source(source, history_start);
         else
             read_dictionary_source(source);
+        source.items.shrink_to_fit();
+        source.text.shrink_to_fit();
+        source.folded.shrink_to_fit();
         ++reading_;
         unlinked_ = true;
         ++next_source_;
@@ -313,7 +321,7 @@ void FilterIndex::start_linking() {
         total += sources_[s].items.size();
     }
     std::size_t size = 1024;
-    while (size < 2 * total) size *= 2;
+    while (size < total + total / 2) size *= 2;
     slots_.assign(size, 0);
     byte_counts_.fill(0);
 }

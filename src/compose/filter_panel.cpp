@@ -40,7 +40,7 @@ constexpr std::string_view HISTORY_LABEL = "\x97\x9a\x97\xf0";
 constexpr std::string_view CUT_MARK = "\x81\x63";
 
 /// The most hits kept for the texts typed on from (8 bytes each).
-constexpr std::size_t EARLIER_HITS_LIMIT = std::size_t{1} << 19;
+constexpr std::size_t EARLIER_HITS_LIMIT = std::size_t{1} << 18;
 /// A hit's text keeps at least this many columns beside its labels.
 constexpr int LEAST_TEXT_COLUMNS = 24;
 /// Row 24 from column 1 up to the count: the notices.
