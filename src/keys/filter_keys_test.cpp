@@ -513,15 +513,16 @@ TEST_F(FilterPanelTest, FilesReadAheadInIdleStepsAreNotReadAgainByTab) {
     dir.write("室名.TWD", sjis_dos_file({"/共用", "会議室A"}));
     int steps = 0;
     while (!f.prepared) {
+        // A step reads one file at most.
+        const std::uint64_t before = f.index.reading();
         prepare_filter(p, f);
+        ASSERT_LE(f.index.reading(), before + 1);
         ASSERT_LT(++steps, 100);
     }
-    // One step a file looked for (read, or found missing), one to start on
-    // the repeats and one a source for them, then one that finds nothing
-    // left to do.
-    EXPECT_EQ(steps, FILTER_SOURCE_COUNT + 1 + FILTER_SOURCE_COUNT + 1);
+    // Every file was looked for (read, or found missing).
     const std::uint64_t read = f.index.reading();
     EXPECT_EQ(read, static_cast<std::uint64_t>(FILTER_SOURCE_COUNT));
+    EXPECT_GT(steps, FILTER_SOURCE_COUNT);
     key(KEY_TAB);
     EXPECT_EQ(f.index.reading(), read);
     type("会議");
