@@ -145,6 +145,51 @@ void close_dictionary(Dictionary& d) {
     release_dictionary_text(d.text);
 }
 
+namespace {
+
+/// The text kept for the file just opened, while the file is as it was
+/// then, into d.text; false when there is none.
+bool take_kept_text(Dictionary& d, const FileStamp& stamp) {
+    if (d.stream.in_memory() || !stamp.exists) return false;
+    for (const KeptDictionaryText& kept : d.kept_texts) {
+        if (kept.path != d.dictionary_path) continue;
+        if (!(kept.stamp == stamp) || kept.text.start != d.stream.tell() ||
+            kept.text.length > d.text.limit)
+            return false;
+        DictionaryText& text = d.text;
+        if (text.bytes.size() < kept.text.length) text.bytes.resize(kept.text.length);
+        std::copy_n(kept.text.bytes.begin(), kept.text.length, text.bytes.begin());
+        text.length = kept.text.length;
+        text.start = kept.text.start;
+        text.line_start = kept.text.line_start;
+        text.other_lines = kept.text.other_lines;
+        text.lone_cr = kept.text.lone_cr;
+        text.held = true;
+        return true;
+    }
+    return false;
+}
+
+/// The text just held, kept for the next opening of the file.
+void keep_text(Dictionary& d, const FileStamp& stamp) {
+    if (d.stream.in_memory() || !stamp.exists) return;
+    auto kept = std::find_if(d.kept_texts.begin(), d.kept_texts.end(),
+                             [&](const KeptDictionaryText& k) { return k.path == d.dictionary_path; });
+    if (kept == d.kept_texts.end()) kept = d.kept_texts.insert(d.kept_texts.end(), {d.dictionary_path, {}, {}});
+    kept->stamp = stamp;
+    DictionaryText& text = kept->text;
+    text.bytes.assign(d.text.bytes.begin(),
+                      d.text.bytes.begin() + static_cast<std::ptrdiff_t>(d.text.length));
+    text.length = d.text.length;
+    text.start = d.text.start;
+    text.line_start = d.text.line_start;
+    text.other_lines = d.text.other_lines;
+    text.lone_cr = d.text.lone_cr;
+    text.held = true;
+}
+
+}  // namespace
+
 int load_dictionary(Dictionary& d, std::string_view data_dir, bool count_matches,
                     std::string_view composed_text, const DictionaryMessageSink& messages) {
     d.index_entry = static_cast<std::int16_t>(
@@ -169,10 +214,15 @@ int load_dictionary_file(Dictionary& d, std::string_view sjis_path, bool count_m
         return DICTIONARY_NOT_OPENED;
     }
     d.base_offset = d.stream.tell();
+    // The file as it is now, before it is read.
+    const FileStamp stamp = file_stamp(d.dictionary_path);
 
     int n = 0;
     int matches = 0;
-    if (hold_dictionary_text(d.text, d.stream)) {
+    if (take_kept_text(d, stamp)) {
+        n = index_held_text(d, count_matches, composed_text, &matches);
+    } else if (hold_dictionary_text(d.text, d.stream)) {
+        if (!d.stream.read_failed()) keep_text(d, stamp);
         n = index_held_text(d, count_matches, composed_text, &matches);
     } else if (d.stream.seek(d.base_offset)) {
         n = index_by_reading(d, count_matches, composed_text, &matches);

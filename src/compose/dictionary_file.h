@@ -10,9 +10,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "compose/dictionary_reader.h"
 #include "compose/dictionary_search_text.h"
+#include "dos/file_stamp.h"
 
 namespace kobiran {
 
@@ -23,6 +25,14 @@ inline constexpr int INDEX_READ_LIMIT = 256;
 inline constexpr int SECTION_LABEL_BYTES = 4;
 
 using SectionLabel = std::array<char, SECTION_LABEL_BYTES + 1>;
+
+/// The text of a file opened before, and the file as it was when it was
+/// read (its size, time and identity).
+struct KeptDictionaryText {
+    std::string path;
+    FileStamp stamp;
+    DictionaryText text;
+};
 
 /// The open dictionary file and its section tables.
 struct Dictionary {
@@ -54,6 +64,11 @@ struct Dictionary {
     /// unless the file is too large); the search scans it. Released when the
     /// file is closed.
     DictionaryText text;
+    /// The held texts of the files opened before (one a path): opening one
+    /// again while the file is as it was takes its text from here instead of
+    /// reading the file (every CTRL + Down opens all twelve). A file the
+    /// reader converts (UTF-8) is read again.
+    std::vector<KeptDictionaryText> kept_texts;
 
     /// `dictionary_open`: true while a file is open.
     bool dictionary_open() const { return stream.is_open(); }

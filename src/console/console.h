@@ -4,6 +4,7 @@
 // mouse latches). The subsystems hand it to the primitives; nothing here
 // knows the rest of the program.
 #include <cstdint>
+#include <functional>
 
 #include "console/console_device.h"
 #include "console/console_state.h"
@@ -21,6 +22,10 @@ struct Console {
     KeyCode current_key = KEY_NONE;
     std::int16_t key_from_mouse = 0;
     MouseState mouse;
+    /// Work to do while the program waits for a key with nothing else to
+    /// do: one step a call, true while there is more. read_key runs it
+    /// before it sleeps, looking for input between the steps.
+    std::function<bool()> idle_work;
 };
 
 }  // namespace kobiran

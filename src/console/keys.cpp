@@ -32,6 +32,11 @@ void wait_for_next_input(Console& con, const MouseRead& mouse) {
         if (left_ms > 0) con.device.wait_for_input(static_cast<int>(left_ms));
         return;
     }
+    // Idle: the work waiting for such a time, a step at a time, as long as
+    // no input comes.
+    while (con.idle_work && con.idle_work()) {
+        if (con.device.wait_for_input(0)) return;
+    }
     con.device.wait_for_input(-1);
 }
 

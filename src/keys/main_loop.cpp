@@ -92,13 +92,20 @@ Typed dispatch_key(Program& p, Typed typed) {
 }  // namespace
 
 void run_main_loop(Program& p) {
-    // The filter panel lives as long as the run: its files are read once.
+    // The filter panel lives as long as the run: its files are read once,
+    // in the idle time while the program waits for the keys, so that the
+    // first Tab finds them read.
     FilterPanel filter;
+    p.con.idle_work = [&p, &filter] {
+        prepare_filter(p, filter);
+        return !filter.prepared;
+    };
+    struct IdleWorkEnd {
+        Console& con;
+        ~IdleWorkEnd() { con.idle_work = nullptr; }
+    } idle_work_end{p.con};
     for (;;) {
         Typed typed = 1;
-        // While no key waits, the filter reads its files, one at a time, so
-        // that the first Tab finds them read.
-        while (!filter.prepared && !p.con.device.wait_for_input(0)) prepare_filter(p, filter);
         read_key(p.con);
         // Tab and f.2 turn the filter on and off; while it is on it sees
         // every key first.

@@ -97,14 +97,21 @@ class HostileTerminal : public KobiranRun {
 
     /// The input has stopped: once everything sent has been read, the program
     /// uses no CPU over a quiet second (at most one clock tick, for a timer
-    /// that runs out).
+    /// that runs out). The filter reads its files once in the first idle
+    /// time of a run, which may fall into the first such second (a quarter
+    /// of a second of work in the sanitizer build): a program that keeps
+    /// working shows in every second, so three are looked at.
     void expect_idle(TerminalSession& term) {
         ASSERT_TRUE(term.wait_input_read());
-        const long before = cpu_ticks(term.pid());
-        ASSERT_GE(before, 0);
-        term.let_time_pass(std::chrono::milliseconds(1000));
-        const long after = cpu_ticks(term.pid());
-        EXPECT_LE(after - before, 1) << "clock ticks used over a quiet second";
+        long used = 0;
+        for (int second = 0; second < 3; ++second) {
+            const long before = cpu_ticks(term.pid());
+            ASSERT_GE(before, 0);
+            term.let_time_pass(std::chrono::milliseconds(1000));
+            used = cpu_ticks(term.pid()) - before;
+            if (used <= 1) break;
+        }
+        EXPECT_LE(used, 1) << "clock ticks used over each of three quiet seconds";
     }
 
     /// The terminal closed in the middle of `hostile`: the run is cancelled
