@@ -194,6 +194,39 @@ TEST_F(DictionaryFile, WhatCannotBeReadAsAFileIsPassedOverAsAMissingOne) {
     EXPECT_GE(files.failures_of("faulty.TWD"), 1);
 }
 
+TEST_F(DictionaryFile, AFileOpenedAgainAsItWasIsNotReadAgainAndAChangedOneIs) {
+    // Every opening from the second on fails to read the file: an opening
+    // that reads nothing succeeds.
+    const std::string lines = sjis_dos_file({"/和室", "六畳", "/洋室", "八畳"});
+    dir_.write("kept.TWD", lines);
+    FaultyFiles files;
+    files.fail_reads("kept.TWD", 0, 2);
+    dict_.stream.read_through(files);
+    const std::string path = dir_.file("kept.TWD");
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        messages_.clear();
+        EXPECT_EQ(load_dictionary_file(dict_, path, true, utf8_to_cp932("畳"), sink()), 2);
+        EXPECT_EQ(messages_, std::vector<std::string>{});
+        EXPECT_EQ(dict_.section_count, 2);
+        EXPECT_EQ(utf8_of(dict_.section_label[1].data()), "洋室");
+        EXPECT_TRUE(dict_.text.held);
+        EXPECT_EQ(dict_.text.line_count(), 4u);
+        close_dictionary(dict_);
+    }
+    // Opened each time (its first bytes looked at), read whole only once.
+    EXPECT_EQ(files.opens_of("kept.TWD"), 3);
+
+    // Changed (its size): read again, and so the read error comes.
+    dir_.write("kept.TWD", sjis_dos_file({"/和室", "六畳", "/洋室", "八畳", "/浴室", "浴槽"}));
+    messages_.clear();
+    EXPECT_EQ(load_dictionary_file(dict_, path, false, "", sink()), DICTIONARY_NOT_OPENED);
+    EXPECT_EQ(messages_, std::vector<std::string>{"Cannot read file: " + path});
+    files.clear();
+    EXPECT_EQ(load_dictionary_file(dict_, path, false, "", sink()), 0);
+    EXPECT_EQ(dict_.section_count, 3);
+}
+
 TEST_F(DictionaryFile, CloseDictionaryClosesTheStreamAndKeepsTheTables) {
     ASSERT_EQ(load_lines({"/和室", "六畳"}), 0);
     close_dictionary(dict_);
