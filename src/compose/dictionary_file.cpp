@@ -140,55 +140,67 @@ const UnconvertedCharacter* first_unconverted_from(const Dictionary& d, int line
     return nullptr;
 }
 
-void close_dictionary(Dictionary& d) {
-    if (d.dictionary_open()) d.stream.close();
-    release_dictionary_text(d.text);
-}
-
 namespace {
 
+/// Swaps the buffers of two held texts (the limit of each stays).
+void swap_buffers(DictionaryText& a, DictionaryText& b) {
+    a.bytes.swap(b.bytes);
+    a.line_start.swap(b.line_start);
+    a.other_lines.swap(b.other_lines);
+}
+
+/// The kept text whose buffers d.text holds goes back to its place.
+void give_back_text(Dictionary& d) {
+    if (d.lent_text < 0) return;
+    swap_buffers(d.text, d.kept_texts[static_cast<std::size_t>(d.lent_text)].text);
+    d.lent_text = -1;
+}
+
 /// The text kept for the file just opened, while the file is as it was
-/// then, into d.text; false when there is none.
+/// then, lent to d.text (its buffers swapped in, nothing copied); false
+/// when there is none.
 bool take_kept_text(Dictionary& d, const FileStamp& stamp) {
     if (d.stream.in_memory() || !stamp.exists) return false;
-    for (const KeptDictionaryText& kept : d.kept_texts) {
+    for (std::size_t k = 0; k < d.kept_texts.size(); ++k) {
+        KeptDictionaryText& kept = d.kept_texts[k];
         if (kept.path != d.dictionary_path) continue;
         if (!(kept.stamp == stamp) || kept.text.start != d.stream.tell() ||
             kept.text.length > d.text.limit)
             return false;
-        DictionaryText& text = d.text;
-        if (text.bytes.size() < kept.text.length) text.bytes.resize(kept.text.length);
-        std::copy_n(kept.text.bytes.begin(), kept.text.length, text.bytes.begin());
-        text.length = kept.text.length;
-        text.start = kept.text.start;
-        text.line_start = kept.text.line_start;
-        text.other_lines = kept.text.other_lines;
-        text.lone_cr = kept.text.lone_cr;
-        text.held = true;
+        swap_buffers(d.text, kept.text);
+        d.text.length = kept.text.length;
+        d.text.start = kept.text.start;
+        d.text.lone_cr = kept.text.lone_cr;
+        d.text.held = true;
+        d.lent_text = static_cast<int>(k);
         return true;
     }
     return false;
 }
 
-/// The text just held, kept for the next opening of the file.
+/// The text just held, kept for the next opening of the file: its buffers
+/// go to the kept text when the file is closed.
 void keep_text(Dictionary& d, const FileStamp& stamp) {
     if (d.stream.in_memory() || !stamp.exists) return;
     auto kept = std::find_if(d.kept_texts.begin(), d.kept_texts.end(),
                              [&](const KeptDictionaryText& k) { return k.path == d.dictionary_path; });
-    if (kept == d.kept_texts.end()) kept = d.kept_texts.insert(d.kept_texts.end(), {d.dictionary_path, {}, {}});
+    if (kept == d.kept_texts.end())
+        kept = d.kept_texts.insert(d.kept_texts.end(), {d.dictionary_path, {}, {}});
     kept->stamp = stamp;
-    DictionaryText& text = kept->text;
-    text.bytes.assign(d.text.bytes.begin(),
-                      d.text.bytes.begin() + static_cast<std::ptrdiff_t>(d.text.length));
-    text.length = d.text.length;
-    text.start = d.text.start;
-    text.line_start = d.text.line_start;
-    text.other_lines = d.text.other_lines;
-    text.lone_cr = d.text.lone_cr;
-    text.held = true;
+    kept->text.length = d.text.length;
+    kept->text.start = d.text.start;
+    kept->text.lone_cr = d.text.lone_cr;
+    kept->text.held = true;
+    d.lent_text = static_cast<int>(kept - d.kept_texts.begin());
 }
 
 }  // namespace
+
+void close_dictionary(Dictionary& d) {
+    if (d.dictionary_open()) d.stream.close();
+    give_back_text(d);
+    release_dictionary_text(d.text);
+}
 
 int load_dictionary(Dictionary& d, std::string_view data_dir, bool count_matches,
                     std::string_view composed_text, const DictionaryMessageSink& messages) {

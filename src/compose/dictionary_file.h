@@ -69,6 +69,9 @@ struct Dictionary {
     /// reading the file (every CTRL + Down opens all twelve). A file the
     /// reader converts (UTF-8) is read again.
     std::vector<KeptDictionaryText> kept_texts;
+    /// The kept text whose buffers `text` holds while its file is open
+    /// (they go back when it is closed); -1 for none.
+    int lent_text = -1;
 
     /// `dictionary_open`: true while a file is open.
     bool dictionary_open() const { return stream.is_open(); }
