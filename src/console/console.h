@@ -23,9 +23,11 @@ struct Console {
     std::int16_t key_from_mouse = 0;
     MouseState mouse;
     /// Work to do while the program waits for a key with nothing else to
-    /// do: one step a call, true while there is more. read_key runs it
-    /// before it sleeps, looking for input between the steps.
-    std::function<bool()> idle_work;
+    /// do: one step a call, which answers 0 to be called again as soon as
+    /// no input has come, so many milliseconds to be called again after
+    /// that long without input, or -1 when nothing is left to do. read_key
+    /// runs it before it sleeps, looking for input between the steps.
+    std::function<int()> idle_work;
 };
 
 }  // namespace kobiran

@@ -34,8 +34,10 @@ void wait_for_next_input(Console& con, const MouseRead& mouse) {
     }
     // Idle: the work waiting for such a time, a step at a time, as long as
     // no input comes.
-    while (con.idle_work && con.idle_work()) {
-        if (con.device.wait_for_input(0)) return;
+    while (con.idle_work && !con.device.input_pending()) {
+        const int next = con.idle_work();
+        if (next < 0) break;
+        if (con.device.wait_for_input(next)) return;
     }
     con.device.wait_for_input(-1);
 }

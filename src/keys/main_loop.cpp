@@ -91,14 +91,24 @@ Typed dispatch_key(Program& p, Typed typed) {
 
 }  // namespace
 
+/// The filter reads its files in the idle time from so long after the
+/// first screen on.
+constexpr std::int64_t FILTER_IDLE_DELAY_MS = 1000;
+
 void run_main_loop(Program& p) {
     // The filter panel lives as long as the run: its files are read once,
     // in the idle time while the program waits for the keys, so that the
     // first Tab finds them read.
     FilterPanel filter;
-    p.con.idle_work = [&p, &filter] {
+    // The work begins once the first screen has been up for a second: the
+    // keys of a user who types at once are not kept waiting by it.
+    const std::int64_t idle_from = p.con.device.now_ms() + FILTER_IDLE_DELAY_MS;
+    p.con.idle_work = [&p, &filter, idle_from]() -> int {
+        if (filter.prepared) return -1;
+        const std::int64_t now = p.con.device.now_ms();
+        if (now < idle_from) return static_cast<int>(idle_from - now);
         prepare_filter(p, filter);
-        return !filter.prepared;
+        return filter.prepared ? -1 : 0;
     };
     struct IdleWorkEnd {
         Console& con;
