@@ -70,10 +70,6 @@ public:
     virtual void set_mouse_position(int x, int y) = 0;
     /// True while a mouse report waits that read_mouse_motion has not taken.
     virtual bool mouse_event_waiting() = 0;
-    /// True while input has come that is not yet a whole key (the start of
-    /// an escape sequence waiting for its rest) or not yet taken: no time
-    /// for other work then.
-    virtual bool input_pending() { return false; }
 
     /// Waits, without using the processor, until a console byte or a mouse
     /// report may be waiting, or until timeout_ms has passed (negative: no

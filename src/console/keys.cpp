@@ -34,7 +34,7 @@ void wait_for_next_input(Console& con, const MouseRead& mouse) {
     }
     // Idle: the work waiting for such a time, a step at a time, as long as
     // no input comes.
-    while (con.idle_work && !con.device.input_pending()) {
+    while (con.idle_work) {
         const int next = con.idle_work();
         if (next < 0) break;
         if (con.device.wait_for_input(next)) return;

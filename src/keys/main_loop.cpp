@@ -93,15 +93,19 @@ Typed dispatch_key(Program& p, Typed typed) {
 
 /// The filter reads its files in the idle time from so long after the
 /// first screen on.
-constexpr std::int64_t FILTER_IDLE_DELAY_MS = 1000;
+constexpr std::int64_t FILTER_IDLE_DELAY_MS = 500;
 
 void run_main_loop(Program& p) {
     // The filter panel lives as long as the run: its files are read once,
     // in the idle time while the program waits for the keys, so that the
     // first Tab finds them read.
     FilterPanel filter;
-    // The work begins once the first screen has been up for a second: the
-    // keys of a user who types at once are not kept waiting by it.
+    // The work begins once the first screen has been up half a second: the
+    // keys of a user who types at once are not kept waiting by it. Not in
+    // the Windows build yet: under Wine's console the arrow keys sent just
+    // after the first screen were typed as the bytes of their escape
+    // sequences; there the first Tab reads the files.
+#if !defined(_WIN32)
     const std::int64_t idle_from = p.con.device.now_ms() + FILTER_IDLE_DELAY_MS;
     p.con.idle_work = [&p, &filter, idle_from]() -> int {
         if (filter.prepared) return -1;
@@ -110,6 +114,7 @@ void run_main_loop(Program& p) {
         prepare_filter(p, filter);
         return filter.prepared ? -1 : 0;
     };
+#endif
     struct IdleWorkEnd {
         Console& con;
         ~IdleWorkEnd() { con.idle_work = nullptr; }

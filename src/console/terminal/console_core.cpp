@@ -120,11 +120,6 @@ bool ConsoleCore::mouse_event_waiting() {
     return mouse_.report_waiting();
 }
 
-bool ConsoleCore::input_pending() {
-    pump();
-    return input_ready() || key_decoder_.deadline() >= 0;
-}
-
 bool ConsoleCore::wait_for_input(int timeout_ms) {
     long_work_ = false;
     flush();

@@ -128,7 +128,6 @@ class ConsoleCore : public ConsoleDevice {
     std::uint8_t mouse_buttons() override { return mouse_.buttons(); }
     void set_mouse_position(int x, int y) override { mouse_.set_position(x, y); }
     bool mouse_event_waiting() override;
-    bool input_pending() override;
     bool wait_for_input(int timeout_ms) override;
     std::int64_t now_ms() override { return host_->now_ms(); }
     int cancel_signal() override { return host_->cancel_signal(); }
