@@ -33,12 +33,14 @@ void wait_for_next_input(Console& con, const MouseRead& mouse) {
         return;
     }
     // Idle: the work waiting for such a time, a step at a time, as long as
-    // no input comes.
-    while (con.idle_work) {
+    // no input comes and the run is not cancelled (a hang-up, a signal:
+    // the wait then returns at once, and read_key ends the run).
+    while (con.idle_work && con.device.cancel_signal() == 0) {
         const int next = con.idle_work();
         if (next < 0) break;
         if (con.device.wait_for_input(next)) return;
     }
+    if (con.device.cancel_signal() != 0) return;
     con.device.wait_for_input(-1);
 }
 
