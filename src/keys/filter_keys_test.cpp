@@ -60,7 +60,7 @@ class FilterPanelTest : public ::testing::Test {
     /// BS on the input line, as the main loop handles it.
     void backspace() {
         p.con.current_key = KEY_BS;
-        ASSERT_EQ(filter_before_key(p, f), FilterStep::PASS_ON);
+        ASSERT_EQ(filter_before_key(p, f), FilterStep::pass_on);
         backspace_at_caret(p.con, p.text, p.map);
         filter_after_key(p.con, f, p.text);
     }
