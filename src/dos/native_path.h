@@ -21,6 +21,12 @@ namespace kobiran {
 /// case anyway).
 std::filesystem::path native_path(std::string_view sjis_path);
 
+/// The Shift-JIS path with its last name as it stands on the disk: on
+/// POSIX, where native_path found the name in another case of its letters
+/// ("HISTORY.TXT" for "history.txt"), that name, so that a message names
+/// what is there; otherwise (and on Windows) the path as given.
+std::string name_as_found(std::string_view sjis_path);
+
 /// The native form of a name without its directory (a temporary file's),
 /// converted as native_path converts it but not looked for in another case:
 /// a name this program makes new is used as written.

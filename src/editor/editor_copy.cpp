@@ -131,19 +131,24 @@ MadeCopy make_editor_copy(std::string_view sjis_path, FileLayer& files) {
     for (int n = 1; n <= COPY_NAME_TRIES; ++n) {
         made.copy.copy = copy_name(sjis_path, n);
         const Created created = create_new_file(made.copy.copy, *utf8);
-        if (created == Created::name_taken) continue;
-        if (created == Created::failed) break;
+        if (created == Created::name_taken) {
+            made.status = MadeCopy::Status::names_taken;
+            continue;
+        }
+        made.status = MadeCopy::Status::not_written;
+        if (created == Created::failed) return made;
         made.copy.written = *utf8;
         made.status = MadeCopy::Status::made;
         return made;
     }
-    made.status = MadeCopy::Status::not_written;
     return made;
 }
 
 bool kept_copy_there(const KeptEditorCopy& kept, FileLayer& files) {
     return files.open_for_reading(kept.copy.copy).ok();
 }
+
+std::string editor_copy_name(std::string_view sjis_path, int n) { return copy_name(sjis_path, n); }
 
 TakenBack take_back_editor_copy(const EditorCopy& copy, FileLayer& files) {
     const FileBytes edited = read_whole_file(files, copy.copy);

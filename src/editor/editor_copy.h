@@ -56,6 +56,7 @@ struct MadeCopy {
         as_it_is,     ///< the file is UTF-8 already, or holds bytes UTF-8 cannot hold:
                       ///< hand it over unchanged
         not_written,  ///< the copy could not be written (`copy.copy` names it)
+        names_taken,  ///< every name tried for the copy is taken (`copy.copy` names the last)
         not_a_file,   ///< no regular file stands under the name (`kind`): nothing to edit
         not_read,     ///< the file is there but could not be read whole: nothing to edit
     };
@@ -63,6 +64,10 @@ struct MadeCopy {
     EditorCopy copy;
     FileKind kind = FileKind::regular;  ///< for not_a_file, what stands there
 };
+
+/// The n-th name tried for the UTF-8 copy of `sjis_path` (n from 1):
+/// "history.txt.utf8.txt", then "history.txt.utf8-2.txt" and on.
+std::string editor_copy_name(std::string_view sjis_path, int n);
 
 /// Writes the UTF-8 copy of the file (of an empty text when the file does
 /// not exist; none of a file that is UTF-8 text already) beside it, under the first free one of "<file>.utf8.txt",

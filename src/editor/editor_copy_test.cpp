@@ -11,6 +11,7 @@
 #include "dos/cp932.h"
 #include "dos/native_path.h"
 #include "faulty_files.h"
+#include "dos/safe_replace.h"
 #include "temp_dir.h"
 
 namespace kobiran {
@@ -183,6 +184,19 @@ TEST_F(EditorCopyFiles, ACopyKeptFromBeforeIsNeverOverwritten) {
     ASSERT_EQ(made.status, MadeCopy::Status::made);
     EXPECT_EQ(made.copy.copy, sjis("室名.TWD.utf8-2.txt"));
     EXPECT_EQ(dir.read(native(copy_name)), "an earlier edit\n");
+}
+
+TEST_F(EditorCopyFiles, WhenEveryNameIsTakenTheCopyIsNotMadeAndThatIsWhy) {
+    dir.write(native(original), file);
+    for (int n = 1; n <= 100; ++n) dir.write(native(editor_copy_name(original, n)), "an earlier edit\n");
+    const MadeCopy made = make_editor_copy(original);
+    EXPECT_EQ(made.status, MadeCopy::Status::names_taken);
+    EXPECT_EQ(made.copy.copy, sjis("室名.TWD.utf8-100.txt"));
+    EXPECT_EQ(dir.read(native(editor_copy_name(original, 100))), "an earlier edit\n");
+    EXPECT_EQ(files_in_dir(), 101u);
+    // One name free again: the copy is made under it.
+    ASSERT_TRUE(delete_file(editor_copy_name(original, 57)));
+    EXPECT_EQ(make_editor_copy(original).copy.copy, sjis("室名.TWD.utf8-57.txt"));
 }
 
 TEST_F(EditorCopyFiles, AFileThatDoesNotExistIsMadeOnlyWhenTheCopyHoldsSomething) {

@@ -17,6 +17,9 @@ inline constexpr std::string_view EDITOR_ENDED_ABNORMALLY = "The editor did not 
 /// The edited history file is UTF-8 text, which is read as Shift-JIS: its
 /// name, then this.
 inline constexpr std::string_view EDITED_FILE_UTF8 = ": UTF-8 text, not Shift-JIS";
+/// Every name for the copy is taken (copies left by earlier runs): this,
+/// the first name, " ... " and the last.
+inline constexpr std::string_view COPY_NAMES_TAKEN = "All names taken: ";
 /// The edited copy has a line Shift-JIS cannot hold: "Edit kept in " + the
 /// copy's name + ": line " + the number + " has no Shift-JIS form".
 inline constexpr std::string_view EDIT_KEPT_IN = "Edit kept in ";

@@ -153,8 +153,9 @@ HistoryResult open_history_files(HistoryFile& h, DosTextReader& in) {
     // Something other than a file under the name stops the run: it is never
     // read, nor passed over for the data directory's history.
     auto not_a_file = [&](const std::string& path) {
+        // Named as it stands ("HISTORY.TXT" when that was found for it).
         return HistoryResult{HistoryStatus::not_a_file,
-                             not_a_file_message(path, in.open_kind()) + "\n"};
+                             not_a_file_message(name_as_found(path), in.open_kind()) + "\n"};
     };
     // So does a file whose reading fails: it is there, but what it holds is
     // not known.

@@ -160,6 +160,10 @@ std::string run_editor(Program& p, int mode, const std::vector<std::string>& sji
             std::string refused;
             if (made.status == MadeCopy::Status::not_written)
                 refused = write_error_message(sjis_file_name(made.copy.copy));
+            if (made.status == MadeCopy::Status::names_taken)
+                refused = std::string(COPY_NAMES_TAKEN) +
+                          std::string(sjis_file_name(editor_copy_name(sjis_files[i], 1))) + " ... " +
+                          std::string(sjis_file_name(made.copy.copy));
             if (made.status == MadeCopy::Status::not_a_file)
                 refused = not_a_file_message(sjis_file_name(sjis_files[i]), made.kind);
             if (made.status == MadeCopy::Status::not_read)

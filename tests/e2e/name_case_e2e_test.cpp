@@ -83,5 +83,19 @@ TEST_F(NameCaseRun, TheDataDirectoryIsFoundInAnotherCase) {
               (std::vector<std::string>{"JWC"}));
 }
 
+TEST_F(NameCaseRun, ADirectoryFoundForTheHistoryIsToldUnderItsOwnName) {
+    write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
+    fs::create_directory(dir.path() / "HISTORY.TXT");
+    write_file(data_dir() / "history.txt", dos_lines({DEFAULT_LINE, "窓"}));
+    auto term = start();
+    ASSERT_TRUE(term->wait_for_text("Press any key to continue . . .")) << term->screen_text();
+    EXPECT_EQ(after_screen(*term),
+              "HISTORY.TXT is not a file (a directory)\r\nPress any key to continue . . .");
+    ASSERT_TRUE(term->send("x"));
+    ASSERT_TRUE(exits_with(*term, 1));
+    EXPECT_TRUE(fs::is_directory(dir.path() / "HISTORY.TXT"));
+    EXPECT_EQ(read_file(dir.path() / "jwc_temp.txt"), CAD_FILE);
+}
+
 }  // namespace
 }  // namespace kobiran::e2e

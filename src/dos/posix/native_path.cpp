@@ -48,6 +48,24 @@ std::filesystem::path native_path(std::string_view sjis_path) {
     return match_name_case(native + rest, drive_length);
 }
 
+std::string name_as_found(std::string_view sjis_path) {
+    // Where the last name starts: after the last separator that is no
+    // second byte of a two-byte character.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < sjis_path.size();) {
+        const auto byte = static_cast<unsigned char>(sjis_path[i]);
+        if (is_sjis_lead(byte) && i + 1 < sjis_path.size()) {
+            i += 2;
+            continue;
+        }
+        ++i;
+        if (byte == '\\' || byte == '/' || byte == ':') start = i;
+    }
+    const std::string found = utf8_to_cp932(native_path(sjis_path).filename().string());
+    if (found.empty()) return std::string(sjis_path);
+    return std::string(sjis_path.substr(0, start)) + found;
+}
+
 std::filesystem::path native_file_name(std::string_view sjis_name) {
     return cp932_to_utf8(sjis_name);
 }

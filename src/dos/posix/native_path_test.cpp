@@ -117,6 +117,23 @@ TEST_F(NameCase, ANameNotThereAsWrittenIsFoundInAnotherCase) {
     EXPECT_EQ(native_path(absolute).string(), absolute);
 }
 
+TEST_F(NameCase, AMessageNamesTheFileAsFound) {
+    make("HISTORY.TXT");
+    make("表示/図名.twd");  // 表 ends in the byte of a backslash in Shift-JIS
+    struct Case {
+        const char* dos;
+        const char* as_found;
+    } const cases[] = {
+        {"history.txt", "HISTORY.TXT"},
+        {"表示\\図名.TWD", "表示\\図名.twd"},
+        {".\\history.txt", ".\\HISTORY.TXT"},
+        {"none.txt", "none.txt"},
+        {"表示\\", "表示\\"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cp932_to_utf8(name_as_found(utf8_to_cp932(c.dos))), c.as_found) << c.dos;
+}
+
 TEST_F(NameCase, TheDriveDirectoryOfWineIsTakenAsItStands) {
     const std::string prefix = (dir.path() / "Prefix").string();
     EnvScope wine("WINEPREFIX", prefix.c_str());

@@ -45,6 +45,8 @@ std::filesystem::path native_path(std::string_view sjis_path) {
     return std::filesystem::path(wide);
 }
 
+std::string name_as_found(std::string_view sjis_path) { return std::string(sjis_path); }
+
 std::filesystem::path native_file_name(std::string_view sjis_name) {
     return native_path(sjis_name);
 }
