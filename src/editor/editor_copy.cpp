@@ -54,6 +54,7 @@ enum class Created { yes, name_taken, failed };
 
 /// Creates the file with the bytes, never over an existing one.
 Created create_new_file(const std::string& sjis_path, std::string_view bytes) {
+    const FileSizeLimitAsError size_limit;  // a file-size limit fails the write, as a full disk
     std::FILE* file = open_native_file(sjis_path, "wbx");
     if (file == nullptr) return errno == EEXIST ? Created::name_taken : Created::failed;
     bool good = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
