@@ -292,6 +292,33 @@ TEST_F(WindowsBuild, ALinkedHistoryStaysALinkUnderWine) {
     EXPECT_EQ(in_shared, 1u);
 }
 
+// A history file with a second name (a hard link) under Wine: written in
+// place, so both names hold the new texts, and no copy or temporary file
+// stays.
+TEST_F(WindowsBuild, AHardLinkedHistoryKeepsItsSecondNameUnderWine) {
+    if (environment("KOBIRAN_WINDOWS_BINARY").empty() || environment("KOBIRAN_WINEPREFIX").empty())
+        GTEST_SKIP() << "no Windows build given (scripts/test.sh gives KOBIRAN_WINDOWS_BINARY and "
+                        "KOBIRAN_WINEPREFIX)";
+    ASSERT_FALSE(on_path("wine").empty()) << "wine is not installed";
+    TempDir dir;
+    write_file(dir.path() / "history.txt", dos_lines(old_history));
+    fs::create_directories(dir.path() / "other");
+    fs::create_hard_link(dir.path() / "history.txt", dir.path() / "other" / "history.txt");
+    write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
+    auto term = start_wine(dir.path());
+    ASSERT_TRUE(term->send("abc"));
+    ASSERT_TRUE(term->send(terminal_bytes::ENTER));
+    ASSERT_TRUE(ends_with(*term, 0));
+    const std::string saved = dos_lines({DEFAULT_LINE, "abc", "窓", "会議室1"});
+    EXPECT_EQ(read_file(dir.path() / "history.txt"), saved);
+    EXPECT_EQ(read_file(dir.path() / "other" / "history.txt"), saved);
+    EXPECT_EQ(fs::hard_link_count(dir.path() / "history.txt"), 2u);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"history.txt", "jwc_temp.txt", "other"}));
+}
+
 // A read-only history file under Wine (its read-only attribute) is not
 // replaced; the CAD still gets its answer.
 TEST_F(WindowsBuild, AReadOnlyHistoryIsNotReplacedUnderWine) {
