@@ -1,6 +1,9 @@
 #include "history/history.h"
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <utility>
 #include <string_view>
@@ -8,6 +11,7 @@
 #include "console/looks.h"
 #include "console/screen_output.h"
 #include "dos/c_format.h"
+#include "dos/native_path.h"
 #include "dos/safe_replace.h"
 #include "screen/screen_map.h"
 #include "history/settings_line.h"
@@ -97,12 +101,36 @@ void write_composed_text(DosTextWriter& out, std::string_view text_line) {
 constexpr int LOCK_RETRY_MS = 100;
 constexpr std::string_view LOCK_WAIT_TEXT =
     "history.txt in use by another KOBIRAN: waiting (Ctrl+C cancels)";
+constexpr std::string_view LOCK_FILE_WAIT_TEXT =
+    "history.txt.lock is there: waiting for it to go (Ctrl+C cancels)";
+constexpr std::string_view NO_LOCKS_TEXT =
+    "No file locks here: history.txt saved under history.txt.lock";
+// The file that keeps a text the history could not take.
+constexpr std::string_view UNSAVED_INFIX = ".unsaved-";
+constexpr int UNSAVED_NAME_LETTERS = 6;
+constexpr int UNSAVED_NAME_TRIES = 100;
+constexpr std::string_view UNSAVED_LETTERS = "0123456789abcdefghijklmnopqrstuvwxyz";
 
 // Keeps the outcome of the rewrite for replace_history_file; false.
 bool rewrite_failed(HistoryFile& history, HistoryStatus status, std::string message) {
     history.history_replacement.abandon();
     history.rewrite_result = {status, std::move(message)};
     return false;
+}
+
+// The history file that cannot be opened for the rewrite (as `in` found
+// it), or that was no file to lock: why it is not rewritten.
+bool rewrite_failed_unread(HistoryFile& history, const DosTextReader& in) {
+    if (in.open_status() == OpenStatus::not_a_file)
+        return rewrite_failed(history, HistoryStatus::not_a_file,
+                              not_a_file_message(history.history_path, in.open_kind()) + "\n");
+    return rewrite_failed(history, HistoryStatus::not_read, read_error_message(HISTORY_NAME) + "\n");
+}
+bool rewrite_failed_unread(HistoryFile& history, FileLayer& files) {
+    DosTextReader in;
+    in.read_through(files);
+    in.open(history.history_path);
+    return rewrite_failed_unread(history, in);
 }
 
 // The new version of "history.txt" in `out`, from the file read in `in`
@@ -237,34 +265,104 @@ DictionaryPosition dictionary_position(const DictionaryPanelState& panel,
     return {panel.dictionary.index_entry, panel.section_index};
 }
 
+namespace {
+
+// The typed text put into a new file beside the history file
+// ("history.txt.unsaved-k3x9q0", created exclusively, never through a link,
+// flushed to the disk), one line in Shift-JIS with CR LF, when the history
+// cannot take it now. The name of that file, or "" when none could be made.
+std::string keep_unsaved_text(const HistoryFile& history, std::string_view text) {
+    if (text.empty()) return "";
+    std::random_device random;
+    for (int n = 0; n < UNSAVED_NAME_TRIES; ++n) {
+        std::string name = history.history_path + std::string(UNSAVED_INFIX);
+        for (int i = 0; i < UNSAVED_NAME_LETTERS; ++i)
+            name += UNSAVED_LETTERS[random() % UNSAVED_LETTERS.size()];
+        std::FILE* file = open_native_file(name, "wbx");
+        if (file == nullptr) {
+            if (errno == EEXIST) continue;
+            return "";
+        }
+        std::string bytes(text);
+        if (!bytes.ends_with('\n')) bytes += '\n';
+        std::string dos;
+        for (const char c : bytes) {
+            if (c == '\n') dos += '\r';
+            dos += c;
+        }
+        bool good = std::fwrite(dos.data(), 1, dos.size(), file) == dos.size();
+        good = sync_native_file(file) && good;
+        if (std::fclose(file) != 0) good = false;
+        if (!good) {
+            delete_file(name);
+            return "";
+        }
+        return name;
+    }
+    return "";
+}
+
+// The message that tells where the text went, and the file kept for it.
+std::string unsaved_message(const HistoryFile& history, std::string_view why,
+                            std::string_view text) {
+    const std::string kept = keep_unsaved_text(history, text);
+    std::string message = "history.txt " + std::string(why);
+    if (!kept.empty()) message += ": the text is kept in " + kept;
+    else if (!text.empty()) message += ": the text is not kept";
+    return message + "\n";
+}
+
+void show_lock_notice(Console& con, std::string_view notice) {
+    locate(con, NOTICE_COLUMN, NOTICE_ROW);
+    put_text(con, std::string(look::WAITING) + std::string(notice) + std::string(look::NORMAL));
+}
+
+}  // namespace
+
+
 // The lock of the history file, which every run holds from reading the file
 // for its rewrite (or for taking back an edit of it) until the new version has
 // replaced it, so that two runs ending at once rewrite it one after the other,
 // each from what the other left. While another run holds it the bottom row
 // says so and the run waits, keys typed meanwhile thrown away; a cancel ends
-// the wait (false). Where no lock can be had at all (a file system without
-// locks) the rewrite goes on without one: its replace is still whole.
-bool lock_history_file(HistoryFile& history, Console& con) {
+// the wait. Nothing is ever rewritten without it: where it cannot be had,
+// the caller leaves the file as it is.
+HistoryLock lock_history_file(HistoryFile& history, Console& con, std::string_view text) {
     FileLock& lock = history.history_lock;
     ConsoleDevice& device = con.device;
-    bool told = false;
-    while (lock.try_lock(history.history_path) == FileLock::Result::busy) {
-        if (!told) {
-            locate(con, NOTICE_COLUMN, NOTICE_ROW);
-            put_text(con, std::string(look::WAITING) + std::string(LOCK_WAIT_TEXT) +
-                              std::string(look::NORMAL));
-            told = true;
+    std::string_view told;
+    for (;;) {
+        const FileLock::Result result = lock.try_lock(history.history_path);
+        if (result == FileLock::Result::read_only) return HistoryLock::read_only;
+        if (result == FileLock::Result::no_file) return HistoryLock::no_file;
+        if (result == FileLock::Result::failed) return HistoryLock::failed;
+        if (result == FileLock::Result::locked) break;
+        const std::string_view notice =
+            lock.without_file_system_locks() ? LOCK_FILE_WAIT_TEXT : LOCK_WAIT_TEXT;
+        if (told != notice) {
+            if (!told.empty()) show_lock_notice(con, std::string(told.size(), ' '));
+            show_lock_notice(con, notice);
+            told = notice;
         }
         device.wait_for_input(LOCK_RETRY_MS);
         device.flush_type_ahead();
-        if (device.cancel_signal() != 0) return false;
+        if (device.cancel_signal() != 0) {
+            history.lock_message = unsaved_message(history, "was not saved", text);
+            return HistoryLock::cancelled;
+        }
     }
     // The run goes on (after an edit of the file) without the notice.
-    if (told) {
+    if (!told.empty()) {
         locate(con, NOTICE_COLUMN, NOTICE_ROW);
-        put_text(con, std::string(LOCK_WAIT_TEXT.size(), ' '));
+        put_text(con, std::string(told.size(), ' '));
     }
-    return true;
+    // A file system without locks is said: the lock is then a file that a
+    // run killed while holding it leaves behind.
+    if (lock.without_file_system_locks()) {
+        show_lock_notice(con, NO_LOCKS_TEXT);
+        history.lock_message = std::string(NO_LOCKS_TEXT) + "\n";
+    }
+    return HistoryLock::locked;
 }
 
 void unlock_history_file(HistoryFile& history) { history.history_lock.unlock(); }
@@ -272,8 +370,24 @@ void unlock_history_file(HistoryFile& history) { history.history_lock.unlock(); 
 bool write_history_file(HistoryFile& h, Console& con, FileLayer& files,
                         const HistoryRewrite& rewrite) {
     h.rewrite_result = {};
-    // A cancel while waiting: the run's cancel leaves the file as it is.
-    if (!lock_history_file(h, con)) return false;
+    // A cancel while waiting: the run's cancel leaves the file as it is, the
+    // text kept beside it. Without the lock nothing is written.
+    switch (lock_history_file(h, con, rewrite.text)) {
+        case HistoryLock::locked:
+            break;
+        case HistoryLock::cancelled:
+            return false;
+        case HistoryLock::read_only:
+            return rewrite_failed(h, HistoryStatus::read_only,
+                                  "history.txt is read-only: the text is not kept\n");
+        case HistoryLock::no_file:
+            return rewrite_failed_unread(h, files);
+        case HistoryLock::failed:
+            return rewrite_failed(
+                h, HistoryStatus::not_locked,
+                unsaved_message(h, "cannot be locked (" + h.history_lock.error() + ")",
+                                rewrite.text));
+    }
     switch (h.history_replacement.create(h.history_path, TEMP_NAME)) {
         case ReplaceStatus::ok:
             break;
@@ -289,12 +403,7 @@ bool write_history_file(HistoryFile& h, Console& con, FileLayer& files,
     // file, and a read error is no end of the file.
     DosTextReader in;
     in.read_through(files);
-    if (!in.open(h.history_path)) {
-        if (in.open_status() == OpenStatus::not_a_file)
-            return rewrite_failed(h, HistoryStatus::not_a_file,
-                                  not_a_file_message(h.history_path, in.open_kind()) + "\n");
-        return rewrite_failed(h, HistoryStatus::not_read, read_error_message(HISTORY_NAME) + "\n");
-    }
+    if (!in.open(h.history_path)) return rewrite_failed_unread(h, in);
     // The text as its line reads in the file: with its line feed.
     const std::string text_line = rewrite.text.empty() ? "" : std::string(rewrite.text) + "\n";
     if (!copy_history(h.history_replacement.out(), rewrite, text_line, in))

@@ -61,13 +61,27 @@ DictionaryPosition dictionary_position(const DictionaryPanelState& panel,
 /// fills its buffer, leaving no room for the line feed of a line.
 std::string_view text_to_keep(const ComposedText& text, const ScreenMap& map);
 
+/// How taking the lock of the history file went.
+enum class HistoryLock {
+    locked,     ///< held: the file may be read and replaced
+    cancelled,  ///< a cancel ended the wait; nothing is locked
+    read_only,  ///< this user may not write the file: it is not locked, nor to be written
+    no_file,    ///< no regular file stands under the name: nothing is locked
+    failed,     ///< no lock can be had: the file is not to be written
+};
+
 /// Takes the lock of the history file that every run's rewrite at exit and
-/// every take-back of an edit of the file hold (on a lock file beside it,
+/// every take-back of an edit of the file hold (the file's own lock,
 /// dos/file_lock.h): while another run holds it, a notice on row 24 and the
-/// wait, keys typed meanwhile thrown away. False when a cancel ended the
-/// wait, with nothing locked. A file system that has no locks lets the
-/// caller go on without one.
-bool lock_history_file(HistoryFile& history, Console& con);
+/// wait, keys typed meanwhile thrown away. A cancel that ends the wait keeps
+/// `text` (the typed text, when there is one) in a new file beside the
+/// history, "history.txt.unsaved-k3x9q0"; history.lock_message then says so
+/// ("history.txt was not saved: the text is kept in ..."). A lock that
+/// cannot be had: failed, the reason in history_lock.error() (the rewrite
+/// at exit then keeps the text so). On a file system without locks the lock
+/// is an exclusively created lock file: row 24 says so, and so does
+/// lock_message.
+HistoryLock lock_history_file(HistoryFile& history, Console& con, std::string_view text);
 /// Lets the lock go when it is held.
 void unlock_history_file(HistoryFile& history);
 

@@ -26,6 +26,7 @@ enum class HistoryStatus {
     not_read,          // "history.txt" could not be opened again for the rewrite
     not_a_file,        // a directory, a FIFO or a device stands under the name
     read_failed,       // a read of "history.txt" failed in the middle of the file
+    not_locked,        // the lock of "history.txt" cannot be had: it is not rewritten
 };
 
 /// The outcome of an operation on the history file and, on failure, the
@@ -45,6 +46,7 @@ struct HistoryFile {
     FileLock history_lock;                     // held from the rewrite's read until the replace
     FileReplacement history_replacement;       // the new version, from the rewrite until the replace
     HistoryResult rewrite_result;              // how the rewrite at exit went
+    std::string lock_message;  // what taking the lock had to say (a kept text, no locks here)
 };
 
 }  // namespace kobiran

@@ -205,12 +205,19 @@ std::string run_editor(Program& p, int mode, const std::vector<std::string>& sji
     // goes back under the lock their rewrites at exit hold, so that it is
     // checked against, and replaces, the file as another run may just have
     // left it. A cancel while waiting leaves the file and the copy as they are.
+    // Without the lock the file is never replaced: the edit stays in its copy.
     const bool shared = mode == EDITOR_EDIT_HISTORY && !copies.empty();
-    const bool locked = shared && lock_history_file(p.history, p.con);
+    const HistoryLock lock =
+        shared ? lock_history_file(p.history, p.con, text_to_keep(p.text, p.map)) : HistoryLock::failed;
+    const bool locked = shared && lock == HistoryLock::locked;
     for (std::size_t k = 0; k < copies.size(); ++k) {
         const EditorCopy& copy = copies[k];
         const TakenBack back = !shared || locked ? take_back_editor_copy(copy, *p.files)
-                                                 : TakenBack{TakenBack::Status::not_replaced};
+                               : lock == HistoryLock::read_only
+                                   ? TakenBack{TakenBack::Status::read_only}
+                               : lock == HistoryLock::no_file
+                                   ? TakenBack{TakenBack::Status::changed}
+                                   : TakenBack{TakenBack::Status::not_replaced};
         keep_or_forget_copy(p, copy, back, lines);
         std::string said = taken_back_message(back, copy);
         if (said.empty() && reopened[k] && back.status == TakenBack::Status::replaced)

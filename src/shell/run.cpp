@@ -199,6 +199,7 @@ int finish_files(Program& p, const RunEnvironment& env, bool history_read) {
         return EXIT_FAILURE_STATUS;
     }
     const HistoryResult replaced = replace_history_file(p.history, p.history_list.history_stream);
+    report(env, p.history.lock_message);
     if (!replaced.ok()) report(env, replaced.message);
     const int status = answer_interchange_request(request, input, env.error_stream);
     return replaced.ok() ? status : EXIT_FAILURE_STATUS;
@@ -242,6 +243,8 @@ int cancel_run(Program& p, const RunEnvironment& env, int sig) {
     restore_console(p.con);
     close_dictionary(p.dictionary_panel.dictionary);
     abandon_history_files(p.history, p.history_list.history_stream);
+    // Where a text was kept while the run waited for the history file.
+    report(env, p.history.lock_message);
     place_nothing(p.settings, p.remembered.leader_snap, *p.files, env.error_stream);
     if (env.end_by_signal) env.end_by_signal(sig);
     return EXIT_FAILURE_STATUS;

@@ -5,7 +5,8 @@
 // so both texts are kept once each, the text of the run that ended last on
 // top, whichever ends first, and nothing is doubled or torn. A run that
 // ends while another run holds the lock says so on its screen and waits; a
-// cancel ends the wait as it ends the run. An edit of the history file in the
+// cancel ends the wait as it ends the run, the typed text kept in a file
+// beside the history. An edit of the history file in the
 // user's own editor goes back under the same lock, and only over the file it
 // was made from: another run's text saved meanwhile is never lost to it.
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "e2e_fixture.h"
+#include "held_lock.h"
 
 namespace kobiran::e2e {
 namespace {
@@ -31,31 +33,6 @@ const char* const WAITING = "history.txt in use by another KOBIRAN: waiting (Ctr
 std::string answer_for(const std::string& utf8) {
     return "lyf\r\ncn3\r\n" + text_record("3.000000e+02", utf8) + RESTORE_BLOCK;
 }
-
-/// The lock another run would hold on the history file, held by the test.
-class HeldLock {
-  public:
-    explicit HeldLock(const fs::path& history) {
-        fs::path lock = history;
-        lock += ".lock";
-        fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        struct flock whole {};
-        whole.l_type = F_WRLCK;
-        whole.l_whence = SEEK_SET;
-        held_ = fd_ >= 0 && ::fcntl(fd_, F_SETLK, &whole) == 0;
-    }
-    ~HeldLock() { release(); }
-    bool held() const { return held_; }
-    void release() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-        held_ = false;
-    }
-
-  private:
-    int fd_ = -1;
-    bool held_ = false;
-};
 
 class TwoRuns : public KobiranRun {
   protected:
@@ -77,11 +54,14 @@ class TwoRuns : public KobiranRun {
         ASSERT_TRUE(term.send("\r"));
         ASSERT_TRUE(exits_with(term, 0));
     }
-    /// With the history file's lock held by the caller: 窓 in the history,
-    /// a run started on the CAD's file, 扉 typed and Enter pressed, up to the
-    /// run's notice that it waits for the lock.
-    void end_against_the_held_lock(std::unique_ptr<TerminalSession>& term) const {
+    /// 窓 in the history, whose lock the caller then holds.
+    void write_old_history() const {
         write_file(dir.path() / "history.txt", dos_lines({DEFAULT_LINE, "窓"}));
+    }
+    /// With the history file (write_old_history) and its lock held by the
+    /// caller: a run started on the CAD's file, 扉 typed and Enter pressed,
+    /// up to the run's notice that it waits for the lock.
+    void end_against_the_held_lock(std::unique_ptr<TerminalSession>& term) const {
         write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
         term = start_in(dir.path());
         type(*term, "扉");
@@ -204,6 +184,7 @@ TEST_F(TwoRuns, EndingAtOnceKeepsEachTextOnce) {
 
 TEST_F(TwoRuns, ARunWaitsForTheLockAndSaysSo) {
     const fs::path history = dir.path() / "history.txt";
+    write_old_history();
     HeldLock lock(history);
     ASSERT_TRUE(lock.held());
     std::unique_ptr<TerminalSession> term;
@@ -235,6 +216,7 @@ TEST_F(TwoRuns, ACancelEndsTheWaitForTheLock) {
     const fs::path history = dir.path() / "history.txt";
     for (const CancelCase& c : cases) {
         SCOPED_TRACE(c.name);
+        write_old_history();
         HeldLock lock(history);
         ASSERT_TRUE(lock.held());
         std::unique_ptr<TerminalSession> term;
@@ -246,12 +228,23 @@ TEST_F(TwoRuns, ACancelEndsTheWaitForTheLock) {
         EXPECT_TRUE(status->signaled) << "exit status " << status->code;
         EXPECT_EQ(status->signal, c.signal);
         EXPECT_TRUE(user_modes(term->terminal_modes()));
-        // Cancelled: the history as it was, the CAD told to place nothing.
+        // Cancelled: the history as it was, the CAD told to place nothing,
+        // and the typed text kept in a file of its own beside the history,
+        // which the message names.
         EXPECT_EQ(read_file(history), dos_lines({DEFAULT_LINE, "窓"}));
         EXPECT_EQ(read_file(dir.path() / "jwc_temp.txt"), RESTORE_BLOCK);
         lock.release();
-        fs::remove(dir.path() / "history.txt.lock");
-        EXPECT_EQ(files_here(), (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
+        const std::vector<std::string> names = files_here();
+        ASSERT_EQ(names.size(), 3u);
+        EXPECT_EQ(names[0], "history.txt");
+        const std::string& kept = names[1];
+        EXPECT_TRUE(kept.starts_with("history.txt.unsaved-")) << kept;
+        EXPECT_EQ(read_file(dir.path() / kept), dos_lines({"扉"}));
+        EXPECT_NE(after_screen(*term).find("history.txt was not saved: the text is kept in " + kept),
+                  std::string::npos)
+            << after_screen(*term);
+        EXPECT_EQ(names[2], "jwc_temp.txt");
+        fs::remove(dir.path() / kept);
     }
 }
 

@@ -6,6 +6,19 @@
 #include "dos/safe_replace.h"
 
 namespace kobiran {
+namespace {
+
+/// What stands under the lock file's name when it is no plain file of one
+/// name; nullptr when it is one (or nothing is there).
+const char* not_a_lock_file(const std::filesystem::path& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return nullptr;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return "a link";
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return "a directory";
+    return nullptr;
+}
+
+}  // namespace
 
 std::filesystem::path lock_file_path(const std::filesystem::path& native_file) {
     std::filesystem::path lock = native_file;
@@ -19,13 +32,21 @@ FileLock::~FileLock() { unlock(); }
 // none is left in the directory. Windows keeps the name of such a file while
 // another run still has it open and refuses to open it again meanwhile: that
 // refusal is a lock in use, and whoever has the file open then holds the
-// only lock there is until it closes it.
+// only lock there is until it closes it. The file is opened for reading
+// only (LockFileEx needs no more), so a lock file made read-only still
+// serves; one that is a link, a directory or a file with a second name is
+// never used, and the lock then cannot be had: nothing is written without it.
 FileLock::Result FileLock::try_lock(std::string_view sjis_path) {
     unlock();
     error_.clear();
+    without_locks_ = false;
     const ReplaceTarget target = find_replace_target(native_path(sjis_path));
     const std::filesystem::path path = lock_file_path(target.path);
-    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+    if (const char* what = not_a_lock_file(path)) {
+        error_ = "history.txt.lock is " + std::string(what);
+        return Result::failed;
+    }
+    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | DELETE,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_ALWAYS,
                                         FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -34,6 +55,15 @@ FileLock::Result FileLock::try_lock(std::string_view sjis_path) {
         // A lock file that another run is deleting is in use.
         if (code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED) return Result::busy;
         error_ = "error " + std::to_string(code);
+        return Result::failed;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileInformationByHandle(handle, &info) == 0 ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0 ||
+        info.nNumberOfLinks > 1) {
+        ::CloseHandle(handle);
+        error_ = info.nNumberOfLinks > 1 ? "history.txt.lock is a file with another name"
+                                         : "history.txt.lock is not a plain file";
         return Result::failed;
     }
     OVERLAPPED at{};
@@ -45,7 +75,7 @@ FileLock::Result FileLock::try_lock(std::string_view sjis_path) {
         return Result::failed;
     }
     locked_ = true;
-    path_ = path;
+    lock_file_ = path;
     handle_ = reinterpret_cast<std::intptr_t>(handle);
     return Result::locked;
 }
@@ -61,7 +91,7 @@ void FileLock::unlock() {
     ::CloseHandle(handle);
     locked_ = false;
     handle_ = -1;
-    path_.clear();
+    lock_file_.clear();
 }
 
 }  // namespace kobiran
