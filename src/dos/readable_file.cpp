@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "dos/native_path.h"
+
 namespace kobiran {
 
 std::string_view file_kind_text(FileKind kind) {
@@ -15,6 +17,10 @@ std::string_view file_kind_text(FileKind kind) {
             return "a device";
         case FileKind::socket:
             return "a socket";
+        case FileKind::link:
+            return "a link";
+        case FileKind::linked_file:
+            return "a hard link";
         default:
             return "not a regular file";
     }
@@ -73,6 +79,14 @@ FileBytes read_opened(OpenedFile opened) {
 
 FileBytes read_whole_file(FileLayer& files, std::string_view sjis_path) {
     return read_opened(files.open_for_reading(sjis_path));
+}
+
+FileBytes read_whole_single_file(FileLayer& files, std::string_view sjis_path) {
+    return read_opened(files.open_single_for_reading(sjis_path));
+}
+
+OpenedFile FileLayer::open_single_for_reading(std::string_view sjis_path) {
+    return open_native_single_for_reading(native_path(sjis_path));
 }
 
 FileBytes read_whole_native_file(const std::filesystem::path& native) {

@@ -17,7 +17,17 @@
 namespace kobiran {
 
 /// What stands under a name.
-enum class FileKind { regular, missing, directory, fifo, device, socket, other };
+enum class FileKind {
+    regular,
+    missing,
+    directory,
+    fifo,
+    device,
+    socket,
+    link,         ///< a symbolic link, where one is not followed
+    linked_file,  ///< a regular file that has another name too (a hard link)
+    other
+};
 
 /// How an open for reading went.
 enum class OpenStatus {
@@ -56,13 +66,20 @@ class FileLayer {
     /// Opens the file named by the Shift-JIS path for reading without ever
     /// blocking; anything but a regular file is refused (not_a_file).
     virtual OpenedFile open_for_reading(std::string_view sjis_path) = 0;
+    /// Opens the file as open_for_reading does, but only a regular file of
+    /// one name: a symbolic link is never followed, and it and a file with
+    /// another name too are refused (not_a_file, FileKind::link or
+    /// FileKind::linked_file), so that what is read is the file itself and
+    /// nothing another name leads to. The system's, unless a layer says
+    /// otherwise.
+    virtual OpenedFile open_single_for_reading(std::string_view sjis_path);
 };
 
 /// The system's files.
 FileLayer& system_files();
 
 /// What a kind of file is called in a message: "a directory", "a FIFO", "a
-/// device", "a socket", "not a regular file".
+/// device", "a socket", "a link", "a hard link", "not a regular file".
 std::string_view file_kind_text(FileKind kind);
 
 /// The message for a name under which no regular file stands:
@@ -104,11 +121,15 @@ struct FileBytes {
     bool ok() const { return status == OpenStatus::opened && !read_failed; }
 };
 FileBytes read_whole_file(FileLayer& files, std::string_view sjis_path);
+/// The same, of a file opened by open_single_for_reading.
+FileBytes read_whole_single_file(FileLayer& files, std::string_view sjis_path);
 
 /// The system's open for reading of a native path (a name as a tool's
 /// command line gives it, in whatever characters the system takes), by the
 /// same rules: only a regular file, and the open never waits.
 OpenedFile open_native_for_reading(const std::filesystem::path& native);
+/// The system's open_single_for_reading of a native path.
+OpenedFile open_native_single_for_reading(const std::filesystem::path& native);
 /// The whole contents of the file of a native path.
 FileBytes read_whole_native_file(const std::filesystem::path& native);
 

@@ -17,6 +17,7 @@ namespace {
 constexpr std::string_view NO_CHARACTER = "\xef\xbf\xbd";
 constexpr std::string_view BYTE_ORDER_MARK = "\xef\xbb\xbf";
 constexpr std::string_view COPY_SUFFIX = ".utf8";
+constexpr std::string_view BYTE_COPY_SUFFIX = ".sjis";
 constexpr std::string_view COPY_EXTENSION = ".txt";
 constexpr std::string_view REPLACE_SUFFIX = ".$$$";
 /// Names tried for a copy before giving up.
@@ -42,9 +43,10 @@ void for_each_line(std::string_view text, Line line) {
 constexpr unsigned ANY_READ_PERMISSION = 0444;
 
 /// The n-th name tried for the copy of `path` (n from 1).
-std::string copy_name(std::string_view sjis_path, int n) {
+std::string copy_name(std::string_view sjis_path, int n,
+                      std::string_view suffix = COPY_SUFFIX) {
     std::string name(sjis_path);
-    name += COPY_SUFFIX;
+    name += suffix;
     if (n > 1) name += "-" + std::to_string(n);
     name += COPY_EXTENSION;
     return name;
@@ -104,45 +106,81 @@ SjisText sjis_text_of(std::string_view utf8_text) {
     return result;
 }
 
-MadeCopy make_editor_copy(std::string_view sjis_path, FileLayer& files) {
-    MadeCopy made;
+namespace {
+
+/// The file read for a copy: false, with `made` saying why, when there is
+/// nothing to copy (no regular file, a failed read).
+bool read_for_copy(MadeCopy& made, std::string_view sjis_path, FileLayer& files) {
     made.copy.original = sjis_path;
     const FileBytes original = read_whole_file(files, sjis_path);
     if (original.status == OpenStatus::not_a_file) {
         made.status = MadeCopy::Status::not_a_file;
         made.kind = original.kind;
-        return made;
+        return false;
     }
     if (original.status != OpenStatus::missing && !original.ok()) {
         made.status = MadeCopy::Status::not_read;
-        return made;
+        return false;
     }
     made.copy.original_existed = original.ok();
     made.copy.original_bytes = original.bytes;
-    // A file that is UTF-8 already is read as UTF-8: the editor gets it as it is.
-    if (original.ok() && is_utf8_text(original.bytes)) {
-        made.status = MadeCopy::Status::as_it_is;
-        return made;
-    }
-    const std::optional<std::string> utf8 = utf8_copy_text(original.bytes);
-    if (!utf8) {
-        made.status = MadeCopy::Status::as_it_is;
-        return made;
-    }
+    return true;
+}
+
+/// Writes `bytes` under the first free name of the copy.
+MadeCopy& write_copy(MadeCopy& made, std::string_view sjis_path, const std::string& bytes,
+                     std::string_view suffix) {
     for (int n = 1; n <= COPY_NAME_TRIES; ++n) {
-        made.copy.copy = copy_name(sjis_path, n);
-        const Created created = create_new_file(made.copy.copy, *utf8);
+        made.copy.copy = copy_name(sjis_path, n, suffix);
+        const Created created = create_new_file(made.copy.copy, bytes);
         if (created == Created::name_taken) {
             made.status = MadeCopy::Status::names_taken;
             continue;
         }
         made.status = MadeCopy::Status::not_written;
         if (created == Created::failed) return made;
-        made.copy.written = *utf8;
+        made.copy.written = bytes;
         made.status = MadeCopy::Status::made;
         return made;
     }
     return made;
+}
+
+/// The Shift-JIS text of a byte copy as the editor left it: its lines, each
+/// ending in "\n" (written as CR LF).
+std::string lines_of_byte_copy(std::string_view bytes) {
+    std::string text;
+    for_each_line(bytes, [&](std::string_view line, bool ended) {
+        text += line;
+        if (ended) text += '\n';
+        return true;
+    });
+    return text;
+}
+
+}  // namespace
+
+MadeCopy make_editor_byte_copy(std::string_view sjis_path, FileLayer& files) {
+    MadeCopy made;
+    if (!read_for_copy(made, sjis_path, files)) return made;
+    made.copy.utf8 = false;
+    return write_copy(made, sjis_path, made.copy.original_bytes, BYTE_COPY_SUFFIX);
+}
+
+MadeCopy make_editor_copy(std::string_view sjis_path, FileLayer& files) {
+    MadeCopy made;
+    if (!read_for_copy(made, sjis_path, files)) return made;
+    // A file that is UTF-8 already is read as UTF-8: the editor gets it as it is.
+    if (made.copy.original_existed && is_utf8_text(made.copy.original_bytes)) {
+        made.status = MadeCopy::Status::as_it_is;
+        return made;
+    }
+    const std::optional<std::string> utf8 = utf8_copy_text(made.copy.original_bytes);
+    if (!utf8) {
+        made.status = MadeCopy::Status::as_it_is;
+        return made;
+    }
+    return write_copy(made, sjis_path, *utf8, COPY_SUFFIX);
 }
 
 bool kept_copy_there(const KeptEditorCopy& kept, FileLayer& files) {
@@ -152,7 +190,10 @@ bool kept_copy_there(const KeptEditorCopy& kept, FileLayer& files) {
 std::string editor_copy_name(std::string_view sjis_path, int n) { return copy_name(sjis_path, n); }
 
 TakenBack take_back_editor_copy(const EditorCopy& copy, FileLayer& files) {
-    const FileBytes edited = read_whole_file(files, copy.copy);
+    // The copy itself, never what a link put in its place leads to (a
+    // private file would become the edited file), nor a file that has
+    // another name too.
+    const FileBytes edited = read_whole_single_file(files, copy.copy);
     // A copy the editor removed holds no edit; one that is there but cannot
     // be read may hold one, and stays.
     if (edited.status == OpenStatus::missing) return {TakenBack::Status::unchanged, 0};
@@ -165,7 +206,8 @@ TakenBack take_back_editor_copy(const EditorCopy& copy, FileLayer& files) {
         return {TakenBack::Status::unchanged, 0};
     }
     const std::string temp_name = copy.original + std::string(REPLACE_SUFFIX);
-    const SjisText sjis = sjis_text_of(edited.bytes);
+    const SjisText sjis =
+        copy.utf8 ? sjis_text_of(edited.bytes) : SjisText{lines_of_byte_copy(edited.bytes), 0};
     if (!sjis.converted()) return {TakenBack::Status::not_converted, sjis.failed_line};
     if (!copy.original_existed && sjis.text.empty()) {
         delete_file(copy.copy);
@@ -190,6 +232,19 @@ TakenBack take_back_editor_copy(const EditorCopy& copy, FileLayer& files) {
     if (replacement.commit() != ReplaceStatus::ok) return {TakenBack::Status::not_replaced, 0};
     delete_file(copy.copy);
     return {TakenBack::Status::replaced, 0};
+}
+
+TakenBack keep_editor_copy(const EditorCopy& copy, TakenBack::Status kept_as, FileLayer& files) {
+    const FileBytes edited = read_whole_single_file(files, copy.copy);
+    if (edited.status == OpenStatus::missing) return {TakenBack::Status::unchanged, 0};
+    if (edited.status == OpenStatus::not_a_file)
+        return {TakenBack::Status::not_a_file, 0, edited.kind};
+    if (!edited.ok()) return {TakenBack::Status::unreadable, 0};
+    if (edited.bytes == copy.written) {
+        delete_file(copy.copy);
+        return {TakenBack::Status::unchanged, 0};
+    }
+    return {kept_as, 0};
 }
 
 std::string_view sjis_file_name(std::string_view sjis_path) {

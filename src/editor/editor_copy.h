@@ -32,11 +32,14 @@ struct SjisText {
 };
 SjisText sjis_text_of(std::string_view utf8_text);
 
-/// A file handed to the editor as its UTF-8 copy.
+/// A file handed to the editor as its copy.
 struct EditorCopy {
     std::string original;  ///< the file
-    std::string copy;      ///< its UTF-8 copy beside it
+    std::string copy;      ///< its copy beside it
     std::string written;   ///< the copy's bytes as they were written
+    /// True: a UTF-8 copy, converted back; false: the file's own bytes (a
+    /// Shift-JIS copy), taken back as they are (CR LF line ends).
+    bool utf8 = true;
     bool original_existed = false;
     std::string original_bytes;  ///< the file's bytes the copy was made from
 };
@@ -80,6 +83,13 @@ MadeCopy make_editor_copy(std::string_view sjis_path, FileLayer& files = system_
 /// (the user may have removed it, or put something else there).
 bool kept_copy_there(const KeptEditorCopy& kept, FileLayer& files = system_files());
 
+/// Writes a copy of the file's bytes as they are beside it (for an editor
+/// that edits Shift-JIS, or a file that has no UTF-8 form), under the first
+/// free one of "<file>.sjis.txt", "<file>.sjis-2.txt" and so on, by the
+/// same rules as make_editor_copy; a file UTF-8 already is copied so too.
+/// Never as_it_is.
+MadeCopy make_editor_byte_copy(std::string_view sjis_path, FileLayer& files = system_files());
+
 /// The outcome of taking an edited copy back.
 struct TakenBack {
     enum class Status {
@@ -89,7 +99,8 @@ struct TakenBack {
         not_replaced,   ///< the converted file could not be written or renamed: the copy is kept
         read_only,      ///< the file allows no writing and is not replaced: the copy is kept
         unreadable,     ///< the copy cannot be read (no read permission, a read error): kept
-        not_a_file,     ///< no regular file stands under the copy's name now (`kind`): left so
+        not_a_file,     ///< no regular file of one name stands under the copy's name now
+                        ///< (`kind`: a link, a hard link, a FIFO...): read not, left so
         changed,        ///< the file no longer holds what the copy was made from (another
                         ///< run or user changed it meanwhile): it stays so, the copy is kept
     };
@@ -107,6 +118,13 @@ struct TakenBack {
 /// where the system would still let the program read it (as root): its
 /// permission bits are what the editor left.
 TakenBack take_back_editor_copy(const EditorCopy& copy, FileLayer& files = system_files());
+
+/// The edited copy of a file that is not to be replaced now (it is gone, or
+/// its lock cannot be had): a copy left as it was made is removed
+/// (unchanged); one that holds an edit, or that cannot be read as the copy,
+/// is kept (changed, unreadable, not_a_file). The file is never touched.
+TakenBack keep_editor_copy(const EditorCopy& copy, TakenBack::Status kept_as,
+                           FileLayer& files = system_files());
 
 /// The name of a Shift-JIS path without its directories (after its last
 /// "\\" or "/" that is not the second byte of a two-byte character).

@@ -237,6 +237,11 @@ TEST_F(EditorCopyFiles, ACopyLeftUnreadableOrReplacedIsKeptAndTheFileStays) {
         {"no read permission", TakenBack::Status::unreadable, FileKind::regular},
         {"a read error", TakenBack::Status::unreadable, FileKind::regular},
         {"a directory", TakenBack::Status::not_a_file, FileKind::directory},
+        // A link or a second name put in the copy's place is never read
+        // through: the file it leads to (a private key) never becomes the
+        // edited file.
+        {"a symbolic link", TakenBack::Status::not_a_file, FileKind::link},
+        {"a hard link", TakenBack::Status::not_a_file, FileKind::linked_file},
     };
     const std::string edited = "/事務\n会議室\n応接室\n倉庫\n";
     for (const Case& c : cases) {
@@ -244,9 +249,20 @@ TEST_F(EditorCopyFiles, ACopyLeftUnreadableOrReplacedIsKeptAndTheFileStays) {
         const EditorCopy copy = made_copy();
         FaultyFiles files;
         const std::filesystem::path copy_path = native_path(copy_name);  // in the current directory
-        if (std::string_view(c.name) == "a directory") {
+        const std::string_view kind = c.name;
+        const std::filesystem::path secret = dir.path() / "secret.txt";
+        if (kind == "a directory") {
             std::filesystem::remove(copy_path);
             std::filesystem::create_directory(copy_path);
+        } else if (kind == "a symbolic link" || kind == "a hard link") {
+            dir.write("secret.txt", edited);
+            std::filesystem::remove(copy_path);
+            std::error_code refused;
+            if (kind == "a symbolic link")
+                std::filesystem::create_symlink(secret, copy_path, refused);
+            else
+                std::filesystem::create_hard_link(secret, copy_path, refused);
+            if (refused) continue;  // a platform that makes no such link
         } else {
             dir.write(native(copy_name), edited);
         }
@@ -264,8 +280,10 @@ TEST_F(EditorCopyFiles, ACopyLeftUnreadableOrReplacedIsKeptAndTheFileStays) {
         EXPECT_EQ(back.kind, c.kind);
         EXPECT_EQ(dir.read(native(original)), file);
         EXPECT_TRUE(std::filesystem::exists(copy_path));
-        if (std::filesystem::is_directory(copy_path)) {
+        if (std::filesystem::is_directory(copy_path) || kind == "a symbolic link" ||
+            kind == "a hard link") {
             std::filesystem::remove(copy_path);
+            std::filesystem::remove(secret);
         } else {
             std::filesystem::permissions(copy_path, std::filesystem::perms::owner_all);
             EXPECT_EQ(dir.read(native(copy_name)), edited);

@@ -131,7 +131,9 @@ TEST_F(EditorChoiceTest, TheFiftyFirstDownOnTheLastHistoryRowEditsTheHistoryFile
     const int bells = console.screen().bell_count();
     dispatched(on_down);
     EXPECT_EQ(console.screen().bell_count(), bells + 1);
-    EXPECT_EQ(interpreter.command_lines, std::vector<std::string>{" VZ       'history.txt'"});
+    // The history file is edited on a copy of its bytes.
+    EXPECT_EQ(interpreter.command_lines,
+              std::vector<std::string>{" VZ       'history.txt.sjis.txt'"});
     EXPECT_EQ(row(), INPUT_ROW);
     EXPECT_EQ(list_row(0), "窓");
 }

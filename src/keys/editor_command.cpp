@@ -68,6 +68,12 @@ std::string taken_back_message(const TakenBack& back, const EditorCopy& copy) {
             return kept + ": " + std::string(sjis_file_name(copy.original)) +
                    std::string(EDIT_KEPT_CHANGED);
         case TakenBack::Status::not_a_file:
+            // A link put in the copy's place, said short enough for the row.
+            if (back.kind == FileKind::link || back.kind == FileKind::linked_file)
+                return std::string(sjis_file_name(copy.copy)) + " is " +
+                       std::string(file_kind_text(back.kind)) + ": " +
+                       std::string(sjis_file_name(copy.original)) +
+                       std::string(EDIT_KEPT_NOT_REPLACED);
             return not_a_file_message(sjis_file_name(copy.copy), back.kind) + ": " +
                    std::string(sjis_file_name(copy.original)) + std::string(EDIT_KEPT_NOT_REPLACED);
         default:
@@ -143,20 +149,30 @@ std::string run_editor(Program& p, int mode, const std::vector<std::string>& sji
 
     // The user's own editor on a UTF-8 terminal edits UTF-8 copies: the
     // copy kept from an earlier launch on the file, whose edit could not be
-    // taken back, again (at its refused line), or a new one.
+    // taken back, again (at its refused line), or a new one. The history
+    // file, which other runs rewrite meanwhile, is always edited on a copy
+    // (of its bytes as they are, for a registered editor or where no UTF-8
+    // copy can be made), so that it is replaced only under its lock and only
+    // while it still holds what the copy was made from.
     std::vector<std::string> handed = sjis_files;
     std::vector<EditorCopy> copies;
     std::vector<bool> reopened;
-    if (choice.kind == EditorChoice::Kind::own && interpreter.utf8_text()) {
+    const bool utf8_copies = choice.kind == EditorChoice::Kind::own && interpreter.utf8_text();
+    const bool history = mode == EDITOR_EDIT_HISTORY;
+    if (utf8_copies || history) {
         for (std::size_t i = 0; i < sjis_files.size(); ++i) {
-            if (const KeptEditorCopy* kept = kept_copy_of(p, sjis_files[i])) {
+            if (const KeptEditorCopy* kept = utf8_copies ? kept_copy_of(p, sjis_files[i]) : nullptr) {
                 handed[i] = kept->copy.copy;
                 copies.push_back(kept->copy);
                 reopened.push_back(true);
                 if (i == 0 && kept->line > 0) lines.item_line = static_cast<std::uint32_t>(kept->line);
                 continue;
             }
-            const MadeCopy made = make_editor_copy(sjis_files[i], *p.files);
+            MadeCopy made;
+            made.status = MadeCopy::Status::as_it_is;
+            if (utf8_copies) made = make_editor_copy(sjis_files[i], *p.files);
+            if (history && made.status == MadeCopy::Status::as_it_is)
+                made = make_editor_byte_copy(sjis_files[i], *p.files);
             std::string refused;
             if (made.status == MadeCopy::Status::not_written)
                 refused = write_error_message(sjis_file_name(made.copy.copy));
@@ -212,12 +228,13 @@ std::string run_editor(Program& p, int mode, const std::vector<std::string>& sji
     const bool locked = shared && lock == HistoryLock::locked;
     for (std::size_t k = 0; k < copies.size(); ++k) {
         const EditorCopy& copy = copies[k];
-        const TakenBack back = !shared || locked ? take_back_editor_copy(copy, *p.files)
-                               : lock == HistoryLock::read_only
-                                   ? TakenBack{TakenBack::Status::read_only}
-                               : lock == HistoryLock::no_file
-                                   ? TakenBack{TakenBack::Status::changed}
-                                   : TakenBack{TakenBack::Status::not_replaced};
+        const TakenBack back =
+            !shared || locked ? take_back_editor_copy(copy, *p.files)
+            : keep_editor_copy(copy,
+                               lock == HistoryLock::read_only ? TakenBack::Status::read_only
+                               : lock == HistoryLock::no_file ? TakenBack::Status::changed
+                                                              : TakenBack::Status::not_replaced,
+                               *p.files);
         keep_or_forget_copy(p, copy, back, lines);
         std::string said = taken_back_message(back, copy);
         if (said.empty() && reopened[k] && back.status == TakenBack::Status::replaced)

@@ -370,7 +370,8 @@ TEST_F(EditorTest, TheHistoryFileIsReadAgainFromItsFirstLineAfterTheSettings) {
     interpreter.command = [&](std::string_view) {
         EXPECT_TRUE(console.handed_to_child());
         EXPECT_FALSE(p.history_list.history_stream.is_open());
-        dir.write("history.txt",
+        // A registered editor edits a copy of the file's bytes.
+        dir.write("history.txt.sjis.txt",
                   sjis_dos_file({"#history v200 45 0 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 0 0",
                                  "扉", "窓", "床"}));
         return CommandResult{true, 0};
@@ -378,7 +379,9 @@ TEST_F(EditorTest, TheHistoryFileIsReadAgainFromItsFirstLineAfterTheSettings) {
     focus(TEXT_COLUMN, LIST_BOTTOM_ROW);
     editor_command(p, EDITOR_EDIT_HISTORY);
 
-    EXPECT_EQ(interpreter.command_lines, std::vector<std::string>{" VZ       'history.txt'"});
+    EXPECT_EQ(interpreter.command_lines,
+              std::vector<std::string>{" VZ       'history.txt.sjis.txt'"});
+    EXPECT_FALSE(dir.exists("history.txt.sjis.txt"));
     EXPECT_EQ(list_row(0), "扉");
     EXPECT_EQ(list_row(2), "床");
     EXPECT_EQ(indicator(), " 1/30 ");

@@ -74,6 +74,14 @@ int FaultyFiles::failures_of(std::string_view name) const {
 }
 
 OpenedFile FaultyFiles::open_for_reading(std::string_view sjis_path) {
+    return open_with_faults(sjis_path, false);
+}
+
+OpenedFile FaultyFiles::open_single_for_reading(std::string_view sjis_path) {
+    return open_with_faults(sjis_path, true);
+}
+
+OpenedFile FaultyFiles::open_with_faults(std::string_view sjis_path, bool single) {
     const auto name_start = [&] {
         const std::size_t slash = sjis_path.find_last_of("\\/");
         return slash == std::string_view::npos ? sjis_path : sjis_path.substr(slash + 1);
@@ -91,7 +99,8 @@ OpenedFile FaultyFiles::open_for_reading(std::string_view sjis_path) {
         refused.kind = FileKind::regular;
         return refused;
     }
-    OpenedFile opened = system_files().open_for_reading(sjis_path);
+    OpenedFile opened = single ? system_files().open_single_for_reading(sjis_path)
+                               : system_files().open_for_reading(sjis_path);
     if (!opened.ok()) return opened;
     for (Fault& fault : faults_) {
         if (!path_names(sjis_path, fault.name) || count->opens < fault.from_open) continue;

@@ -34,8 +34,11 @@ class FaultyFiles final : public FileLayer {
     int failures_of(std::string_view name) const;
 
     OpenedFile open_for_reading(std::string_view sjis_path) override;
+    OpenedFile open_single_for_reading(std::string_view sjis_path) override;
 
   private:
+    OpenedFile open_with_faults(std::string_view sjis_path, bool single);
+
     struct Fault {
         std::string name;
         std::int64_t byte = 0;

@@ -66,6 +66,29 @@ class PosixReadableFile final : public ReadableFile {
 
 }  // namespace
 
+namespace {
+
+OpenedFile not_a_file(FileKind kind) {
+    OpenedFile result;
+    result.status = OpenStatus::not_a_file;
+    result.kind = kind;
+    return result;
+}
+
+/// The regular file open on `fd` (O_NONBLOCK cleared for its reads).
+OpenedFile opened_file(int fd, const struct stat& info) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    OpenedFile result;
+    result.file = std::make_unique<PosixReadableFile>(fd);
+    result.status = OpenStatus::opened;
+    result.kind = FileKind::regular;
+    result.permission_bits = static_cast<unsigned>(info.st_mode & 0777);
+    return result;
+}
+
+}  // namespace
+
 OpenedFile open_native_for_reading(const std::filesystem::path& native_name) {
     const std::string native = native_name.string();
     struct stat info {};
@@ -78,14 +101,29 @@ OpenedFile open_native_for_reading(const std::filesystem::path& native_name) {
         ::close(fd);
         return not_a_file(mode);
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    OpenedFile result;
-    result.file = std::make_unique<PosixReadableFile>(fd);
-    result.status = OpenStatus::opened;
-    result.kind = FileKind::regular;
-    result.permission_bits = static_cast<unsigned>(info.st_mode & 0777);
-    return result;
+    return opened_file(fd, info);
+}
+
+// Looked at without following a link, opened with O_NOFOLLOW, and looked at
+// again on the open descriptor: the file read is the one looked at, under
+// this name alone.
+OpenedFile open_native_single_for_reading(const std::filesystem::path& native_name) {
+    const std::string native = native_name.string();
+    struct stat named {};
+    if (::lstat(native.c_str(), &named) != 0) return failed_open(errno);
+    if (S_ISLNK(named.st_mode)) return not_a_file(FileKind::link);
+    if (!S_ISREG(named.st_mode)) return not_a_file(named.st_mode);
+    if (named.st_nlink > 1) return not_a_file(FileKind::linked_file);
+    const int fd = ::open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ELOOP ? not_a_file(FileKind::link) : failed_open(errno);
+    struct stat info {};
+    const bool same = ::fstat(fd, &info) == 0 && info.st_dev == named.st_dev &&
+                      info.st_ino == named.st_ino && S_ISREG(info.st_mode);
+    if (!same || info.st_nlink > 1) {
+        ::close(fd);
+        return not_a_file(same ? FileKind::linked_file : FileKind::other);
+    }
+    return opened_file(fd, info);
 }
 
 std::string broken_link_message(std::string_view sjis_name) {

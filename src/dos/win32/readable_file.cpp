@@ -83,6 +83,42 @@ OpenedFile open_native_for_reading(const std::filesystem::path& native_name) {
     return result;
 }
 
+// The name itself is opened (FILE_FLAG_OPEN_REPARSE_POINT: a link is not
+// followed) and looked at on the handle: a link, a directory or a file with
+// another name too is refused.
+OpenedFile open_native_single_for_reading(const std::filesystem::path& native_name) {
+    const std::wstring native = native_name.wstring();
+    const DWORD attributes = ::GetFileAttributesW(native.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return failed_open(::GetLastError());
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return not_a_file(FileKind::link);
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return not_a_file(FileKind::directory);
+    const HANDLE handle =
+        ::CreateFileW(native.c_str(), GENERIC_READ,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return failed_open(::GetLastError());
+    BY_HANDLE_FILE_INFORMATION info{};
+    FileKind refused = FileKind::regular;
+    if (::GetFileType(handle) != FILE_TYPE_DISK || ::GetFileInformationByHandle(handle, &info) == 0)
+        refused = FileKind::other;
+    else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        refused = FileKind::link;
+    else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        refused = FileKind::directory;
+    else if (info.nNumberOfLinks > 1)
+        refused = FileKind::linked_file;
+    if (refused != FileKind::regular) {
+        ::CloseHandle(handle);
+        return not_a_file(refused);
+    }
+    OpenedFile result;
+    result.file = std::make_unique<Win32ReadableFile>(handle);
+    result.status = OpenStatus::opened;
+    result.kind = FileKind::regular;
+    result.permission_bits = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+    return result;
+}
+
 // A symbolic link (a reparse point) is seen by its own attributes; the
 // system then cannot open what it leads to. Where it leads is not told: the
 // reparse data has no plain form here.
