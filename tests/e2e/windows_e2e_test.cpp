@@ -342,6 +342,70 @@ TEST_F(WindowsBuild, AReadOnlyHistoryIsNotReplacedUnderWine) {
               "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "abc") + RESTORE_BLOCK);
 }
 
+// What stands at history.txt.lock under Wine: a read-only lock file left
+// behind still locks (and is left as it was), a directory there keeps the
+// lock from being had, so the history is not written (status 1) and the
+// typed text is kept in a file of its own beside it; the CAD still gets its
+// answer.
+TEST_F(WindowsBuild, NothingAtTheLockNameMakesTheWindowsBuildWriteWithoutTheLock) {
+    if (environment("KOBIRAN_WINDOWS_BINARY").empty() || environment("KOBIRAN_WINEPREFIX").empty())
+        GTEST_SKIP() << "no Windows build given (scripts/test.sh gives KOBIRAN_WINDOWS_BINARY and "
+                        "KOBIRAN_WINEPREFIX)";
+    ASSERT_FALSE(on_path("wine").empty()) << "wine is not installed";
+    for (const bool directory : {false, true}) {
+        SCOPED_TRACE(directory ? "a directory" : "a read-only lock file");
+        TempDir dir;
+        write_file(dir.path() / "history.txt", dos_lines(old_history));
+        write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
+        const fs::path lock = dir.path() / "history.txt.lock";
+        if (directory) {
+            fs::create_directory(lock);
+        } else {
+            write_file(lock, "");
+            fs::permissions(lock, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        }
+        auto term = start_wine(dir.path());
+        ASSERT_TRUE(term->send("abc"));
+        ASSERT_TRUE(term->send(terminal_bytes::ENTER));
+        ASSERT_TRUE(ends_with(*term, directory ? 1 : 0));
+        EXPECT_EQ(read_file(dir.path() / "jwc_temp.txt"),
+                  "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "abc") + RESTORE_BLOCK);
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        if (directory) {
+            EXPECT_EQ(read_file(dir.path() / "history.txt"), dos_lines(old_history));
+            EXPECT_TRUE(fs::is_directory(lock));
+            ASSERT_EQ(names.size(), 4u);
+            EXPECT_TRUE(names[2].starts_with("history.txt.unsaved-")) << names[2];
+            EXPECT_EQ(read_file(dir.path() / names[2]), "abc\r\n");
+        } else {
+            EXPECT_EQ(read_file(dir.path() / "history.txt"),
+                      dos_lines({DEFAULT_LINE, "abc", "窓", "会議室1"}));
+            EXPECT_EQ(names, (std::vector<std::string>{"history.txt", "history.txt.lock", "jwc_temp.txt"}));
+            EXPECT_EQ(fs::status(lock).permissions() & fs::perms::owner_write, fs::perms::none);
+        }
+    }
+}
+
+// A history without a settings line (here an empty one) gets the settings
+// line and the text under Wine as on POSIX.
+TEST_F(WindowsBuild, AnEmptyHistoryGetsTheSettingsLineAndTheTextUnderWine) {
+    if (environment("KOBIRAN_WINDOWS_BINARY").empty() || environment("KOBIRAN_WINEPREFIX").empty())
+        GTEST_SKIP() << "no Windows build given (scripts/test.sh gives KOBIRAN_WINDOWS_BINARY and "
+                        "KOBIRAN_WINEPREFIX)";
+    ASSERT_FALSE(on_path("wine").empty()) << "wine is not installed";
+    TempDir dir;
+    write_file(dir.path() / "history.txt", "");
+    write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
+    auto term = start_wine(dir.path());
+    ASSERT_TRUE(term->send("abc"));
+    ASSERT_TRUE(term->send(terminal_bytes::ENTER));
+    ASSERT_TRUE(ends_with(*term, 0));
+    EXPECT_EQ(read_file(dir.path() / "history.txt"),
+              dos_lines({"#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 0 0 0 0 0 0", "abc"}));
+}
+
 }  // namespace
 }  // namespace kobiran::e2e
 
