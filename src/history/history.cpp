@@ -303,12 +303,16 @@ std::string keep_unsaved_text(const HistoryFile& history, std::string_view text)
 }
 
 // The message that tells where the text went, and the file kept for it.
+// A run that ends without a text to keep says nothing of it after a cancel
+// (the file stays as it was, as the user asked), and after a failure that
+// the text is not kept, as before.
 std::string unsaved_message(const HistoryFile& history, std::string_view why,
-                            std::string_view text) {
+                            std::string_view text, bool cancelled = false) {
+    if (cancelled && text.empty()) return "";
     const std::string kept = keep_unsaved_text(history, text);
     std::string message = "history.txt " + std::string(why);
     if (!kept.empty()) message += ": the text is kept in " + kept;
-    else if (!text.empty()) message += ": the text is not kept";
+    else message += ": the text is not kept";
     return message + "\n";
 }
 
@@ -347,7 +351,7 @@ HistoryLock lock_history_file(HistoryFile& history, Console& con, std::string_vi
         device.wait_for_input(LOCK_RETRY_MS);
         device.flush_type_ahead();
         if (device.cancel_signal() != 0) {
-            history.lock_message = unsaved_message(history, "was not saved", text);
+            history.lock_message = unsaved_message(history, "was not saved", text, true);
             return HistoryLock::cancelled;
         }
     }
@@ -379,7 +383,7 @@ bool write_history_file(HistoryFile& h, Console& con, FileLayer& files,
             return false;
         case HistoryLock::read_only:
             return rewrite_failed(h, HistoryStatus::read_only,
-                                  "history.txt is read-only: the text is not kept\n");
+                                  unsaved_message(h, "is read-only", rewrite.text));
         case HistoryLock::no_file:
             return rewrite_failed_unread(h, files);
         case HistoryLock::failed:
@@ -393,7 +397,7 @@ bool write_history_file(HistoryFile& h, Console& con, FileLayer& files,
             break;
         case ReplaceStatus::read_only:
             return rewrite_failed(h, HistoryStatus::read_only,
-                                  "history.txt is read-only: the text is not kept\n");
+                                  unsaved_message(h, "is read-only", rewrite.text));
         default:
             return rewrite_failed(
                 h, HistoryStatus::temp_not_created,

@@ -124,10 +124,12 @@ bool write_history_file(HistoryFile& history, Console& con, FileLayer& files,
 /// then renames it over "history.txt" and lets the lock go (over the file a link named
 /// "history.txt" leads to), so "history.txt" is never missing or half
 /// written. The failures of the rewrite are given here: read_only ("history.txt
-/// is read-only: the text is not kept\n"), not_read ("Cannot read file:
-/// history.txt\n"), temp_not_created ("Cannot open file: history.$$$\n"); a
-/// temporary file that is incomplete (temp_not_written, "Cannot write file:
-/// history.$$$\n") is deleted, one that cannot be renamed (not_replaced,
+/// is read-only: the text is kept in history.txt.unsaved-k3x9q0\n", the text
+/// in a new file beside it; "the text is not kept" where none can be made),
+/// not_read ("Cannot read file: history.txt\n"), temp_not_created ("Cannot
+/// open file: history.$$$\n"); a temporary file that is incomplete
+/// (temp_not_written, "Cannot write file: history.$$$\n") is deleted, one that
+/// cannot be renamed (not_replaced,
 /// "Cannot rename file: " and its name) stays with the new contents; the old
 /// "history.txt" stays as it was in each case.
 HistoryResult replace_history_file(HistoryFile& history, DosTextReader& history_stream);

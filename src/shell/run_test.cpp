@@ -346,8 +346,8 @@ TEST_F(RunTest, ALeftOverTemporaryHistoryNameIsLeftAlone) {
 }
 
 TEST_F(RunTest, AHistoryFileThatCannotBeRewrittenStillGivesTheCadItsAnswer) {
-    // A read-only history file is not replaced: the text is not kept, and
-    // the run says so after its screen.
+    // A read-only history file is not replaced: the text is kept in a file
+    // of its own beside it, and the run says so (and where) after its screen.
     const std::string history = sjis(dos_file({DEFAULT_LINE, "扉"}));
     dir.write("history.txt", history);
     fs::permissions(dir.path() / "history.txt",
@@ -357,7 +357,13 @@ TEST_F(RunTest, AHistoryFileThatCannotBeRewrittenStillGivesTheCadItsAnswer) {
     console.press(KEY_ENTER);
 
     EXPECT_EQ(s.run(), 1);
-    EXPECT_EQ(s.errors.text(), "history.txt is read-only: the text is not kept\n");
+    std::string kept;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        if (entry.path().filename().string().starts_with("history.txt.unsaved-"))
+            kept = entry.path().filename().string();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(dir.read(kept), sjis("窓\r\n"));
+    EXPECT_EQ(s.errors.text(), "history.txt is read-only: the text is kept in " + kept + "\n");
     EXPECT_FALSE(s.errors.written_while_redefined());
     EXPECT_EQ(s.pauses, 0);
     EXPECT_EQ(dir.read("history.txt"), history);

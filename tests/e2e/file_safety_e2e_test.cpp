@@ -157,11 +157,13 @@ TEST_F(FileSafety, AReadOnlyFileIsNotReplacedAndTheRunSaysSo) {
         bool answer_read_only;
         std::string said;
     };
+    // The text a read-only history cannot take is kept beside it, in the
+    // file the message names ("KEPT" stands for its name).
     const Case cases[] = {
-        {"history.txt", true, false, "history.txt is read-only: the text is not kept\r\n"},
+        {"history.txt", true, false, "history.txt is read-only: the text is kept in KEPT\r\n"},
         {"jwc_temp.txt", false, true, "jwc_temp.txt is read-only: the answer is not written\r\n"},
         {"both", true, true,
-         "history.txt is read-only: the text is not kept\r\n"
+         "history.txt is read-only: the text is kept in KEPT\r\n"
          "jwc_temp.txt is read-only: the answer is not written\r\n"},
     };
     for (const Case& c : cases) {
@@ -172,7 +174,19 @@ TEST_F(FileSafety, AReadOnlyFileIsNotReplacedAndTheRunSaysSo) {
         if (c.history_read_only) ::chmod((dir.path() / "history.txt").c_str(), 0444);
         if (c.answer_read_only) ::chmod((dir.path() / "jwc_temp.txt").c_str(), 0444);
 
-        EXPECT_EQ(place("扉", 1), c.said);
+        const std::string said = place("扉", 1);
+        std::vector<std::string> expected_files = {"elsewhere", "history.txt", "jwc_temp.txt"};
+        std::string expected_said = c.said;
+        if (c.history_read_only) {
+            const std::vector<std::string> names = files_here();
+            ASSERT_EQ(names.size(), 4u);
+            const std::string& kept = names[2];
+            EXPECT_TRUE(kept.starts_with("history.txt.unsaved-")) << kept;
+            EXPECT_EQ(read_file(dir.path() / kept), dos_lines({"扉"}));
+            expected_said.replace(expected_said.find("KEPT"), 4, kept);
+            expected_files.insert(expected_files.begin() + 2, kept);
+        }
+        EXPECT_EQ(said, expected_said);
         EXPECT_EQ(history(),
                   c.history_read_only ? dos_lines(old_history)
                                       : dos_lines({DEFAULT_LINE, "扉", "窓", "床"}));
@@ -180,7 +194,7 @@ TEST_F(FileSafety, AReadOnlyFileIsNotReplacedAndTheRunSaysSo) {
         if (c.history_read_only) {
             EXPECT_EQ(mode_of(dir.path() / "history.txt"), 0444u);
         }
-        EXPECT_EQ(files_here(), (std::vector<std::string>{"elsewhere", "history.txt", "jwc_temp.txt"}));
+        EXPECT_EQ(files_here(), expected_files);
     }
 }
 
