@@ -21,6 +21,24 @@ elif [ "$windows_status" -ne 0 ]; then
   exit "$windows_status"
 fi
 
+# The program speaks to the console through its face: no include of the
+# terminal emulation and no escape bytes of its own outside src/console. The
+# check must also catch a breach: a scratch tree with one of each.
+scripts/check-console-face.sh
+face_probe=$(mktemp -d "${TMPDIR:-/tmp}/kobiran-face-probe.XXXXXX")
+mkdir -p "$face_probe/src/compose"
+printf '#include "console/terminal/screen_model.h"\nconst char* const LOOK = "\\x1b[0;30;42m";\n' \
+  >"$face_probe/src/compose/probe.cpp"
+face_log=$(scripts/check-console-face.sh "$face_probe" 2>&1) && face_status=0 || face_status=$?
+rm -rf "$face_probe"
+if [ "$face_status" -eq 0 ] || ! grep -q '^src/compose/probe.cpp:1: includes' <<<"$face_log" ||
+   ! grep -q '^src/compose/probe.cpp:2: writes escape bytes' <<<"$face_log"; then
+  echo "test.sh: the console face check does not catch a breach:" >&2
+  echo "$face_log" >&2
+  exit 1
+fi
+echo "test.sh: the console's face holds (no terminal include, no escape bytes above src/console)"
+
 cmake --preset test >/dev/null
 cmake --build --preset test
 

@@ -14,7 +14,6 @@
 #include "console/keys.h"
 #include "console/looks.h"
 #include "console/screen_output.h"
-#include "console/screen_put_back.h"
 #include "dos/c_format.h"
 #include "dos/cp932.h"
 
@@ -351,18 +350,18 @@ void turn_filter_off(Console& con, FilterPanel& f, ComposedText& text) {
     f.highlighted = -1;
     f.earlier.clear();
     if (!f.saved_screen) return;
-    const ScreenModel& saved = *f.saved_screen;
+    const SavedScreen& saved = *f.saved_screen;
     const int last_column = TEXT_COLUMN + ROW_SHOWN_COLUMNS - 1;
     for (int r = 0; r < LIST_ROWS; ++r)
-        put_back_cells(con, saved, LIST_TOP_ROW + r, TEXT_COLUMN, last_column);
+        saved.put_back_cells(con, LIST_TOP_ROW + r, TEXT_COLUMN, last_column);
     for (int r = 0; r < 2; ++r)
-        put_back_cells(con, saved, LIST_TOP_ROW + r, FILTER_HEADER_COLUMN,
-                       FILTER_HEADER_COLUMN + FILTER_HEADER_COLUMNS - 1);
-    put_back_cells(con, saved, NOTICE_ROW,
-                   f.notice_end > 0 ? READINGS_NOTICE_COLUMN : FILTER_STATUS_COLUMN,
-                   FILTER_STATUS_LAST_COLUMN);
+        saved.put_back_cells(con, LIST_TOP_ROW + r, FILTER_HEADER_COLUMN,
+                             FILTER_HEADER_COLUMN + FILTER_HEADER_COLUMNS - 1);
+    saved.put_back_cells(con, NOTICE_ROW,
+                         f.notice_end > 0 ? READINGS_NOTICE_COLUMN : FILTER_STATUS_COLUMN,
+                         FILTER_STATUS_LAST_COLUMN);
     f.notice_end = 0;
-    put_text(con, sgr_of(saved.current_attributes()));
+    saved.put_back_attributes(con);
     if (f.saved_focus.row == INPUT_ROW) {
         show_cursor(con);
         draw_input_line(con, text);
@@ -386,7 +385,7 @@ void draw_filter_header(Console& con) {
     locate(con, focus.col, focus.row);
 }
 
-bool notice_on_screen(const ScreenModel& screen) {
+bool notice_on_screen(const SavedScreen& screen) {
     const std::string cells = screen.text(1, NOTICE_ROW, NOTICE_LAST_COLUMN);
     return cells.find_first_not_of(' ') != std::string::npos;
 }

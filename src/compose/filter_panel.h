@@ -32,7 +32,7 @@
 #include "compose/composed_text.h"
 #include "compose/filter_index.h"
 #include "console/console.h"
-#include "console/terminal/screen_model.h"
+#include "console/screen_put_back.h"
 
 namespace kobiran {
 
@@ -75,7 +75,7 @@ struct FilterPanel {
     /// screen (prepare_filter), or by turning the filter on.
     bool prepared = false;
     /// The screen as it was when the filter was turned on, and the focus.
-    std::optional<ScreenModel> saved_screen;
+    std::optional<SavedScreen> saved_screen;
     CursorPos saved_focus;
     /// True once the reading dictionary has been looked for (at the first
     /// turn on), and once row 24 has said that reading search is off.
@@ -131,7 +131,7 @@ void back_to_input_line(Console& con, FilterPanel& f, ComposedText& text);
 /// The list panel's header: the filter is on, and Tab leaves it.
 void draw_filter_header(Console& con);
 /// True when the screen shows a notice on row 24 left of the count.
-bool notice_on_screen(const ScreenModel& screen);
+bool notice_on_screen(const SavedScreen& screen);
 /// A notice on row 24 left of the count (notice_shown) goes; the notice
 /// that reading search is off, which stays while the filter is on, is
 /// said again in its place.

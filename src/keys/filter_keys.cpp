@@ -209,9 +209,8 @@ void prepare_filter(Program& p, FilterPanel& f) {
 }
 
 void turn_filter_on(Program& p, FilterPanel& f) {
-    const ScreenModel* screen = p.con.device.screen_model();
-    if (screen == nullptr) return;
-    f.saved_screen = *screen;
+    f.saved_screen = SavedScreen::take(p.con);
+    if (!f.saved_screen) return;
     f.saved_focus = p.con.cursor;
     f.notice_shown = notice_on_screen(*f.saved_screen);
     find_filter_readings(f);

@@ -1,8 +1,9 @@
 #include "keys/key_guide.h"
 
+#include <optional>
+
 #include "console/keys.h"
 #include "console/looks.h"
-#include "console/terminal/screen_model.h"
 #include "console/screen_output.h"
 #include "console/screen_put_back.h"
 #include "screen/screen_map.h"
@@ -51,25 +52,24 @@ void draw_guide(Console& con) {
 /// Puts back the cells the guide covered, widened to whole two-byte
 /// characters at its edges, then the cursor, its visibility and the
 /// attributes in force.
-void restore_screen(Console& con, const ScreenModel& saved) {
+void restore_screen(Console& con, const SavedScreen& saved) {
     const int last_column = TEXT_COLUMN + KEY_GUIDE_COLUMNS - 1;
     for (int r = 0; r < KEY_GUIDE_ROWS; ++r) {
-        put_back_cells(con, saved, LIST_TOP_ROW + r, TEXT_COLUMN, last_column);
+        saved.put_back_cells(con, LIST_TOP_ROW + r, TEXT_COLUMN, last_column);
     }
     move_terminal_cursor(con, saved.cursor_column(), saved.cursor_row());
     if (saved.cursor_visible()) show_cursor(con);
-    put_text(con, sgr_of(saved.current_attributes()));
+    saved.put_back_attributes(con);
 }
 
 }  // namespace
 
 void show_key_guide(Console& con) {
-    const ScreenModel* screen = con.device.screen_model();
-    if (screen == nullptr) return;
-    const ScreenModel saved = *screen;
+    const std::optional<SavedScreen> saved = SavedScreen::take(con);
+    if (!saved) return;
     draw_guide(con);
     read_key(con);
-    restore_screen(con, saved);
+    restore_screen(con, *saved);
 }
 
 }  // namespace kobiran

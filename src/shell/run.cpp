@@ -149,7 +149,7 @@ void restore_console(Console& con) {
 }
 
 /// What the output pass places: the composed text or the picked rows.
-OutputPassInput text_to_place(Program& p) {
+OutputPassInput text_to_place(const Program& p) {
     OutputPassInput input;
     input.directory = "";  // the interchange file is the current directory's
     input.composed_text = std::string_view(p.text.compose_buffer.data());
