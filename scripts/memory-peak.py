@@ -16,56 +16,26 @@ sparse file), a history.txt of 100000 short lines, and the first (あ.TWD)
 dictionary as a 64 MiB UTF-8 file (opened by Left at the start of the input
 line and Right in the index). Prints the median peak in MiB and the time to the first screen.
 """
-import fcntl
 import os
-import pty
 import select
 import shutil
 import statistics
-import struct
 import sys
 import tempfile
-import termios
 import time
 
-ANSWERS = [
-    (b"\x1b[?1016$p", b"\x1b[?1016;2$y"),
-    (b"\x1b[16t", b"\x1b[6;16;8t"),
-    (b"\x1b[>c", b"\x1b[>41;380;0c"),
-    (b"\x1b[c", b"\x1b[?62;22c"),
-    (b"\x1b[6n", b"\x1b[2;3R"),
-]
+import terminal_answers
+
 SETTINGS = b"#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 0 0\r\n"
-CAD_FILE = (b"hs 100 100 50 50 20 20 10 10 1 1 1 1 1 1 1 1\r\nhcw 2 2.5 3 3.5 4 5 6 7 8 10\r\n"
-            b"hch 2 2.5 3 3.5 4 5 6 7 8 10\r\nhcd 0 0.2 0.3 0.3 0.4 0.5 0.6 0.7 0.8 1\r\n"
-            b"hp1  2100 1100\r\nhp2  2000 1000\r\nlg0\r\nly2\r\ncn3\r\npn1\r\nlt1\r\nlc2\r\n")
+CAD_FILE = terminal_answers.CAD_FILE
 FIRST_SCREEN = b" 1/30"
 ROOM_NAMES = "あ.TWD".encode()
-
-
-def answer(out, scanned, fd):
-    while True:
-        found = [(out.find(q, scanned), q, a) for q, a in ANSWERS]
-        found = [f for f in found if f[0] >= 0]
-        if not found:
-            return scanned
-        at, query, reply = min(found)
-        scanned = at + len(query)
-        os.write(fd, reply)
+# The cursor after the wide character KOBIRAN writes at the start of row 2.
+ANSWERS = terminal_answers.answers(b"\x1b[2;3R")
 
 
 def one_run(binary, cwd, env, open_dictionary):
-    fd, slave = pty.openpty()
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 640, 400))
-    slave_name = os.ttyname(slave)
-    os.close(slave)
-    os.chdir(cwd)
-    start = time.monotonic()
-    pid = os.posix_spawn(binary, [binary], env, setsid=True, file_actions=[
-        (os.POSIX_SPAWN_OPEN, 0, slave_name, os.O_RDWR, 0),
-        (os.POSIX_SPAWN_DUP2, 0, 1),
-        (os.POSIX_SPAWN_DUP2, 0, 2),
-    ])
+    fd, pid, start = terminal_answers.start_in_terminal([binary], cwd, env)
     out, scanned, first, asked, shown = b"", 0, None, False, False
     asked_at = 0
     deadline = start + 120
@@ -79,7 +49,7 @@ def one_run(binary, cwd, env, open_dictionary):
         if not data:
             break
         out += data
-        scanned = answer(out, scanned, fd)
+        scanned = terminal_answers.answer(out, scanned, fd, ANSWERS)
         if first is None and FIRST_SCREEN in out:
             first = time.monotonic()
             if open_dictionary:
@@ -107,10 +77,7 @@ def main():
     binaries = [os.path.abspath(b) for b in sys.argv[2:]] or [os.path.abspath("build/release/kobiran")]
     work = tempfile.mkdtemp()
     try:
-        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8",
-                   WINEPREFIX=os.path.join(work, "wine"))
-        for name in ("LC_ALL", "LC_CTYPE", "COLUMNS", "LINES"):
-            env.pop(name, None)
+        env = terminal_answers.environment(work)
         cases = []
 
         def case(name, history, dictionary=None):

@@ -105,10 +105,7 @@ class Terminal:
 
 
 def time_searches(binary, work, searches):
-    env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8",
-               WINEPREFIX=os.path.join(work, "wine"))
-    for name in ("LC_ALL", "LC_CTYPE", "COLUMNS", "LINES"):
-        env.pop(name, None)
+    env = terminal_answers.environment(work)
     pid, fd = pty.fork()
     if pid == 0:
         os.chdir(work)

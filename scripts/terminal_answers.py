@@ -1,8 +1,14 @@
 """What the timing scripts play: a terminal's answers to KOBIRAN's queries and the files of a run.
 
-Imported by scripts/startup-time.py and scripts/search-time.py.
+Imported by scripts/startup-time.py, scripts/search-time.py, scripts/memory-peak.py
+and scripts/save-time.py.
 """
+import fcntl
 import os
+import pty
+import struct
+import termios
+import time
 
 
 def answers(cursor_report):
@@ -27,6 +33,36 @@ def answer(out, scanned, fd, queries):
         at, query, reply = min(found)
         scanned = at + len(query)
         os.write(fd, reply)
+
+
+def environment(work):
+    """The environment of a timed run: a terminal of the kind answered here, a
+    UTF-8 locale, the window's size from the terminal, and a Wine prefix of
+    its own under `work` (for a Windows binary)."""
+    env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8",
+               WINEPREFIX=os.path.join(work, "wine"))
+    for name in ("LC_ALL", "LC_CTYPE", "COLUMNS", "LINES"):
+        env.pop(name, None)
+    return env
+
+
+def start_in_terminal(argv, cwd, env):
+    """Starts argv in `cwd` on a new pseudo-terminal of 80 x 25 cells, as the
+    leader of a session whose controlling terminal it is, by posix_spawn (no
+    copy of this interpreter is made for it). Returns the terminal's far end,
+    the process id and the monotonic time just before the start."""
+    fd, slave = pty.openpty()
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 640, 400))
+    slave_name = os.ttyname(slave)
+    os.close(slave)
+    os.chdir(cwd)
+    start = time.monotonic()
+    pid = os.posix_spawnp(argv[0], argv, env, setsid=True, file_actions=[
+        (os.POSIX_SPAWN_OPEN, 0, slave_name, os.O_RDWR, 0),
+        (os.POSIX_SPAWN_DUP2, 0, 1),
+        (os.POSIX_SPAWN_DUP2, 0, 2),
+    ])
+    return fd, pid, start
 
 
 HISTORY = b"#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e3 0 0 4 4 4 0 0 0\r\nabc\r\n"
