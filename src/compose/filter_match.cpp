@@ -86,16 +86,17 @@ std::uint16_t fold_two_byte(std::uint16_t code) {
 void put_unit(std::string& out, std::uint16_t code) {
     if (code < 0x80) {
         out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        return;
+    }
+    const std::size_t d = folded_unit::dense_of(code);
+    if (d < folded_unit::DENSE_LIMIT) {
+        out.push_back(static_cast<char>(0xC0 | (d >> 6)));
+        out.push_back(static_cast<char>(0x80 | (d & 0x3F)));
     } else {
-        // The lead byte takes the code's lowest four bits, which vary most
-        // from character to character: a scan then seldom meets a lead
-        // byte of the text that is also one of the folded text's.
-        out.push_back(static_cast<char>(0xE0 | (code & 0x0F)));
-        out.push_back(static_cast<char>(0x80 | (code >> 10)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 4) & 0x3F)));
+        const unsigned x = code & 0x7FFFu;
+        out.push_back(static_cast<char>(folded_unit::FIRST_WIDE_LEAD | (x >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((x >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (x & 0x3F)));
     }
 }
 

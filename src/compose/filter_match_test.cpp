@@ -108,23 +108,59 @@ TEST(FilterMatch, ALineHoldsWhatTheHalfWidthConversionMadeOfIt) {
     }
 }
 
-TEST(FilterMatch, FoldedUnitsNeverBeginInsideAnother) {
-    // Every two-byte code folded: a unit begins with a byte below 0x80 or
-    // 0xC0..0xEF, and goes on with bytes 0x80..0xBF only.
+TEST(FilterMatch, FoldedUnitsNeverBeginInsideAnotherAndReadBackAsTheirCode) {
+    // Every byte and two-byte code folded: a unit begins with a byte below
+    // 0x80 or 0xC0..0xFF and goes on with bytes 0x80..0xBF only, one after a
+    // lead byte below 0xF8 and two after one from 0xF8 on; read back, it is
+    // the folded code.
+    const auto check = [](std::string_view bytes, int code) {
+        const std::string folded = fold_for_filter(bytes);
+        ASSERT_FALSE(folded.empty()) << code;
+        const auto first = static_cast<unsigned char>(folded[0]);
+        const std::size_t expected_size = first < 0x80 ? 1 : first < 0xC0 ? 0 : first < 0xF8 ? 2 : 3;
+        EXPECT_EQ(folded.size(), expected_size) << code;
+        for (std::size_t k = 1; k < folded.size(); ++k) {
+            const auto b = static_cast<unsigned char>(folded[k]);
+            EXPECT_TRUE(b >= 0x80 && b <= 0xBF) << code;
+        }
+        std::size_t k = 0;
+        EXPECT_EQ(next_folded_unit(folded, k), fold_character(static_cast<std::uint16_t>(code)))
+            << code;
+        EXPECT_EQ(k, folded.size()) << code;
+        std::string written;
+        append_folded_unit(written, fold_character(static_cast<std::uint16_t>(code)));
+        EXPECT_EQ(written, folded) << code;
+    };
+    for (int b = 1; b <= 0xFF; ++b) {
+        if (is_sjis_lead(static_cast<unsigned char>(b))) continue;
+        const char bytes[] = {static_cast<char>(b)};
+        check(std::string_view(bytes, 1), b);
+    }
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
         if (lead > 0x9F && lead < 0xE0) continue;
         for (int second = 0x40; second <= 0xFC; ++second) {
             const char bytes[] = {static_cast<char>(lead), static_cast<char>(second)};
-            const std::string folded = fold_for_filter(std::string_view(bytes, 2));
-            ASSERT_FALSE(folded.empty());
-            const auto first = static_cast<unsigned char>(folded[0]);
-            EXPECT_TRUE(first < 0x80 || (first >= 0xC0 && first <= 0xEF)) << lead << " " << second;
-            for (std::size_t k = 1; k < folded.size(); ++k) {
-                const auto b = static_cast<unsigned char>(folded[k]);
-                EXPECT_TRUE(b >= 0x80 && b <= 0xBF) << lead << " " << second;
-            }
+            check(std::string_view(bytes, 2), lead << 8 | second);
         }
     }
+}
+
+TEST(FilterMatch, TheCommonCharactersFoldIntoAsManyBytesAsTheyHave) {
+    // The folded texts are held for every item: the characters most texts
+    // are made of take no more room folded than they do in the text.
+    struct Case {
+        const char* text;  // UTF-8
+        std::size_t folded_bytes;
+    };
+    const Case cases[] = {
+        {"窓", 2},  {"会議室", 6}, {"腕", 2},         {"亜", 2},   {"アイ", 4}, {"あい", 4},
+        {"ｱｲ", 4},  {"ガ", 2},     {"ｶﾞ", 2},         {"※", 2},   {"φ", 2},   {"①㎡", 4},
+        {"ＡＢ", 2}, {"W900", 4},  {"弌", 3},  // the second level of kanji, 0x989F on
+        {"丼", 3},  {"髙", 3},  // 0xFB the IBM kanji
+        {"ж", 3},   // Cyrillic
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fold_for_filter(utf8_to_cp932(c.text)).size(), c.folded_bytes) << c.text;
 }
 
 }  // namespace
