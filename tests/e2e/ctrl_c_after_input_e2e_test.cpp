@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -64,64 +66,59 @@ class CtrlCAfterInput : public KobiranRun {
         }
         return true;
     }
+
+    /// Runs the case runs() times: `begin` starts the run and waits for the
+    /// moment; then a key ("a") on even runs, `other` on odd ones, and the
+    /// Ctrl+C are written a random gap (seeded by `seed`) apart. Every run
+    /// must end as cancelled; the first that does not is described.
+    void expect_every_ctrl_c_to_end_the_run(
+        unsigned seed, const std::function<std::unique_ptr<TerminalSession>()>& begin,
+        const std::string& other, const std::string& other_name) {
+        std::mt19937 gaps(seed);
+        std::uniform_int_distribution<int> gap_us(0, LONGEST_GAP_US);
+        const int n = runs();
+        int lost = 0;
+        std::string first_failure;
+        for (int run = 0; run < n; ++run) {
+            SetUp();
+            auto term = begin();
+            if (HasFailure()) return;
+            const bool key = run % 2 == 0;
+            const int gap = gap_us(gaps);
+            ASSERT_TRUE(term->send_apart(key ? "a" : other, "\x03", std::chrono::microseconds(gap)));
+            std::string failure;
+            if (!cancelled(*term, failure)) {
+                ++lost;
+                if (first_failure.empty())
+                    first_failure = "run " + std::to_string(run + 1) + ", " + std::to_string(gap) +
+                                    " us after " + (key ? "a key" : other_name) + ": " + failure +
+                                    "\n" + term->screen_text();
+            }
+        }
+        EXPECT_EQ(lost, 0) << lost << " of " << n << " runs did not end by the Ctrl+C; the first: "
+                           << first_failure;
+    }
 };
 
 TEST_F(CtrlCAfterInput, ACtrlCRightAfterAKeyOrAMouseReportEndsTheRun) {
-    std::mt19937 gaps(2027);
-    std::uniform_int_distribution<int> gap_us(0, LONGEST_GAP_US);
-    const int n = runs();
-    int lost = 0;
-    std::string first_failure;
-    for (int run = 0; run < n; ++run) {
-        SetUp();
-        auto term = start_ready();
-        if (::testing::Test::HasFailure()) return;
-        // Every other run a mouse report (the pointer moved) instead of a key.
-        const std::string before = run % 2 == 0 ? "a" : "\x1b[<35;10;5M";
-        const int gap = gap_us(gaps);
-        ASSERT_TRUE(term->send_apart(before, "\x03", std::chrono::microseconds(gap)));
-        std::string failure;
-        if (!cancelled(*term, failure)) {
-            ++lost;
-            if (first_failure.empty())
-                first_failure = "run " + std::to_string(run + 1) + ", " + std::to_string(gap) +
-                                " us after " + (run % 2 == 0 ? "a key" : "a mouse report") +
-                                ": " + failure + "\n" + term->screen_text();
-        }
-    }
-    EXPECT_EQ(lost, 0) << lost << " of " << n << " runs did not end by the Ctrl+C; the first: "
-                       << first_failure;
+    // Every other run a mouse report (the pointer moved) instead of a key.
+    expect_every_ctrl_c_to_end_the_run(2027, [&] { return start_ready(); }, "\x1b[<35;10;5M",
+                                       "a mouse report");
 }
 
 TEST_F(CtrlCAfterInput, ACtrlCWhileTheTerminalsAnswersArriveEndsTheRun) {
-    std::mt19937 gaps(2028);
-    std::uniform_int_distribution<int> gap_us(0, LONGEST_GAP_US);
-    const int n = runs();
-    int lost = 0;
-    std::string first_failure;
-    for (int run = 0; run < n; ++run) {
-        SetUp();
+    // Once the queries are out (the device attributes query is the last),
+    // while the program takes the answers in and reads its files: every
+    // other run a key typed early, else an answer of a terminal that answers
+    // late (the cell size in pixels), and the Ctrl+C.
+    const auto queries_out = [&] {
         auto term = start();
-        // Once the queries are out (the device attributes query is the
-        // last), while the program takes the answers in and reads its files:
-        // every other run a key typed early, else an answer of a terminal
-        // that answers late (the cell size in pixels), and the Ctrl+C.
-        ASSERT_TRUE(term->wait_for(
+        EXPECT_TRUE(term->wait_for(
             [&] { return term->transcript().find("\x1b[c") != std::string::npos; }))
             << term->screen_text();
-        const std::string before = run % 2 == 0 ? "a" : "\x1b[6;16;8t";
-        const int gap = gap_us(gaps);
-        ASSERT_TRUE(term->send_apart(before, "\x03", std::chrono::microseconds(gap)));
-        std::string failure;
-        if (!cancelled(*term, failure)) {
-            ++lost;
-            if (first_failure.empty())
-                first_failure = "run " + std::to_string(run + 1) + ", " + std::to_string(gap) +
-                                " us after " + (run % 2 == 0 ? "a key" : "an answer") + ": " + failure + "\n" + term->screen_text();
-        }
-    }
-    EXPECT_EQ(lost, 0) << lost << " of " << n << " runs did not end by the Ctrl+C; the first: "
-                       << first_failure;
+        return term;
+    };
+    expect_every_ctrl_c_to_end_the_run(2028, queries_out, "\x1b[6;16;8t", "an answer");
 }
 
 }  // namespace

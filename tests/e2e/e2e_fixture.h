@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -65,6 +66,29 @@ inline ::testing::AssertionResult exits_with(TerminalSession& term, int code) {
     if (status->code != code)
         return ::testing::AssertionFailure() << "exit status " << status->code << "\n" << term.screen_text();
     return ::testing::AssertionSuccess();
+}
+
+/// The history that runs ended at once leave, each with one of `texts`:
+/// the settings line, every text once in some order, then the `older` lines
+/// as they were; no line torn.
+inline void expect_each_text_once(const std::string& file, const std::vector<std::string>& texts,
+                                  const std::vector<std::string>& older) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < file.size();) {
+        const std::size_t end = file.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "a torn last line";
+        lines.push_back(cp932_to_utf8(file.substr(at, end - at)));
+        at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 1 + texts.size() + older.size()) << file;
+    EXPECT_EQ(lines[0], DEFAULT_LINE);
+    const auto older_start = lines.begin() + 1 + static_cast<std::ptrdiff_t>(texts.size());
+    std::vector<std::string> placed(lines.begin() + 1, older_start);
+    std::sort(placed.begin(), placed.end());
+    std::vector<std::string> expected = texts;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(placed, expected);
+    EXPECT_EQ(std::vector<std::string>(older_start, lines.end()), older);
 }
 
 /// The terminal's colour indices, as a cell's attributes give them. In the
@@ -163,6 +187,20 @@ protected:
     static bool first_screen_drawn(const TerminalSession& term) {
         return term.contains("文字入力") && term.contains(" 1/30") && term.cursor_visible() &&
                term.cursor_row() == 3 && term.cursor_column() == 11;
+    }
+
+    /// Starts a run for each text (start_ready) and types the text in it;
+    /// then presses Enter in every run at once and waits for each to end
+    /// with status 0.
+    void end_runs_at_once(const std::vector<std::string>& texts) const {
+        std::vector<std::unique_ptr<TerminalSession>> runs;
+        for (const std::string& text : texts) {
+            runs.push_back(start_ready());
+            ASSERT_TRUE(runs.back()->send(text));
+            ASSERT_TRUE(runs.back()->wait_for_text("文字入力：" + text)) << runs.back()->screen_text();
+        }
+        for (auto& run : runs) ASSERT_TRUE(run->send("\r"));
+        for (auto& run : runs) ASSERT_TRUE(exits_with(*run, 0));
     }
 
     /// Types the text, presses Enter and waits for the end with `status`,

@@ -176,31 +176,10 @@ TEST_F(NoFileLocks, WhateverStandsAtTheLockNameIsWaitedForAndLeftAlone) {
 
 TEST_F(NoFileLocks, RunsEndingTogetherKeepEveryText) {
     put_files();
-    std::vector<std::unique_ptr<TerminalSession>> runs;
     const std::vector<std::string> texts = {"一", "二", "三", "四"};
-    for (const std::string& text : texts) {
-        runs.push_back(start_ready());
-        ASSERT_TRUE(runs.back()->send(text));
-        ASSERT_TRUE(runs.back()->wait_for_text("文字入力：" + text)) << runs.back()->screen_text();
-    }
-    for (auto& run : runs) ASSERT_TRUE(run->send("\r"));
-    for (auto& run : runs) ASSERT_TRUE(exits_with(*run, 0));
-    const std::string file = read_file(history);
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < file.size();) {
-        const std::size_t end = file.find("\r\n", at);
-        ASSERT_NE(end, std::string::npos) << "a torn last line";
-        lines.push_back(cp932_to_utf8(file.substr(at, end - at)));
-        at = end + 2;
-    }
-    ASSERT_EQ(lines.size(), 6u) << file;
-    EXPECT_EQ(lines[0], DEFAULT_LINE);
-    std::vector<std::string> placed(lines.begin() + 1, lines.begin() + 5);
-    std::sort(placed.begin(), placed.end());
-    std::vector<std::string> expected = texts;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(placed, expected);
-    EXPECT_EQ(lines[5], "窓");
+    end_runs_at_once(texts);
+    if (HasFatalFailure()) return;
+    expect_each_text_once(read_file(history), texts, {"窓"});
     EXPECT_EQ(files_here(), (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
 }
 

@@ -148,34 +148,11 @@ TEST_F(TwoRuns, EndingAtOnceKeepsEachTextOnce) {
     const fs::path history = dir.path() / "history.txt";
     write_file(history, dos_lines({DEFAULT_LINE, "窓", "床"}));
     write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
-    std::vector<std::unique_ptr<TerminalSession>> runs;
     const std::vector<std::string> texts = {"一", "二", "三", "四"};
-    for (const std::string& text : texts) {
-        runs.push_back(start_in(dir.path()));
-        type(*runs.back(), text);
-        if (HasFatalFailure()) return;
-    }
-    for (auto& run : runs) ASSERT_TRUE(run->send("\r"));
-    for (auto& run : runs) ASSERT_TRUE(exits_with(*run, 0));
-
+    end_runs_at_once(texts);
+    if (HasFatalFailure()) return;
     // Every text once, above the old ones, in some order; nothing else.
-    const std::string file = read_file(history);
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < file.size();) {
-        const std::size_t end = file.find("\r\n", at);
-        ASSERT_NE(end, std::string::npos) << "a torn last line";
-        lines.push_back(cp932_to_utf8(file.substr(at, end - at)));
-        at = end + 2;
-    }
-    ASSERT_EQ(lines.size(), 7u) << file;
-    EXPECT_EQ(lines[0], DEFAULT_LINE);
-    std::vector<std::string> placed(lines.begin() + 1, lines.begin() + 5);
-    std::sort(placed.begin(), placed.end());
-    std::vector<std::string> expected = texts;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(placed, expected);
-    EXPECT_EQ(lines[5], "窓");
-    EXPECT_EQ(lines[6], "床");
+    expect_each_text_once(read_file(history), texts, {"窓", "床"});
     // The answer is whole: the one of some run, ending in the restore block.
     const std::string answer = read_file(dir.path() / "jwc_temp.txt");
     EXPECT_TRUE(answer.starts_with("lyf\r\ncn3\r\nch ") && answer.ends_with("lt1\r\nlc2\r\n")) << answer;
@@ -279,6 +256,14 @@ class HistoryEdit : public TwoRuns {
     static void edit_history(TerminalSession& term) {
         for (int i = 0; i < 1 + 19 + 51; ++i) ASSERT_TRUE(term.press(TerminalKey::down));
     }
+    /// With the history's lock held by the caller: a run started and the
+    /// history edited, up to the run's notice that it waits for the lock.
+    void edit_against_the_held_lock(std::unique_ptr<TerminalSession>& term) const {
+        term = start_ready();
+        edit_history(*term);
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_TRUE(term->wait_for_text(WAITING)) << term->screen_text();
+    }
 };
 
 TEST_F(HistoryEdit, AnotherRunsTextSavedWhileTheEditorRanIsKeptAndSoIsTheEdit) {
@@ -306,10 +291,9 @@ TEST_F(HistoryEdit, AnotherRunsTextSavedWhileTheEditorRanIsKeptAndSoIsTheEdit) {
 TEST_F(HistoryEdit, TheEditWaitsForTheLockOfARunEndingAndThenReplacesTheFile) {
     HeldLock lock(history);
     ASSERT_TRUE(lock.held());
-    auto term = start_ready();
-    edit_history(*term);
+    std::unique_ptr<TerminalSession> term;
+    edit_against_the_held_lock(term);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(term->wait_for_text(WAITING)) << term->screen_text();
     EXPECT_EQ(read_file(history), dos_lines({DEFAULT_LINE, "窓", "床"}));
     EXPECT_EQ(read_file(copy), edit);
     // Keys typed while it waits are read and thrown away: ESC would end the run.
@@ -332,10 +316,9 @@ TEST_F(HistoryEdit, TheEditWaitsForTheLockOfARunEndingAndThenReplacesTheFile) {
 TEST_F(HistoryEdit, ACancelWhileTheEditWaitsForTheLockKeepsTheFileAndTheEdit) {
     HeldLock lock(history);
     ASSERT_TRUE(lock.held());
-    auto term = start_ready();
-    edit_history(*term);
+    std::unique_ptr<TerminalSession> term;
+    edit_against_the_held_lock(term);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(term->wait_for_text(WAITING)) << term->screen_text();
     ASSERT_TRUE(term->send("\x03"));
     const auto status = term->wait_exit();
     ASSERT_TRUE(status.has_value());
