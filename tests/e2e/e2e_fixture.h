@@ -68,6 +68,16 @@ inline ::testing::AssertionResult exits_with(TerminalSession& term, int code) {
     return ::testing::AssertionSuccess();
 }
 
+/// Waits for the end of the program; true when the signal `sig` ended it.
+inline ::testing::AssertionResult ends_by_signal(TerminalSession& term, int sig) {
+    const auto status = term.wait_exit();
+    if (!status) return ::testing::AssertionFailure() << "still running\n" << term.screen_text();
+    if (!status->signaled) return ::testing::AssertionFailure() << "exit status " << status->code;
+    if (status->signal != sig)
+        return ::testing::AssertionFailure() << "ended by signal " << status->signal;
+    return ::testing::AssertionSuccess();
+}
+
 /// The history that runs ended at once leave, each with one of `texts`:
 /// the settings line, every text once in some order, then the `older` lines
 /// as they were; no line torn.

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,14 +55,22 @@ class TwoRuns : public KobiranRun {
         ASSERT_TRUE(term.send("\r"));
         ASSERT_TRUE(exits_with(term, 0));
     }
-    /// 窓 in the history, whose lock the caller then holds.
-    void write_old_history() const {
-        write_file(dir.path() / "history.txt", dos_lines({DEFAULT_LINE, "窓"}));
+    /// The history's lock, when a test holds it as another run holds it
+    /// while it saves the file.
+    std::optional<HeldLock> lock;
+    /// Holds the lock of the history file at `history`.
+    void hold_the_lock(const fs::path& history) {
+        lock.emplace(history);
+        ASSERT_TRUE(lock->held());
     }
-    /// With the history file (write_old_history) and its lock held by the
-    /// caller: a run started on the CAD's file, 扉 typed and Enter pressed,
-    /// up to the run's notice that it waits for the lock.
-    void end_against_the_held_lock(std::unique_ptr<TerminalSession>& term) const {
+    /// 窓 in the history, its lock held (hold_the_lock), and a run started on
+    /// the CAD's file, 扉 typed and Enter pressed, up to the run's notice that
+    /// it waits for the lock.
+    void end_against_the_held_lock(std::unique_ptr<TerminalSession>& term) {
+        const fs::path history = dir.path() / "history.txt";
+        write_file(history, dos_lines({DEFAULT_LINE, "窓"}));
+        hold_the_lock(history);
+        if (::testing::Test::HasFatalFailure()) return;
         write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
         term = start_in(dir.path());
         type(*term, "扉");
@@ -161,9 +170,6 @@ TEST_F(TwoRuns, EndingAtOnceKeepsEachTextOnce) {
 
 TEST_F(TwoRuns, ARunWaitsForTheLockAndSaysSo) {
     const fs::path history = dir.path() / "history.txt";
-    write_old_history();
-    HeldLock lock(history);
-    ASSERT_TRUE(lock.held());
     std::unique_ptr<TerminalSession> term;
     end_against_the_held_lock(term);
     if (HasFatalFailure()) return;
@@ -171,7 +177,7 @@ TEST_F(TwoRuns, ARunWaitsForTheLockAndSaysSo) {
     ASSERT_TRUE(term->send("xyz"));
     EXPECT_FALSE(term->exit_status().has_value());
     EXPECT_EQ(read_file(history), dos_lines({DEFAULT_LINE, "窓"}));
-    lock.release();
+    lock->release();
 
     ASSERT_TRUE(exits_with(*term, 0));
     EXPECT_EQ(read_file(history), dos_lines({DEFAULT_LINE, "扉", "窓"}));
@@ -193,24 +199,18 @@ TEST_F(TwoRuns, ACancelEndsTheWaitForTheLock) {
     const fs::path history = dir.path() / "history.txt";
     for (const CancelCase& c : cases) {
         SCOPED_TRACE(c.name);
-        write_old_history();
-        HeldLock lock(history);
-        ASSERT_TRUE(lock.held());
         std::unique_ptr<TerminalSession> term;
         end_against_the_held_lock(term);
         if (HasFatalFailure()) return;
         c.cancel(*term);
-        const auto status = term->wait_exit();
-        ASSERT_TRUE(status.has_value());
-        EXPECT_TRUE(status->signaled) << "exit status " << status->code;
-        EXPECT_EQ(status->signal, c.signal);
+        ASSERT_TRUE(ends_by_signal(*term, c.signal));
         EXPECT_TRUE(user_modes(term->terminal_modes()));
         // Cancelled: the history as it was, the CAD told to place nothing,
         // and the typed text kept in a file of its own beside the history,
         // which the message names.
         EXPECT_EQ(read_file(history), dos_lines({DEFAULT_LINE, "窓"}));
         EXPECT_EQ(read_file(dir.path() / "jwc_temp.txt"), RESTORE_BLOCK);
-        lock.release();
+        lock->release();
         const std::vector<std::string> names = files_here();
         ASSERT_EQ(names.size(), 3u);
         EXPECT_EQ(names[0], "history.txt");
@@ -256,9 +256,11 @@ class HistoryEdit : public TwoRuns {
     static void edit_history(TerminalSession& term) {
         for (int i = 0; i < 1 + 19 + 51; ++i) ASSERT_TRUE(term.press(TerminalKey::down));
     }
-    /// With the history's lock held by the caller: a run started and the
-    /// history edited, up to the run's notice that it waits for the lock.
-    void edit_against_the_held_lock(std::unique_ptr<TerminalSession>& term) const {
+    /// The history's lock held (hold_the_lock), a run started and the history
+    /// edited, up to the run's notice that it waits for the lock.
+    void edit_against_the_held_lock(std::unique_ptr<TerminalSession>& term) {
+        hold_the_lock(history);
+        if (::testing::Test::HasFatalFailure()) return;
         term = start_ready();
         edit_history(*term);
         if (::testing::Test::HasFatalFailure()) return;
@@ -289,8 +291,6 @@ TEST_F(HistoryEdit, AnotherRunsTextSavedWhileTheEditorRanIsKeptAndSoIsTheEdit) {
 }
 
 TEST_F(HistoryEdit, TheEditWaitsForTheLockOfARunEndingAndThenReplacesTheFile) {
-    HeldLock lock(history);
-    ASSERT_TRUE(lock.held());
     std::unique_ptr<TerminalSession> term;
     edit_against_the_held_lock(term);
     if (HasFatalFailure()) return;
@@ -299,7 +299,7 @@ TEST_F(HistoryEdit, TheEditWaitsForTheLockOfARunEndingAndThenReplacesTheFile) {
     // Keys typed while it waits are read and thrown away: ESC would end the run.
     ASSERT_TRUE(term->send("\x1b"));
     ASSERT_TRUE(term->wait_input_read());
-    lock.release();
+    lock->release();
 
     // The plain round trip: the edit in Shift-JIS with CR LF, the copy gone.
     ASSERT_TRUE(term->wait_for([&] { return term->text(11, 5, 4) == "天井"; })) << term->screen_text();
@@ -314,16 +314,11 @@ TEST_F(HistoryEdit, TheEditWaitsForTheLockOfARunEndingAndThenReplacesTheFile) {
 }
 
 TEST_F(HistoryEdit, ACancelWhileTheEditWaitsForTheLockKeepsTheFileAndTheEdit) {
-    HeldLock lock(history);
-    ASSERT_TRUE(lock.held());
     std::unique_ptr<TerminalSession> term;
     edit_against_the_held_lock(term);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(term->send("\x03"));
-    const auto status = term->wait_exit();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(status->signaled) << "exit status " << status->code;
-    EXPECT_EQ(status->signal, SIGINT);
+    ASSERT_TRUE(ends_by_signal(*term, SIGINT));
     EXPECT_TRUE(user_modes(term->terminal_modes()));
     EXPECT_EQ(read_file(history), dos_lines({DEFAULT_LINE, "窓", "床"}));
     EXPECT_EQ(read_file(copy), edit);
