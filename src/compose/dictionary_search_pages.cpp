@@ -65,6 +65,26 @@ class RowReader {
 
 }  // namespace
 
+std::uint32_t row_start(const DictionaryText& text, const SectionPageMap& map, int i) {
+    const auto page = static_cast<std::size_t>(i / LIST_ROWS);
+    const int r = i % LIST_ROWS;
+    if (r < map.plain_rows[page]) return text.line_start[map.first_line[page] + static_cast<std::size_t>(r)];
+    return map.other_row_start[static_cast<std::size_t>(i)];
+}
+
+std::uint32_t row_end(const DictionaryText& text, const SectionPageMap& map, int i) {
+    const auto page = static_cast<std::size_t>(i / LIST_ROWS);
+    const int r = i % LIST_ROWS;
+    if (r < map.plain_rows[page])
+        return text.line_start[map.first_line[page] + static_cast<std::size_t>(r) + 1];
+    return map.other_row_end[static_cast<std::size_t>(i)];
+}
+
+bool row_is_item(const SectionPageMap& map, int i) {
+    return i % LIST_ROWS < map.plain_rows[static_cast<std::size_t>(i / LIST_ROWS)] ||
+           map.other_is_item[static_cast<std::size_t>(i)];
+}
+
 bool map_section_pages(const Dictionary& d, int section, SectionPageMap& map) {
     map.section = -1;
     map.page_count = 0;
@@ -85,21 +105,28 @@ bool map_section_pages(const Dictionary& d, int section, SectionPageMap& map) {
         bool stopped = false;
         bool end_of_file = false;
         std::int16_t rows_read = 0;
-        for (int r = 0; r < LIST_ROWS; ++r) {
+        // A run of plain lines at the top of the page: items, one a row,
+        // none ending the page, taken by their line numbers alone.
+        const std::size_t prefix = std::min(reader.plain_run(), static_cast<std::size_t>(LIST_ROWS));
+        map.first_line[pg] = static_cast<std::uint32_t>(reader.line());
+        map.plain_rows[pg] = static_cast<std::int16_t>(prefix);
+        if (prefix > 0) reader.pass_plain(prefix);
+        rows_read = static_cast<std::int16_t>(prefix);
+        for (int r = static_cast<int>(prefix); r < LIST_ROWS; ++r) {
             const auto i = static_cast<std::size_t>(page * LIST_ROWS + r);
             if (stopped) {
-                map.is_item[i] = false;
-                map.row_start[i] = map.row_end[i] = reader.pos();
+                map.other_is_item[i] = false;
+                map.other_row_start[i] = map.other_row_end[i] = reader.pos();
                 continue;
             }
-            // A run of plain lines: items, one a row, none ending the page.
+            // A run of plain lines further down the page.
             const std::size_t run = std::min(reader.plain_run(), static_cast<std::size_t>(LIST_ROWS - r));
             if (run > 0) {
                 const std::uint32_t* starts = text.line_start.data() + reader.line();
                 for (std::size_t k = 0; k < run; ++k) {
-                    map.row_start[i + k] = starts[k];
-                    map.row_end[i + k] = starts[k + 1];
-                    map.is_item[i + k] = true;
+                    map.other_row_start[i + k] = starts[k];
+                    map.other_row_end[i + k] = starts[k + 1];
+                    map.other_is_item[i + k] = true;
                 }
                 reader.pass_plain(run);
                 rows_read = static_cast<std::int16_t>(rows_read + run);
@@ -109,7 +136,7 @@ bool map_section_pages(const Dictionary& d, int section, SectionPageMap& map) {
             ++rows_read;
             const std::uint32_t before = reader.pos();
             TextPiece piece;
-            map.is_item[i] = false;
+            map.other_is_item[i] = false;
             if (!reader.next(piece)) {
                 stopped = end_of_file = true;
                 last_page = page;
@@ -118,10 +145,10 @@ bool map_section_pages(const Dictionary& d, int section, SectionPageMap& map) {
                 stopped = true;
                 if (reader.second() != '/') last_page = page;
             } else {
-                map.is_item[i] = true;
+                map.other_is_item[i] = true;
             }
-            map.row_start[i] = before;
-            map.row_end[i] = reader.pos();
+            map.other_row_start[i] = before;
+            map.other_row_end[i] = reader.pos();
         }
         map.page_rows[pg] = rows_read;
         map.page_start[pg + 1] = reader.pos();
@@ -139,16 +166,41 @@ bool mapped_row_contains(const Dictionary& d, const SectionPageMap& map, int row
                          std::string_view pattern) {
     if (row < 0 || row >= map.page_count * LIST_ROWS) return false;
     // A row that is no item reads as empty: only the empty text is in it.
-    if (!map.is_item[static_cast<std::size_t>(row)]) return pattern.empty();
+    if (!row_is_item(map, row)) return pattern.empty();
     // The row as the page reader fills it and drawing leaves it.
     ListRow bytes{};
     TextPiece piece;
-    read_text_piece(d.text, map.row_start[static_cast<std::size_t>(row)], ROW_READ_LIMIT, piece,
-                    bytes.data());
+    read_text_piece(d.text, row_start(d.text, map, row), ROW_READ_LIMIT, piece, bytes.data());
     cut_shown_line_end(bytes);
     return line_contains_text(std::string_view(bytes.data(), strnlen(bytes.data(), bytes.size())),
                               pattern);
 }
+
+namespace {
+
+/// The row that holds text position `at` (the last row that starts at or
+/// before it; rows that cover nothing start where the next one does), from
+/// row `from` on.
+int row_at(const DictionaryText& text, const SectionPageMap& map, int from, std::uint32_t at) {
+    const auto pages_end = map.page_start.begin() + map.page_count;
+    int page = static_cast<int>(std::upper_bound(map.page_start.begin(), pages_end, at) -
+                                map.page_start.begin()) - 1;
+    page = std::max(page, from / LIST_ROWS);
+    const auto pg = static_cast<std::size_t>(page);
+    const int first = page * LIST_ROWS;
+    // Past the plain rows: the rows written out, looked at one by one.
+    const int plain = map.plain_rows[pg];
+    const auto lines = text.line_start.begin() + map.first_line[pg];
+    if (plain == 0 || at >= lines[plain]) {
+        int i = std::max(first + plain, from);
+        while (i + 1 < first + LIST_ROWS && map.other_row_start[static_cast<std::size_t>(i + 1)] <= at) ++i;
+        return i;
+    }
+    const int r = static_cast<int>(std::upper_bound(lines, lines + plain, at) - lines) - 1;
+    return std::max(first + r, from);
+}
+
+}  // namespace
 
 int next_matching_row(const Dictionary& d, const SectionPageMap& map, int from,
                       std::string_view pattern) {
@@ -162,19 +214,16 @@ int next_matching_row(const Dictionary& d, const SectionPageMap& map, int from,
     }
     if (from >= rows) return -1;
     const std::uint32_t end = map.page_start[static_cast<std::size_t>(map.page_count)];
-    std::uint32_t at = map.row_start[static_cast<std::size_t>(from)];
+    std::uint32_t at = row_start(d.text, map, from);
     int i = from;
     for (;;) {
         at = find_in_text(d.text, at, end, pattern);
         if (at >= end) return -1;
-        // The row that holds the bytes found (rows that cover nothing are
-        // passed, as they start where the next one does).
-        const auto* first = map.row_start.data() + i;
-        const auto* last = map.row_start.data() + rows;
-        i = static_cast<int>(std::upper_bound(first, last, at) - map.row_start.data()) - 1;
+        // The row that holds the bytes found.
+        i = row_at(d.text, map, i, at);
         if (mapped_row_contains(d, map, i, pattern)) return i;
         // No match anywhere in that row: on from the next.
-        at = map.row_end[static_cast<std::size_t>(i)];
+        at = row_end(d.text, map, i);
         ++i;
         if (i >= rows) return -1;
     }

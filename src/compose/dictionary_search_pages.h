@@ -32,13 +32,25 @@ struct SectionPageMap {
     std::array<std::uint32_t, DICT_PAGE_LIMIT + 1> page_start{};
     /// The rows read for page p, the row that ended it included (`page_lines`).
     std::array<std::int16_t, DICT_PAGE_LIMIT> page_rows{};
-    /// Row i (page * 20 + row) covers [row_start[i], row_end[i]) of the text;
+    /// Row i (page * 20 + row) covers [row_start(i), row_end(i)) of the text;
     /// the rows follow each other without a gap. Only item rows show text:
     /// the line that ended a page and the blank rows after it are no items.
-    std::array<std::uint32_t, SECTION_ROW_LIMIT> row_start{};
-    std::array<std::uint32_t, SECTION_ROW_LIMIT> row_end{};
-    std::array<bool, SECTION_ROW_LIMIT> is_item{};
+    /// Most rows are plain lines (is_plain_line), one a row: the first
+    /// plain_rows[p] rows of page p are the lines from first_line[p] on, all
+    /// items, and are not written out; the rows after them are, in the
+    /// tables below (their entries for the plain rows are left as they were).
+    std::array<std::uint32_t, DICT_PAGE_LIMIT> first_line{};
+    std::array<std::int16_t, DICT_PAGE_LIMIT> plain_rows{};
+    std::array<std::uint32_t, SECTION_ROW_LIMIT> other_row_start{};
+    std::array<std::uint32_t, SECTION_ROW_LIMIT> other_row_end{};
+    std::array<bool, SECTION_ROW_LIMIT> other_is_item{};
 };
+
+/// Where row i of the map (0 .. page_count * 20 - 1) starts and ends in the
+/// held text, and whether it is an item.
+std::uint32_t row_start(const DictionaryText& text, const SectionPageMap& map, int i);
+std::uint32_t row_end(const DictionaryText& text, const SectionPageMap& map, int i);
+bool row_is_item(const SectionPageMap& map, int i);
 
 /// Maps section `section` (0 .. section_count - 1) of the open dictionary,
 /// whose text must be held. False, with map.section -1, when it is not held

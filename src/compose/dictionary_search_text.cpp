@@ -185,15 +185,30 @@ std::uint32_t find_in_text(const DictionaryText& text, std::uint32_t from, std::
 #if defined(__SSE2__)
     const __m128i first = _mm_set1_epi8(pattern[0]);
     const __m128i last = _mm_set1_epi8(pattern[m - 1]);
-    for (; i + 16 <= end; i += 16) {
-        const __m128i at_first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const __m128i at_last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + m - 1));
-        auto fits = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpeq_epi8(at_first, first), _mm_cmpeq_epi8(at_last, last))));
-        while (fits != 0) {
-            const auto bit = static_cast<std::uint32_t>(std::countr_zero(fits));
-            fits &= fits - 1;
-            if (std::memcmp(bytes + i + bit + 1, pattern.data() + 1, m - 2) == 0) return i + bit;
+    const auto fits_at = [&](std::uint32_t k) {
+        const __m128i at_first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+        const __m128i at_last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k + m - 1));
+        return _mm_and_si128(_mm_cmpeq_epi8(at_first, first), _mm_cmpeq_epi8(at_last, last));
+    };
+    // Sixty-four candidates at a time while none fits (nearly everywhere);
+    // in a block where one may, sixteen at a time.
+    while (i + 16 <= end) {
+        if (i + 64 <= end) {
+            const __m128i any = _mm_or_si128(_mm_or_si128(fits_at(i), fits_at(i + 16)),
+                                             _mm_or_si128(fits_at(i + 32), fits_at(i + 48)));
+            if (_mm_movemask_epi8(any) == 0) {
+                i += 64;
+                continue;
+            }
+        }
+        const std::uint32_t block_end = std::min(i + 64, end);
+        for (; i + 16 <= block_end; i += 16) {
+            auto fits = static_cast<unsigned>(_mm_movemask_epi8(fits_at(i)));
+            while (fits != 0) {
+                const auto bit = static_cast<std::uint32_t>(std::countr_zero(fits));
+                fits &= fits - 1;
+                if (std::memcmp(bytes + i + bit + 1, pattern.data() + 1, m - 2) == 0) return i + bit;
+            }
         }
     }
 #endif

@@ -195,5 +195,34 @@ TEST(FindInText, FindsWhatAPlainSearchFinds) {
     }
 }
 
+TEST(FindInText, FindsTheTextWhereverItStandsAmongNearMisses) {
+    // 玄関 at every place of a text longer than a few blocks of the scan,
+    // after bytes with near misses (its first and last byte in place, not
+    // its middle) or without them; looked for from the start, from just
+    // after it, and up to an end that cuts it.
+    const std::string pattern = "\x8c\xba\x8a\xd6";
+    const std::string near_miss = "\x8c\xba\x8b\xd6";
+    DictionaryText text;
+    for (const bool misses : {false, true}) {
+        for (std::uint32_t at = 0; at < 220; ++at) {
+            std::string bytes;
+            while (bytes.size() < at) bytes += misses && bytes.size() % 7 == 3 ? near_miss : "a";
+            bytes.resize(at);
+            bytes += pattern;
+            while (bytes.size() < 300) bytes += misses ? near_miss + "b" : "b";
+            text.bytes.assign(bytes.begin(), bytes.end());
+            text.length = bytes.size();
+            const auto n = static_cast<std::uint32_t>(bytes.size());
+            SCOPED_TRACE(std::string(misses ? "with" : "without") + " near misses, at " +
+                         std::to_string(at));
+            EXPECT_EQ(find_in_text(text, 0, n, pattern), at);
+            EXPECT_EQ(find_in_text(text, at, n, pattern), at);
+            EXPECT_EQ(find_in_text(text, at + 1, n, pattern), n);
+            EXPECT_EQ(find_in_text(text, 0, at + 3, pattern), at + 3);
+            EXPECT_EQ(find_in_text(text, 0, at + 4, pattern), at);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kobiran

@@ -24,8 +24,9 @@ namespace {
 /// 図名: the last dictionary, always searched to its end.
 constexpr int LAST_ENTRY = INDEX_ENTRY_COUNT - 1;
 /// Passing over pages, the search asks the console for a frame once in so
-/// many pages.
-constexpr int FRAME_QUESTION_PAGES = 4;
+/// many pages (a page passes in a tenth of a microsecond or so; reading the
+/// clock for each question costs about half that).
+constexpr int FRAME_QUESTION_PAGES = 16;
 
 /// The search under way.
 struct Search {
