@@ -25,32 +25,33 @@ std::string_view row_text(const ListRow& row) {
 
 void clear_items(FilterSource& source) {
     source.items.clear();
-    source.text.clear();
+    source.variants.clear();
     source.folded.clear();
     source.unconverted.clear();
     for (SectionLabel& label : source.labels) label.fill('\0');
 }
 
-void add_item(FilterSource& source, std::string_view text, int section, int page, int row) {
+void add_item(FilterSource& source, std::string_view text, int section, int page, int row,
+              bool stands_alone) {
     FilterItem item;
-    item.text_start = static_cast<std::uint32_t>(source.text.size());
+    item.variants_start = static_cast<std::uint32_t>(source.variants.size());
     item.folded_start = static_cast<std::uint32_t>(source.folded.size());
     item.text_length = static_cast<std::uint8_t>(text.size());
     item.section = static_cast<std::int8_t>(section);
     item.page = static_cast<std::int8_t>(page);
-    item.row = static_cast<std::int8_t>(row);
+    item.row = static_cast<std::uint8_t>(row) & 0x3F;
+    item.stands_alone = stands_alone;
+    if (!fold_with_variants(text, source.folded, source.variants)) {
+        item.verbatim = true;
+        source.variants.append(text);
+    }
     source.items.push_back(item);
-    source.text.append(text);
-    append_folded(source.folded, text);
     source.folded.push_back('\n');
 }
 
 /// The folded item i, without its line feed.
 std::string_view folded_item(const FilterSource& source, std::size_t i) {
-    const std::size_t start = source.items[i].folded_start;
-    const std::size_t end =
-        i + 1 < source.items.size() ? source.items[i + 1].folded_start : source.folded.size();
-    return std::string_view(source.folded).substr(start, end - start - 1);
+    return source.folded_item(i);
 }
 
 /// Finds `pattern` in folded text: memchr looks for the one byte of the
@@ -185,7 +186,7 @@ void read_history_source(FilterSource& source, std::int64_t history_start) {
            in.read_line(row.data(), ROW_READ_LIMIT)) {
         // As the history list has it once drawn.
         cut_shown_line_end(row);
-        add_item(source, row_text(row), 0, 0, r);
+        add_item(source, row_text(row), 0, 0, r, false);
         r = (r + 1) % LIST_ROWS;
         row.fill('\0');
     }
@@ -208,15 +209,24 @@ void read_dictionary_source(FilterSource& source) {
                 const std::string_view text =
                     row_text(pages.item_rows[static_cast<std::size_t>(r)]);
                 if (text.empty()) continue;
-                if (const UnconvertedCharacter* c = unconverted_in_row(d, pages, r))
+                const UnconvertedCharacter* c = unconverted_in_row(d, pages, r);
+                if (c != nullptr)
                     source.unconverted.emplace_back(
                         static_cast<std::uint32_t>(source.items.size()), *c);
-                add_item(source, text, section, page, r);
+                add_item(source, text, section, page, r,
+                         c != nullptr || is_edit_item(text) ||
+                             item_macro_of(text) != ItemMacro::none);
             }
             if (end == PAGE_END_OF_FILE || page >= pages.dict_last_page) break;
         }
     }
     close_dictionary(d);
+}
+
+std::string FilterSource::item_text(std::size_t i) const {
+    const std::string_view variants_of_item = item_variants(i);
+    if (items[i].verbatim) return std::string(variants_of_item);
+    return unfold_text(folded_item(i), variants_of_item);
 }
 
 const UnconvertedCharacter* unconverted_of(const FilterSource& source, std::uint32_t item) {
@@ -250,14 +260,13 @@ bool FilterIndex::refresh_step(std::string_view history_path, std::int64_t histo
         // Sized once for the file: its items hold no more bytes than it, and
         // folded seldom half as many again.
         const auto bytes = static_cast<std::size_t>(std::max<std::int64_t>(stamp.size, 0));
-        source.text.reserve(bytes);
-        source.folded.reserve(bytes + bytes / 2);
+        source.folded.reserve(bytes + bytes / 8);
         if (s == FILTER_HISTORY_SOURCE)
             read_history_source(source, history_start);
         else
             read_dictionary_source(source);
         source.items.shrink_to_fit();
-        source.text.shrink_to_fit();
+        source.variants.shrink_to_fit();
         source.folded.shrink_to_fit();
         ++reading_;
         unlinked_ = true;
@@ -301,14 +310,6 @@ std::uint64_t hit_key(const FilterHit& hit) {
     return static_cast<std::uint64_t>(hit.source) << 32 | hit.item;
 }
 
-/// An item that is more than its text: taken, it acts or is refused.
-bool stands_alone(const FilterSource& source, int s, std::uint32_t i) {
-    if (s == FILTER_HISTORY_SOURCE) return false;
-    const std::string_view text = source.item_text(i);
-    return is_edit_item(text) || item_macro_of(text) != ItemMacro::none ||
-           unconverted_of(source, i) != nullptr;
-}
-
 const std::vector<FilterHit> NO_REPEATS;
 
 }  // namespace
@@ -333,18 +334,27 @@ void FilterIndex::link_source(int s) {
     for (const char c : source.folded) ++byte_counts_[static_cast<unsigned char>(c)];
     const std::size_t mask = slots_.size() - 1;
     for (std::uint32_t i = 0; i < source.items.size(); ++i) {
-        if (stands_alone(source, s, i)) continue;
-        const std::string_view text = source.item_text(i);
-        // FNV-1a over the text, then the slots from there on.
+        if (source.items[i].stands_alone) continue;
+        // The same text has the same folded form and variants, and the other
+        // way round.
+        const std::string_view folded = source.folded_item(i);
+        const std::string_view variants = source.item_variants(i);
+        const bool verbatim = source.items[i].verbatim;
+        // FNV-1a over them, then the slots from there on.
         std::uint64_t h = 14695981039346656037ull;
-        for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        for (const char c : folded) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        for (const char c : variants) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         for (std::size_t k = static_cast<std::size_t>(h ^ (h >> 29)) & mask;; k = (k + 1) & mask) {
             if (slots_[k] == 0) {
                 slots_[k] = first_item_[static_cast<std::size_t>(s)] + i + 1;
                 break;
             }
             const FilterHit first = hit_of_number(slots_[k] - 1);
-            if (sources_[first.source].item_text(first.item) != text) continue;
+            const FilterSource& other = sources_[first.source];
+            if (other.folded_item(first.item) != folded ||
+                other.item_variants(first.item) != variants ||
+                other.items[first.item].verbatim != verbatim)
+                continue;
             bits[i / 64] |= std::uint64_t{1} << (i % 64);
             repeats_[hit_key(first)].push_back({static_cast<std::uint32_t>(s), i});
             break;
@@ -385,8 +395,9 @@ int FilterIndex::dictionaries_opened() const {
 std::size_t FilterIndex::bytes_held() const {
     std::size_t n = sizeof(*this);
     for (const FilterSource& source : sources_)
-        n += source.items.capacity() * sizeof(FilterItem) + source.text.capacity() +
-             source.folded.capacity() + source.path.capacity();
+        n += source.items.capacity() * sizeof(FilterItem) + source.variants.capacity() +
+             source.folded.capacity() + source.path.capacity() +
+             source.unconverted.capacity() * sizeof(source.unconverted[0]);
     for (const std::vector<std::uint64_t>& bits : repeat_bits_) n += bits.capacity() * 8;
     for (const auto& [key, repeats] : repeats_)
         n += sizeof(key) + sizeof(repeats) + repeats.capacity() * sizeof(FilterHit);

@@ -4,9 +4,9 @@
 // (in index order, section by section and page by page, as the panels show
 // them). Each file is read once, through the same readers as the lists, and
 // again only when it has changed (its size, time or identity); each item is
-// kept as it stands and in the filter's folded form (filter_match.h), the
-// folded items of a file back to back, so that one scan over them finds
-// every hit.
+// kept in the filter's folded form (filter_match.h), the folded items of a
+// file back to back, so that one scan over them finds every hit, with what
+// tells its text back from that form.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -33,12 +33,18 @@ inline constexpr std::size_t FILTER_HISTORY_ROW_LIMIT = 1 << 16;
 
 /// One item: a history row or a dictionary item, and where it stands.
 struct FilterItem {
-    std::uint32_t text_start = 0;    // in FilterSource::text
-    std::uint32_t folded_start = 0;  // in FilterSource::folded
-    std::uint8_t text_length = 0;    // at most 127 bytes
-    std::int8_t section = 0;         // the dictionary's section, page and row
+    std::uint32_t variants_start = 0;  // in FilterSource::variants
+    std::uint32_t folded_start = 0;    // in FilterSource::folded
+    std::uint8_t text_length = 0;      // at most 127 bytes
+    std::int8_t section = 0;           // the dictionary's section, page and row
     std::int8_t page = 0;
-    std::int8_t row = 0;
+    std::uint8_t row : 6 = 0;
+    /// Taken, it acts (an Edit item, an item macro) or is refused (a
+    /// character with no Shift-JIS form): it is never one hit with another.
+    bool stands_alone : 1 = false;
+    /// Its text is held as it stands in `variants` (it could not be told
+    /// back from its folded form).
+    bool verbatim : 1 = false;
 };
 
 /// The items of one file.
@@ -56,19 +62,34 @@ struct FilterSource {
     /// dictionary's, shown as 〓), in item order: the item and its first
     /// such character. Such an item is never taken into the text.
     std::vector<std::pair<std::uint32_t, UnconvertedCharacter>> unconverted;
-    /// The items as they stand, back to back.
-    std::string text;
     /// The items folded, each followed by a line feed (which no folded item
-    /// holds, so no hit runs from one item into the next).
+    /// holds, so no hit runs from one item into the next). The items' texts
+    /// are not held beside them: each is told back from its folded form and
+    /// its variants (filter_match.h), so the index holds about as many bytes
+    /// as the files.
     std::string folded;
+    /// For each item, what tells its text back from its folded form (most
+    /// items need none or a byte or two), or its text itself (verbatim).
+    std::string variants;
     /// A dictionary's section labels, as the section column shows them.
     std::array<SectionLabel, MAX_SECTIONS> labels{};
 
-    /// Item i as it stands (without its line end).
-    std::string_view item_text(std::size_t i) const {
-        const FilterItem& it = items[i];
-        return std::string_view(text).substr(it.text_start, it.text_length);
+    /// Item i folded, without its line feed.
+    std::string_view folded_item(std::size_t i) const {
+        const std::size_t start = items[i].folded_start;
+        const std::size_t end =
+            i + 1 < items.size() ? items[i + 1].folded_start : folded.size();
+        return std::string_view(folded).substr(start, end - start - 1);
     }
+    /// What tells item i back from its folded form.
+    std::string_view item_variants(std::size_t i) const {
+        const std::size_t start = items[i].variants_start;
+        const std::size_t end =
+            i + 1 < items.size() ? items[i + 1].variants_start : variants.size();
+        return std::string_view(variants).substr(start, end - start);
+    }
+    /// Item i as it stands (without its line end).
+    std::string item_text(std::size_t i) const;
 };
 
 /// A hit: a source and the number of its item.
@@ -116,7 +137,7 @@ class FilterIndex {
     int dictionaries_opened() const;
     /// Bumped whenever a file is read again: hits found before are stale.
     std::uint64_t reading() const { return reading_; }
-    /// The bytes the index holds (items, texts, folded texts).
+    /// The bytes the index holds (items, folded texts, their variants).
     std::size_t bytes_held() const;
 
     /// True when an item before this one (in the order of the hits) has the

@@ -131,6 +131,36 @@ TEST_F(FilterIndexTest, ATextFoundInSeveralPlacesIsOneHitWhereItComesFirst) {
     EXPECT_EQ(hits_of("会議"), (std::vector<std::string>{"2:会議室", "2:大会議室"}));
 }
 
+TEST_F(FilterIndexTest, EachItemIsToldBackByteForByteFromItsFoldedForm) {
+    // The index holds no item's text: each is told back from its folded
+    // form. Texts of every form that folds, and texts that differ only in a
+    // form (two hits, never one), with a line of raw bytes too.
+    const std::vector<std::string> lines = {
+        "EVﾎｰﾙ 3F", "ＥＶホール３Ｆ", "evほーる3f", "ｶﾞｷﾞﾊﾟﾋﾟｳﾞｧ", "ガギパピヴァ", "がぎぱぴ",
+        "ゝゞヽヾ", "￥100 ＼200 \\300", "“引用” ＂ダブル＂ ＇シングル＇ \"'", "全角　空白",
+        "Ｗ９００ｘＨ２０００ ｗ900XH2000", "φ100 ①㎡ 髙﨑 丼", "ｱﾞ ﾞﾟ ｰ ｡｢｣､･", "Edit 窓",
+        "!!x3 窓",
+    };
+    std::vector<std::string> file = {"/形"};
+    for (const std::string& line : lines) file.push_back(line);
+    std::string bytes = sjis_dos_file(file);
+    bytes += "\x81\x20\x80\xa0\xfd\x82\r\n";  // a first byte without a second, bytes of no character
+    dir.write("か.TWD", bytes);
+    refresh();
+    const FilterSource& ka = index.source(2);
+    ASSERT_EQ(ka.items.size(), lines.size() + 1);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(ka.item_text(i), utf8_to_cp932(lines[i])) << lines[i];
+    EXPECT_EQ(ka.item_text(lines.size()), "\x81\x20\x80\xa0\xfd\x82");
+    // Most texts take no more than their folded form and a byte or two.
+    EXPECT_TRUE(ka.item_variants(11).empty()) << "φ100 ①㎡ 髙﨑 丼";
+    EXPECT_EQ(ka.item_variants(0).size(), 6u) << "EVﾎｰﾙ 3F";  // E V ﾎ ｰ ﾙ F
+    // Texts that differ only in their forms are hits of their own.
+    EXPECT_EQ(hits_of("evホール"),
+              (std::vector<std::string>{"0:EVﾎｰﾙ", "2:EVﾎｰﾙ 3F", "2:ＥＶホール３Ｆ", "2:evほーる3f",
+                                        "11:EVホール"}));
+}
+
 TEST_F(FilterIndexTest, NoDictionaryLeavesTheHistory) {
     remove_file(u8"か.TWD");
     remove_file(u8"室名.TWD");
@@ -199,7 +229,7 @@ TEST(FilterIndexRandom, HitsAreThoseOfAPlainScanWhetherFoundAfreshOrNarrowed) {
     // hit (the history list of an empty text is shown as it is).
     const auto plain_scan = [&](const std::string& text) {
         std::vector<std::pair<std::uint32_t, std::uint32_t>> expected;
-        std::set<std::string_view> seen;
+        std::set<std::string> seen;
         const std::vector<std::string> words = words_of(text);
         for (int s = 0; s < FILTER_SOURCE_COUNT; ++s) {
             const FilterSource& source = index.source(s);

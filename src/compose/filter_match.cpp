@@ -188,6 +188,138 @@ void fold_with_origins(std::string_view sjis, std::string& folded,
     origins.push_back(end);
 }
 
+namespace {
+
+/// The forms a folded code stands for, by number: 0 the code itself; for
+/// an ASCII letter 1 its upper case, 2 and 3 the full-width lower and upper
+/// case; for another ASCII sign 1 its full-width form, 2 the other form
+/// that folds to it (￥ for \\, the IBM rows' ＂ and ＇); for a katakana 1
+/// its hiragana, 2 its half-width form, 3 its half-width form with the mark.
+constexpr int FORM_COUNT = 4;
+
+void append_code(std::string& out, std::uint16_t code) {
+    if (code >= 0x100) out.push_back(static_cast<char>(code >> 8));
+    out.push_back(static_cast<char>(code & 0xFF));
+}
+
+/// Appends form `form` of the folded code; false when it has none.
+bool append_form(std::string& out, std::uint16_t code, int form) {
+    if (form == 0) {
+        append_code(out, code);
+        return true;
+    }
+    if (code < 0x80) {
+        const bool letter = code >= 'a' && code <= 'z';
+        const auto upper = static_cast<std::uint16_t>(letter ? code - 0x20 : code);
+        std::uint16_t twin = 0;
+        if (letter) {
+            twin = form == 1 ? upper
+                             : FULL_WIDTH_ASCII[static_cast<std::size_t>((form == 2 ? code : upper) - 0x21)];
+        } else if (form == 1) {
+            if (code == ' ') twin = FULL_WIDTH_SPACE;
+            else if (code >= 0x21 && code <= 0x7E) twin = FULL_WIDTH_ASCII[code - 0x21u];
+        } else if (form == 2) {
+            if (code == '\\') twin = FULL_WIDTH_YEN;
+            else if (code == '"') twin = FULL_WIDTH_QUOTE_IBM;
+            else if (code == '\'') twin = FULL_WIDTH_APOSTROPHE_IBM;
+        }
+        if (twin == 0) return false;
+        append_code(out, twin);
+        return true;
+    }
+    if (code < 0x100) return false;
+    if (form == 1) {
+        // The hiragana of a katakana (ゝゞ of ヽヾ).
+        if (code >= 0x8340 && code <= 0x837E) append_code(out, static_cast<std::uint16_t>(code - 0x8340 + 0x829F));
+        else if (code >= 0x8380 && code <= 0x8393) append_code(out, static_cast<std::uint16_t>(code - 0x8380 + 0x82DE));
+        else if (code == 0x8152 || code == 0x8153) append_code(out, static_cast<std::uint16_t>(code + 2));
+        else return false;
+        return true;
+    }
+    for (unsigned kana = 0xA1; kana <= 0xDF; ++kana) {
+        if (form == 2) {
+            if (HALF_WIDTH_KANA[kana - 0xA1] != code) continue;
+            out.push_back(static_cast<char>(kana));
+            return true;
+        }
+        for (const unsigned char mark : {HALF_VOICED_MARK, HALF_SEMI_VOICED_MARK}) {
+            bool used = false;
+            if (fold_half_width_kana(static_cast<unsigned char>(kana), mark, used) != code || !used)
+                continue;
+            out.push_back(static_cast<char>(kana));
+            out.push_back(static_cast<char>(mark));
+            return true;
+        }
+    }
+    return false;
+}
+
+/// A variant byte: so many characters of form 0, then one of form `form`.
+constexpr unsigned MOST_SKIPPED = 63;
+
+}  // namespace
+
+bool fold_with_variants(std::string_view sjis, std::string& folded, std::string& variants) {
+    const std::size_t folded_from = folded.size();
+    const std::size_t variants_from = variants.size();
+    std::size_t unit = folded_from;
+    unsigned skipped = 0;
+    bool told = true;
+    std::string form;
+    fold_into(folded, sjis, [&](std::size_t begin, std::size_t end) {
+        if (!told) return;
+        std::size_t k = unit;
+        const std::uint16_t code = next_folded_unit(folded, k);
+        unit = k;
+        const std::string_view original = sjis.substr(begin, end - begin);
+        // Most characters stand as their code.
+        const bool as_code =
+            code < 0x100 ? original.size() == 1 && static_cast<unsigned char>(original[0]) == code
+                         : original.size() == 2 &&
+                               static_cast<unsigned char>(original[0]) == code >> 8 &&
+                               static_cast<unsigned char>(original[1]) == (code & 0xFF);
+        int found = as_code ? 0 : -1;
+        for (int n = 1; n < FORM_COUNT && found < 0; ++n) {
+            form.clear();
+            if (append_form(form, code, n) && form == original) found = n;
+        }
+        if (found < 0) {
+            told = false;
+            return;
+        }
+        if (found == 0 && skipped < MOST_SKIPPED) {
+            ++skipped;
+            return;
+        }
+        variants.push_back(static_cast<char>(skipped << 2 | static_cast<unsigned>(found)));
+        skipped = 0;
+    });
+    // The whole text must have been folded (a NUL ends the folding).
+    if (told && sjis.find('\0') != std::string_view::npos) told = false;
+    if (!told) variants.resize(variants_from);
+    return told;
+}
+
+std::string unfold_text(std::string_view folded, std::string_view variants) {
+    std::string out;
+    out.reserve(folded.size());
+    std::size_t v = 0;
+    unsigned skip = v < variants.size() ? static_cast<unsigned char>(variants[v]) >> 2 : ~0u;
+    for (std::size_t k = 0; k < folded.size();) {
+        const std::uint16_t code = next_folded_unit(folded, k);
+        int form = 0;
+        if (skip == 0) {
+            form = static_cast<unsigned char>(variants[v]) & 3;
+            ++v;
+            skip = v < variants.size() ? static_cast<unsigned char>(variants[v]) >> 2 : ~0u;
+        } else if (skip != ~0u) {
+            --skip;
+        }
+        if (!append_form(out, code, form)) append_code(out, code);
+    }
+    return out;
+}
+
 void append_folded_unit(std::string& out, std::uint16_t code) { put_unit(out, code); }
 
 std::string fold_for_filter(std::string_view sjis) {

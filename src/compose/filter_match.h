@@ -123,6 +123,19 @@ void append_folded_unit(std::string& out, std::uint16_t code);
 void fold_with_origins(std::string_view sjis, std::string& folded,
                        std::vector<std::size_t>& origins);
 
+/// Folds `sjis` as append_folded does, and appends to `variants` what,
+/// with the folded text, gives `sjis` back byte for byte (unfold_text): for
+/// each character folded from another form than the folded code's own (an
+/// upper-case or full-width letter, a hiragana, a half-width katakana, ...)
+/// a byte that tells which. A text without such characters adds nothing.
+/// False when the text is not told back so (a NUL in it, or a byte of no
+/// character that folds as another one): `folded` is appended to then, and
+/// `variants` is as it was.
+bool fold_with_variants(std::string_view sjis, std::string& folded, std::string& variants);
+
+/// The text that folds to `folded` with `variants` (from fold_with_variants).
+std::string unfold_text(std::string_view folded, std::string_view variants);
+
 /// True when `line` holds `text` under the filter's matching (an empty text
 /// is held by every line).
 bool filter_matches(std::string_view line, std::string_view text);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "dos/cp932.h"
 #include "compose/half_width.h"
@@ -143,6 +144,37 @@ TEST(FilterMatch, FoldedUnitsNeverBeginInsideAnotherAndReadBackAsTheirCode) {
             check(std::string_view(bytes, 2), lead << 8 | second);
         }
     }
+}
+
+TEST(FilterMatch, EveryTextIsToldBackFromItsFoldedFormAndVariants) {
+    // Every byte, every two-byte code and every half-width katakana with
+    // each mark after it, alone and between others.
+    std::vector<std::string> texts;
+    for (int b = 1; b <= 0xFF; ++b) texts.emplace_back(1, static_cast<char>(b));
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead > 0x9F && lead < 0xE0) continue;
+        for (int second = 0x01; second <= 0xFF; ++second)
+            texts.push_back(std::string{static_cast<char>(lead), static_cast<char>(second)});
+    }
+    for (int kana = 0xA1; kana <= 0xDF; ++kana)
+        for (const char mark : {'\xde', '\xdf'}) texts.push_back(std::string{static_cast<char>(kana), mark});
+    const std::size_t singles = texts.size();
+    for (std::size_t k = 0; k < singles; k += 7) texts.push_back("A" + texts[k] + "\x82\xa0" + texts[k] + "z");
+    std::string long_text;
+    for (int k = 0; k < 100; ++k) long_text += k % 9 == 0 ? "\x82\xa0" : "x";  // あ now and then
+    texts.push_back(long_text);
+    for (const std::string& text : texts) {
+        std::string folded;
+        std::string variants;
+        ASSERT_TRUE(fold_with_variants(text, folded, variants)) << cp932_to_utf8(text);
+        EXPECT_EQ(folded, fold_for_filter(text));
+        EXPECT_EQ(unfold_text(folded, variants), text) << cp932_to_utf8(text);
+    }
+    // A NUL ends the folding: such a text cannot be told back.
+    std::string folded;
+    std::string variants = "v";
+    EXPECT_FALSE(fold_with_variants(std::string_view("a\0b", 3), folded, variants));
+    EXPECT_EQ(variants, "v");
 }
 
 TEST(FilterMatch, TheCommonCharactersFoldIntoAsManyBytesAsTheyHave) {

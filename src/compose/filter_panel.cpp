@@ -59,7 +59,7 @@ const FilterSource& source_of(const FilterPanel& f, const FilterHit& hit) {
     return f.index.source(static_cast<int>(hit.source));
 }
 
-std::string_view hit_text(const FilterPanel& f, const FilterHit& hit) {
+std::string hit_text(const FilterPanel& f, const FilterHit& hit) {
     return source_of(f, hit).item_text(hit.item);
 }
 
@@ -161,7 +161,7 @@ void draw_hit_row(Console& con, const FilterPanel& f, int index, bool highlighte
         put_text(con, HIT_HIGHLIGHTED);
     else
         put_text(con, history ? HISTORY_ROW_NORMAL : DICTIONARY_ROW_NORMAL);
-    const std::string_view text = hit_text(f, hit);
+    const std::string text = hit_text(f, hit);
     if (text_is_empty(f)) {
         // The history list as it always shows.
         ListRow row{};

@@ -114,7 +114,7 @@ int filter_page_count(const FilterPanel& f);
 /// Hit `index` of the hits found, the source it comes from, and its text.
 const FilterHit& hit_at(const FilterPanel& f, int index);
 const FilterSource& source_of(const FilterPanel& f, const FilterHit& hit);
-std::string_view hit_text(const FilterPanel& f, const FilterHit& hit);
+std::string hit_text(const FilterPanel& f, const FilterHit& hit);
 /// Draws hit `index` (or a blank row past the last hit) on its screen row.
 void draw_hit_row(Console& con, const FilterPanel& f, int index, bool highlighted);
 /// The hits of the composed text, from the first page on, the first one
