@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "dos/cp932.h"
 
@@ -215,6 +216,23 @@ void expect_terminal_shows(const MiniTerminal& term, const ScreenModel& model, i
         EXPECT_EQ(term.row, model.cursor_row());
     }
     EXPECT_EQ(term.cursor_visible, model.cursor_visible());
+}
+
+// The first frame of the screen that `output` leaves, as a UTF-8 terminal
+// that draws wide characters two columns wide and the others one is sent
+// it: the screen, the bytes sent and the terminal after them.
+struct FirstFrame {
+    ScreenModel model;
+    std::string out;
+    MiniTerminal term{2, 1};
+};
+
+FirstFrame first_frame(std::string_view output) {
+    FirstFrame f;
+    f.model.feed(output);
+    TerminalRenderer(TextEncoding::utf8).render(f.model, 25, f.out);
+    f.term.feed(f.out);
+    return f;
 }
 
 const std::string BANNER = "\x1b[1;11H\x1b[0m" + sjis("◆") + "\x1b[31m" + sjis("◆") + "\x1b[0m" +
@@ -434,17 +452,11 @@ TEST(TerminalRenderer, SendsOnlyWhatChanged) {
 }
 
 TEST(TerminalRenderer, AFullRepaintClearsInTheNormalLookAndDrawsNoBlankOfIt) {
-    ScreenModel model;
-    model.feed("\x1b[2;1Hab\x1b[0;47m  \x1b[0m  \x1b[0;31m  z\x1b[>5h");
-    TerminalRenderer renderer(TextEncoding::utf8);
-    std::string out;
-    renderer.render(model, 25, out);
+    const FirstFrame f = first_frame("\x1b[2;1Hab\x1b[0;47m  \x1b[0m  \x1b[0;31m  z\x1b[>5h");
     // Blanks in normal attributes are left to the clear; the white bar and
     // the red-on-black blanks (another colour) are drawn.
-    EXPECT_EQ(out, "\x1b[?25l\x1b[0;37;40m\x1b[2J\x1b[2Hab\x1b[30;47m  \x1b[7G\x1b[31;40m  z");
-    MiniTerminal term(2, 1);
-    term.feed(out);
-    expect_terminal_shows(term, model);
+    EXPECT_EQ(f.out, "\x1b[?25l\x1b[0;37;40m\x1b[2J\x1b[2Hab\x1b[30;47m  \x1b[7G\x1b[31;40m  z");
+    expect_terminal_shows(f.term, f.model);
 }
 
 TEST(TerminalRenderer, FullRepaintOnDemandAndOnlyTheVisibleRows) {
@@ -469,32 +481,21 @@ TEST(TerminalRenderer, FullRepaintOnDemandAndOnlyTheVisibleRows) {
 }
 
 TEST(TerminalRenderer, AttributesBecomeSgrWithExplicitColours) {
-    ScreenModel model;
-    TerminalRenderer renderer(TextEncoding::utf8);
-    model.feed("\x1b[0;30;42mA\x1b[47;30;5mB\x1b[7mC\x1b[0;41mD\x1b[0mE\x1b[0;30;42;7mF\x1b[0;30;42mG");
-    std::string out;
-    renderer.render(model, 25, out);
-    MiniTerminal term(2, 1);
-    term.feed(out);
-    expect_terminal_shows(term, model);
+    const FirstFrame f = first_frame(
+        "\x1b[0;30;42mA\x1b[47;30;5mB\x1b[7mC\x1b[0;41mD\x1b[0mE\x1b[0;30;42;7mF\x1b[0;30;42mG");
+    expect_terminal_shows(f.term, f.model);
     // From the normal look of the clear on, only what differs, or the whole
     // set again where that is shorter.
-    EXPECT_NE(out.find("\x1b[30;42mA\x1b[47;5mB\x1b[7mC\x1b[0;37;41mD\x1b[40mE\x1b[30;42;7mF\x1b[27mG"),
+    EXPECT_NE(f.out.find("\x1b[30;42mA\x1b[47;5mB\x1b[7mC\x1b[0;37;41mD\x1b[40mE\x1b[30;42;7mF\x1b[27mG"),
               std::string::npos);
 }
 
 TEST(TerminalRenderer, TextOnABarOfItsOwnColourIsShownInBlack) {
-    ScreenModel model;
-    TerminalRenderer renderer(TextEncoding::utf8);
     // An index entry (white bar), a white text on red, a black text on white.
-    model.feed("\x1b[0;47m a \x1b[0;41mb\x1b[0;30;47mc\x1b[0;32;42md");
-    std::string out;
-    renderer.render(model, 25, out);
-    MiniTerminal term(2, 1);
-    term.feed(out);
+    const FirstFrame f = first_frame("\x1b[0;47m a \x1b[0;41mb\x1b[0;30;47mc\x1b[0;32;42md");
     const MiniTerminal::Pen expected[] = {{0, 7}, {0, 7}, {0, 7}, {7, 1}, {0, 7}, {0, 2}};
     for (int column = 1; column <= 6; ++column)
-        EXPECT_EQ(term.pen_at(column, 1), expected[column - 1]) << column;
+        EXPECT_EQ(f.term.pen_at(column, 1), expected[column - 1]) << column;
 }
 
 TEST(TerminalRenderer, ShiftJisTerminalsGetTheBytesUnchanged) {
@@ -527,18 +528,12 @@ TEST(TerminalRenderer, ShiftJisTerminalsGetTheBytesUnchanged) {
 }
 
 TEST(TerminalRenderer, CharactersWithoutAMappingKeepTheirWidth) {
-    ScreenModel model;
-    model.feed(
+    const FirstFrame f = first_frame(
         "a\x85\x40"
         "b\x82\rc");  // an unassigned pair; a lone first byte
-    std::string out;
-    TerminalRenderer renderer(TextEncoding::utf8);
-    renderer.render(model, 25, out);
-    MiniTerminal term(2, 1);
-    term.feed(out);
     const char* expected[] = {"c", "?", "?", "b", "?", " "};
     for (int column = 1; column <= 6; ++column) {
-        EXPECT_EQ(term.at(column, 1), expected[column - 1]) << column;
+        EXPECT_EQ(f.term.at(column, 1), expected[column - 1]) << column;
     }
 }
 
@@ -552,19 +547,14 @@ TEST(TerminalRenderer, ControlBytesInCellsAreDrawnAsOnePlaceholderColumn) {
             controls.push_back(static_cast<char>(b));
     }
     controls.push_back('\x7f');
-    ScreenModel model;
-    model.feed("a" + controls + "b");
-    std::string out;
-    TerminalRenderer(TextEncoding::utf8).render(model, 25, out);
-    MiniTerminal term(2, 1);
-    term.feed(out);
+    const FirstFrame f = first_frame("a" + controls + "b");
     const int count = static_cast<int>(controls.size());
-    EXPECT_EQ(term.at(1, 1), "a");
+    EXPECT_EQ(f.term.at(1, 1), "a");
     for (int column = 2; column <= 1 + count; ++column)
-        EXPECT_EQ(term.at(column, 1), "?") << column;
-    EXPECT_EQ(term.at(2 + count, 1), "b");
-    EXPECT_EQ(term.bells, 0);
-    for (const char c : out) {
+        EXPECT_EQ(f.term.at(column, 1), "?") << column;
+    EXPECT_EQ(f.term.at(2 + count, 1), "b");
+    EXPECT_EQ(f.term.bells, 0);
+    for (const char c : f.out) {
         const auto byte = static_cast<unsigned char>(c);
         EXPECT_TRUE(byte == 0x1b || (byte >= 0x20 && byte != 0x7f)) << int{byte};
     }
