@@ -124,7 +124,27 @@ struct RunFiles {
     std::string history;  // history.txt
 };
 
-class WindowsBuild : public ::testing::Test {
+// The names in a directory, sorted.
+std::vector<std::string> names_in(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(directory)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A test of the Windows build under Wine: skipped when no Windows build is
+// given, failed when wine is not there.
+class WithTheWindowsBuild : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (environment("KOBIRAN_WINDOWS_BINARY").empty() || environment("KOBIRAN_WINEPREFIX").empty())
+            GTEST_SKIP() << "no Windows build given (scripts/test.sh gives KOBIRAN_WINDOWS_BINARY and "
+                            "KOBIRAN_WINEPREFIX)";
+        ASSERT_FALSE(on_path("wine").empty()) << "wine is not installed";
+    }
+};
+
+class WindowsBuild : public WithTheWindowsBuild {
   protected:
     const std::vector<std::string> old_history = {DEFAULT_LINE, "窓", "会議室1"};
 
@@ -181,10 +201,6 @@ class WindowsBuild : public ::testing::Test {
 };
 
 TEST_F(WindowsBuild, WritesUnderWineByteForByteWhatThePosixBuildWrites) {
-    if (environment("KOBIRAN_WINDOWS_BINARY").empty() || environment("KOBIRAN_WINEPREFIX").empty())
-        GTEST_SKIP() << "no Windows build given (scripts/test.sh gives KOBIRAN_WINDOWS_BINARY and "
-                        "KOBIRAN_WINEPREFIX)";
-    ASSERT_FALSE(on_path("wine").empty()) << "wine is not installed";
     const RunFiles posix = run(false);
     if (HasFailure()) return;
     // The run did what the keys say: character type 4, the new text first.
@@ -199,10 +215,6 @@ TEST_F(WindowsBuild, WritesUnderWineByteForByteWhatThePosixBuildWrites) {
 }
 
 TEST_F(WindowsBuild, TheFilterFindsByReadingUnderWineAsOnPosix) {
-    if (environment("KOBIRAN_WINDOWS_BINARY").empty() || environment("KOBIRAN_WINEPREFIX").empty())
-        GTEST_SKIP() << "no Windows build given (scripts/test.sh gives KOBIRAN_WINDOWS_BINARY and "
-                        "KOBIRAN_WINEPREFIX)";
-    ASSERT_FALSE(on_path("wine").empty()) << "wine is not installed";
     // Tab, まど: the history's 窓 found by its reading (the reading
     // dictionary in the folder cmigemo beside kobiran.exe); Down onto it and
     // Enter places it.
@@ -220,10 +232,6 @@ TEST_F(WindowsBuild, TheFilterFindsByReadingUnderWineAsOnPosix) {
 }
 
 TEST_F(WindowsBuild, CtrlCCancelsUnderWineAsOnPosix) {
-    if (environment("KOBIRAN_WINDOWS_BINARY").empty() || environment("KOBIRAN_WINEPREFIX").empty())
-        GTEST_SKIP() << "no Windows build given (scripts/test.sh gives KOBIRAN_WINDOWS_BINARY and "
-                        "KOBIRAN_WINEPREFIX)";
-    ASSERT_FALSE(on_path("wine").empty()) << "wine is not installed";
     // The POSIX build ends by SIGINT; the Windows build with
     // STATUS_CONTROL_C_EXIT (0xC000013A), whose low byte Wine gives as its
     // exit status.
@@ -239,10 +247,6 @@ TEST_F(WindowsBuild, CtrlCCancelsUnderWineAsOnPosix) {
 // no file open that the other's end must replace, and each end rewrites the
 // history under the lock from what the other left.
 TEST_F(WindowsBuild, TwoRunsInOneDirectoryKeepBothTextsUnderWine) {
-    if (environment("KOBIRAN_WINDOWS_BINARY").empty() || environment("KOBIRAN_WINEPREFIX").empty())
-        GTEST_SKIP() << "no Windows build given (scripts/test.sh gives KOBIRAN_WINDOWS_BINARY and "
-                        "KOBIRAN_WINEPREFIX)";
-    ASSERT_FALSE(on_path("wine").empty()) << "wine is not installed";
     for (const bool first_ends_first : {true, false}) {
         SCOPED_TRACE(first_ends_first ? "the first ends first" : "the second ends first");
         TempDir dir;
@@ -262,20 +266,13 @@ TEST_F(WindowsBuild, TwoRunsInOneDirectoryKeepBothTextsUnderWine) {
         const char* below = first_ends_first ? "first" : "second";
         EXPECT_EQ(read_file(dir.path() / "history.txt"),
                   dos_lines({DEFAULT_LINE, top, below, "窓", "会議室1"}));
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
+        EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"history.txt", "jwc_temp.txt"}));
     }
 }
 
 // A history file that is a link (of the file system beneath Wine) stays a
 // link under the Windows build: the file it leads to gets the new text.
 TEST_F(WindowsBuild, ALinkedHistoryStaysALinkUnderWine) {
-    if (environment("KOBIRAN_WINDOWS_BINARY").empty() || environment("KOBIRAN_WINEPREFIX").empty())
-        GTEST_SKIP() << "no Windows build given (scripts/test.sh gives KOBIRAN_WINDOWS_BINARY and "
-                        "KOBIRAN_WINEPREFIX)";
-    ASSERT_FALSE(on_path("wine").empty()) << "wine is not installed";
     TempDir dir;
     write_file(dir.path() / "shared" / "hist.txt", dos_lines(old_history));
     fs::create_symlink(dir.path() / "shared" / "hist.txt", dir.path() / "history.txt");
@@ -296,10 +293,6 @@ TEST_F(WindowsBuild, ALinkedHistoryStaysALinkUnderWine) {
 // place, so both names hold the new texts, and no copy or temporary file
 // stays.
 TEST_F(WindowsBuild, AHardLinkedHistoryKeepsItsSecondNameUnderWine) {
-    if (environment("KOBIRAN_WINDOWS_BINARY").empty() || environment("KOBIRAN_WINEPREFIX").empty())
-        GTEST_SKIP() << "no Windows build given (scripts/test.sh gives KOBIRAN_WINDOWS_BINARY and "
-                        "KOBIRAN_WINEPREFIX)";
-    ASSERT_FALSE(on_path("wine").empty()) << "wine is not installed";
     TempDir dir;
     write_file(dir.path() / "history.txt", dos_lines(old_history));
     fs::create_directories(dir.path() / "other");
@@ -313,19 +306,12 @@ TEST_F(WindowsBuild, AHardLinkedHistoryKeepsItsSecondNameUnderWine) {
     EXPECT_EQ(read_file(dir.path() / "history.txt"), saved);
     EXPECT_EQ(read_file(dir.path() / "other" / "history.txt"), saved);
     EXPECT_EQ(fs::hard_link_count(dir.path() / "history.txt"), 2u);
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"history.txt", "jwc_temp.txt", "other"}));
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"history.txt", "jwc_temp.txt", "other"}));
 }
 
 // A read-only history file under Wine (its read-only attribute) is not
 // replaced; the CAD still gets its answer.
 TEST_F(WindowsBuild, AReadOnlyHistoryIsNotReplacedUnderWine) {
-    if (environment("KOBIRAN_WINDOWS_BINARY").empty() || environment("KOBIRAN_WINEPREFIX").empty())
-        GTEST_SKIP() << "no Windows build given (scripts/test.sh gives KOBIRAN_WINDOWS_BINARY and "
-                        "KOBIRAN_WINEPREFIX)";
-    ASSERT_FALSE(on_path("wine").empty()) << "wine is not installed";
     TempDir dir;
     write_file(dir.path() / "history.txt", dos_lines(old_history));
     write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
@@ -348,10 +334,6 @@ TEST_F(WindowsBuild, AReadOnlyHistoryIsNotReplacedUnderWine) {
 // typed text is kept in a file of its own beside it; the CAD still gets its
 // answer.
 TEST_F(WindowsBuild, NothingAtTheLockNameMakesTheWindowsBuildWriteWithoutTheLock) {
-    if (environment("KOBIRAN_WINDOWS_BINARY").empty() || environment("KOBIRAN_WINEPREFIX").empty())
-        GTEST_SKIP() << "no Windows build given (scripts/test.sh gives KOBIRAN_WINDOWS_BINARY and "
-                        "KOBIRAN_WINEPREFIX)";
-    ASSERT_FALSE(on_path("wine").empty()) << "wine is not installed";
     for (const bool directory : {false, true}) {
         SCOPED_TRACE(directory ? "a directory" : "a read-only lock file");
         TempDir dir;
@@ -370,9 +352,7 @@ TEST_F(WindowsBuild, NothingAtTheLockNameMakesTheWindowsBuildWriteWithoutTheLock
         ASSERT_TRUE(ends_with(*term, directory ? 1 : 0));
         EXPECT_EQ(read_file(dir.path() / "jwc_temp.txt"),
                   "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "abc") + RESTORE_BLOCK);
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
+        const std::vector<std::string> names = names_in(dir.path());
         if (directory) {
             EXPECT_EQ(read_file(dir.path() / "history.txt"), dos_lines(old_history));
             EXPECT_TRUE(fs::is_directory(lock));
@@ -391,10 +371,6 @@ TEST_F(WindowsBuild, NothingAtTheLockNameMakesTheWindowsBuildWriteWithoutTheLock
 // A history without a settings line (here an empty one) gets the settings
 // line and the text under Wine as on POSIX.
 TEST_F(WindowsBuild, AnEmptyHistoryGetsTheSettingsLineAndTheTextUnderWine) {
-    if (environment("KOBIRAN_WINDOWS_BINARY").empty() || environment("KOBIRAN_WINEPREFIX").empty())
-        GTEST_SKIP() << "no Windows build given (scripts/test.sh gives KOBIRAN_WINDOWS_BINARY and "
-                        "KOBIRAN_WINEPREFIX)";
-    ASSERT_FALSE(on_path("wine").empty()) << "wine is not installed";
     TempDir dir;
     write_file(dir.path() / "history.txt", "");
     write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
@@ -463,11 +439,9 @@ const std::vector<ScreenStep>& screen_steps() {
 // character at its column, whatever width the console beneath gives the
 // ambiguous-width ◆ ▲ ° ・, every colour, the cursor shown where it is and
 // hidden where it is not.
-TEST(WindowsBuildScreens, AreThePosixBuildsCellForCell) {
-    if (environment("KOBIRAN_WINDOWS_BINARY").empty() || environment("KOBIRAN_WINEPREFIX").empty())
-        GTEST_SKIP() << "no Windows build given (scripts/test.sh gives KOBIRAN_WINDOWS_BINARY and "
-                        "KOBIRAN_WINEPREFIX)";
-    ASSERT_FALSE(on_path("wine").empty()) << "wine is not installed";
+class WindowsBuildScreens : public WithTheWindowsBuild {};
+
+TEST_F(WindowsBuildScreens, AreThePosixBuildsCellForCell) {
     std::vector<Screen> posix_screens;
     {
         TempDir dir;
