@@ -52,7 +52,7 @@ bool DosTextReader::open(std::string_view sjis_path) {
     open_kind_ = opened.kind;
     file_ = std::move(opened.file);
     if (file_ == nullptr) return false;
-    if (buffer_.size() != READ_CHUNK) buffer_.assign(READ_CHUNK, '\0');
+    if (buffer_.size() != READ_CHUNK) buffer_.resize(READ_CHUNK);
     return true;
 }
 
@@ -60,7 +60,7 @@ bool DosTextReader::open_snapshot(std::string_view sjis_path, std::size_t piece_
                                   std::size_t piece_size) {
     cut_ = false;
     if (!open(sjis_path)) return false;
-    std::vector<char> whole;
+    Bytes whole;
     bool ctrl_z = false;
     std::size_t pieces = 0;
     std::size_t piece_length = 0;  // the bytes read_line would have given of the piece so far

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dos/readable_file.h"
@@ -87,6 +88,30 @@ class DosTextReader {
     bool read_failed() const { return read_failed_; }
 
   private:
+    // The read-ahead is made without zeroing it: a read fills it before any
+    // byte of it is looked at, and zeroing 64 KiB for a file of a few lines
+    // took the pages of all of it at every open.
+    template <class T>
+    struct FilledByReads : std::allocator<T> {
+        using value_type = T;
+        FilledByReads() = default;
+        template <class U>
+        FilledByReads(const FilledByReads<U>&) noexcept {}
+        template <class U>
+        struct rebind {
+            using other = FilledByReads<U>;
+        };
+        template <class U>
+        void construct(U* at) noexcept {
+            ::new (static_cast<void*>(at)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* at, Args&&... args) {
+            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+        }
+    };
+    using Bytes = std::vector<char, FilledByReads<char>>;
+
     bool refill();
 
     FileLayer* files_ = &system_files();
@@ -97,7 +122,7 @@ class DosTextReader {
     FileKind open_kind_ = FileKind::missing;
     bool ended_ = false;
     bool read_failed_ = false;
-    std::vector<char> buffer_;       // bytes read ahead from the file
+    Bytes buffer_;                   // bytes read ahead from the file
     std::int64_t buffer_start_ = 0;  // file offset of buffer_[0]
     std::size_t buffer_pos_ = 0;     // next byte to hand out
     std::size_t buffer_len_ = 0;     // bytes held in buffer_

@@ -350,12 +350,6 @@ ScreenCell ScreenModel::blank_cell() const {
     return blank;
 }
 
-const ScreenCell& ScreenModel::cell(int column, int row) const {
-    static const ScreenCell outside{};
-    if (column < 1 || column > COLUMNS || row < 1 || row > ROWS) return outside;
-    return cells_[row - 1][column - 1];
-}
-
 std::string ScreenModel::text(int column, int row, int width) const {
     std::string out;
     if (row < 1 || row > ROWS) return out;

@@ -5,7 +5,11 @@
 // interprets exactly what the program writes; the terminal renderer draws
 // from it and the tests read the screen back from it.
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <string>
 #include <string_view>
 
@@ -30,8 +34,23 @@ struct ScreenCell {
     std::uint8_t length = 1;
     bool wide_tail = false;  // right half of a two-byte character
     CellAttributes attributes;
-    bool operator==(const ScreenCell&) const = default;
+    /// Compared as the one word its eight bytes make (the renderer compares
+    /// every cell of the screen at every frame).
+    bool operator==(const ScreenCell& other) const {
+        return std::bit_cast<std::uint64_t>(*this) == std::bit_cast<std::uint64_t>(other);
+    }
 };
+static_assert(sizeof(ScreenCell) == sizeof(std::uint64_t) &&
+              std::has_unique_object_representations_v<ScreenCell>);
+
+/// What a cell outside the screen reads as.
+inline constexpr ScreenCell OUTSIDE_CELL{};
+
+/// True when two rows of cells are the same, cell for cell.
+template <std::size_t N>
+bool same_cells(const std::array<ScreenCell, N>& a, const std::array<ScreenCell, N>& b) {
+    return std::memcmp(a.data(), b.data(), sizeof a) == 0;
+}
 
 /// The screen as the program's output leaves it (see the top of this file).
 class ScreenModel {
@@ -50,7 +69,10 @@ public:
     void feed(std::string_view bytes);
 
     /// The cell at a 1-based column and row.
-    const ScreenCell& cell(int column, int row) const;
+    const ScreenCell& cell(int column, int row) const {
+        if (column < 1 || column > COLUMNS || row < 1 || row > ROWS) return OUTSIDE_CELL;
+        return cells_[row - 1][column - 1];
+    }
     /// The cells of a 1-based row (1 to ROWS), column 1 first.
     const std::array<ScreenCell, COLUMNS>& row_cells(int row) const { return cells_[row - 1]; }
     /// The Shift-JIS bytes shown in columns [column, column + width) of a row

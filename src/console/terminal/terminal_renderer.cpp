@@ -137,27 +137,29 @@ void TerminalRenderer::render(const ScreenModel& model, int visible_rows, std::s
     bool drawn_after_move = false;
     for (int row = 1; row <= rows; ++row) {
         auto& shown_row = shown_[row - 1];
-        if (model.row_cells(row) == shown_row) continue;  // nothing in it changed
+        const auto& model_row = model.row_cells(row);
+        if (same_cells(model_row, shown_row)) continue;  // nothing in it changed
         for (int column = 1; column <= ScreenModel::COLUMNS; ++column) {
-            const ScreenCell& cell = model.cell(column, row);
+            const ScreenCell& cell = model_row[column - 1];
             const bool lead = cell.length == 2 && column < ScreenModel::COLUMNS;
-            if (cell.wide_tail && column > 1 && model.cell(column - 1, row).length == 2) continue;
+            if (cell.wide_tail && column > 1 && model_row[column - 2].length == 2) continue;
             const bool changed = cell != shown_row[column - 1] ||
-                                 (lead && model.cell(column + 1, row) != shown_row[column]);
+                                 (lead && model_row[column] != shown_row[column]);
             if (!changed) continue;
-            if (const int blanks = erasable_blanks(model, column, row); blanks > 0) {
+            if (const int blanks = erasable_blanks(model_row, column, row); blanks > 0) {
                 within_line_limit(body, [&](std::string& piece) {
                     erase_blanks(cell.attributes, column, row, blanks, piece);
                 });
                 drawn_after_move = drawn_after_move || moved_;
-                for (int c = column; c < column + blanks; ++c) shown_row[c - 1] = model.cell(c, row);
+                std::copy_n(model_row.begin() + (column - 1), blanks,
+                            shown_row.begin() + (column - 1));
                 column += blanks - 1;
                 continue;
             }
             within_line_limit(body, [&](std::string& piece) { draw_cell(cell, column, row, piece); });
             drawn_after_move = drawn_after_move || moved_;
             shown_row[column - 1] = cell;
-            if (lead) shown_row[column] = model.cell(column + 1, row);
+            if (lead) shown_row[column] = model_row[column];
         }
     }
     // The cursor stays on while a frame only writes on from where it stands
@@ -321,28 +323,25 @@ void TerminalRenderer::draw_cell(const ScreenCell& cell, int column, int row, st
     terminal_column_ = g.guard || next > ScreenModel::COLUMNS ? 0 : next;
 }
 
-int TerminalRenderer::erasable_blanks(const ScreenModel& model, int column, int row) const {
+int TerminalRenderer::erasable_blanks(const std::array<ScreenCell, ScreenModel::COLUMNS>& cells,
+                                      int column, int row) const {
     // Blanks that the terminal erases in the colours in force: only without
     // blink and reverse, which an erase does not give its cells.
-    auto plain_blank = [](const ScreenCell& cell) {
-        return cell.length == 1 && !cell.wide_tail && cell.bytes[0] == ' ';
-    };
-    const ScreenCell& first = model.cell(column, row);
+    const ScreenCell& first = cells[column - 1];
     const CellAttributes shown = shown_attributes(first.attributes);
-    if (!plain_blank(first) || shown.blink || shown.reverse) return 0;
+    if (first.length != 1 || first.wide_tail || first.bytes[0] != ' ' || shown.blink ||
+        shown.reverse)
+        return 0;
     // The same blanks from here on that changed; an erase pays only for more
-    // than three.
+    // than three. (A plain blank in the same attributes is the same cell.)
     const auto& shown_row = shown_[row - 1];
-    auto same_blank = [&](int c) {
-        return plain_blank(model.cell(c, row)) && model.cell(c, row).attributes == first.attributes;
-    };
     int changed = 1;
-    while (column + changed <= ScreenModel::COLUMNS && same_blank(column + changed) &&
-           shown_row[column + changed - 1] != model.cell(column + changed, row))
+    while (column + changed <= ScreenModel::COLUMNS && cells[column + changed - 1] == first &&
+           shown_row[column + changed - 1] != first)
         ++changed;
     if (changed <= 3) return 0;
     int same = changed;
-    while (column + same <= ScreenModel::COLUMNS && same_blank(column + same)) ++same;
+    while (column + same <= ScreenModel::COLUMNS && cells[column + same - 1] == first) ++same;
     // Up to the last column: erased to the end of the line ("ESC[K"), the
     // cursor left where it stands, as after the last column. Elsewhere
     // erased ("ESC[nX") and passed ("ESC[nC"), where that is shorter than

@@ -126,7 +126,8 @@ class TerminalRenderer {
         bool guard = false;  // drawn with the guard
     };
     void draw_cell(const ScreenCell& cell, int column, int row, std::string& out);
-    int erasable_blanks(const ScreenModel& model, int column, int row) const;
+    int erasable_blanks(const std::array<ScreenCell, ScreenModel::COLUMNS>& cells, int column,
+                        int row) const;
     void erase_blanks(const CellAttributes& attributes, int column, int row, int blanks,
                       std::string& out);
     template <class Draw>
