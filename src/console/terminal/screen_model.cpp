@@ -1,6 +1,9 @@
 #include "console/terminal/screen_model.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 
 #include "dos/cp932.h"
 
@@ -84,6 +87,10 @@ std::size_t ScreenModel::feed_text_run(std::string_view bytes, std::size_t k) {
             byte == 0x00)
             return k;
         if (!is_sjis_lead(byte)) {
+            if (const std::size_t n = put_one_byte_run(bytes, k); n > 0) {
+                k += n;
+                continue;
+            }
             if (!put_over_plain_cells(byte, 0, 1)) put_character(byte, 0, 1);
             ++k;
             continue;
@@ -95,6 +102,35 @@ std::size_t ScreenModel::feed_text_run(std::string_view bytes, std::size_t k) {
         k += 2;
     }
     return k;
+}
+
+std::size_t ScreenModel::put_one_byte_run(std::string_view bytes, std::size_t k) {
+    // The commonest text of all, kept shortest: one-byte characters over
+    // one-byte cells, none reaching column 80, written as one run.
+    const int column = cursor_column_;
+    ScreenCell* cell = &cells_[cursor_row_ - 1][column - 1];
+    const std::size_t room = static_cast<std::size_t>(COLUMNS - column);
+    const std::size_t end = std::min(bytes.size(), k + room);
+    ScreenCell written;
+    written.bytes = {0, 0};
+    written.attributes = current_;
+    // The cell as a word, its first byte the character's.
+    const auto word = std::bit_cast<std::uint64_t>(written);
+    static_assert(offsetof(ScreenCell, bytes) == 0 && std::endian::native == std::endian::little);
+    std::size_t j = k;
+    for (; j < end; ++j) {
+        const auto byte = static_cast<unsigned char>(bytes[j]);
+        if (byte < 0x20 || byte == 0x7F || is_sjis_lead(byte)) break;  // acts, or not alone
+        if (cell->length != 1) break;  // a half of a two-byte character
+        const std::uint64_t filled = word | byte;
+        std::memcpy(static_cast<void*>(cell++), &filled, sizeof filled);
+    }
+    const std::size_t n = j - k;
+    if (n > 0) {
+        cursor_column_ = column + static_cast<int>(n);
+        ++generation_;
+    }
+    return n;
 }
 
 bool ScreenModel::put_over_plain_cells(unsigned char lead, unsigned char trail, int width) {
@@ -325,13 +361,14 @@ void ScreenModel::new_line() {
         ++cursor_row_;
     } else {
         std::rotate(cells_.begin(), cells_.begin() + 1, cells_.end());
-        cells_.back().fill(blank_cell());
+        fill_cells(cells_.back(), blank_cell());
     }
     ++generation_;
 }
 
 void ScreenModel::clear_screen() {
-    for (auto& line : cells_) line.fill(blank_cell());
+    const ScreenCell blank = blank_cell();
+    for (auto& line : cells_) fill_cells(line, blank);
     cursor_column_ = 1;
     cursor_row_ = 1;
     ++generation_;

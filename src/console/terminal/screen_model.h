@@ -46,6 +46,13 @@ static_assert(sizeof(ScreenCell) == sizeof(std::uint64_t) &&
 /// What a cell outside the screen reads as.
 inline constexpr ScreenCell OUTSIDE_CELL{};
 
+/// Sets every cell of a row to `value`.
+template <std::size_t N>
+void fill_cells(std::array<ScreenCell, N>& cells, const ScreenCell& value) {
+    const auto word = std::bit_cast<std::uint64_t>(value);
+    for (ScreenCell& cell : cells) std::memcpy(static_cast<void*>(&cell), &word, sizeof cell);
+}
+
 /// True when two rows of cells are the same, cell for cell.
 template <std::size_t N>
 bool same_cells(const std::array<ScreenCell, N>& a, const std::array<ScreenCell, N>& b) {
@@ -95,6 +102,7 @@ public:
 
 private:
     std::size_t feed_text_run(std::string_view bytes, std::size_t k);
+    std::size_t put_one_byte_run(std::string_view bytes, std::size_t k);
     static std::size_t whole_sequence_length(std::string_view bytes, std::size_t k);
     void feed_byte(unsigned char byte);
     void feed_text(unsigned char byte);

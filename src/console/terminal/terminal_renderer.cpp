@@ -41,6 +41,7 @@ namespace {
 
 constexpr std::string_view HIDE_CURSOR = "\x1b[?25l";
 constexpr std::string_view SHOW_CURSOR = "\x1b[?25h";
+constexpr std::string_view CSI = "\x1b[";
 
 bool is_printable_ascii(unsigned char byte) {
     return byte >= 0x20 && byte < 0x7F;
@@ -50,24 +51,42 @@ bool is_half_width_katakana(unsigned char byte) {
     return byte >= 0xA1 && byte <= 0xDF;
 }
 
-// The decimal digits of a positive number (a row, a column, a count), with
-// no locale and no format string: the renderer builds many per frame.
-void append_number(std::string& out, int n) {
-    char digits[12];
-    int length = 0;
-    do {
-        digits[length++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n > 0 && length < 12);
-    while (length > 0) out.push_back(digits[--length]);
-}
+// A control sequence of a few bytes, built without the heap: the renderer
+// weighs several for every cell it moves to.
+class Sequence {
+  public:
+    Sequence() = default;
+    explicit Sequence(std::string_view bytes) {
+        for (const char c : bytes) push(c);
+    }
+    void push(char c) {
+        if (size_ < sizeof bytes_) bytes_[size_++] = c;
+    }
+    // The decimal digits of a positive number (a row, a column, a count),
+    // with no locale and no format string.
+    void number(int n) {
+        char digits[12];
+        int length = 0;
+        do {
+            digits[length++] = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n > 0 && length < 12);
+        while (length > 0) push(digits[--length]);
+    }
+    std::size_t size() const { return size_; }
+    operator std::string_view() const { return {bytes_, size_}; }
+
+  private:
+    char bytes_[32];
+    std::size_t size_ = 0;
+};
 
 // "CSI n X", the number left out where it is 1 (the default of every
 // sequence used here).
-std::string csi(int n, char final_byte) {
-    std::string sequence = "\x1b[";
-    if (n != 1) append_number(sequence, n);
-    sequence.push_back(final_byte);
+Sequence csi(int n, char final_byte) {
+    Sequence sequence(CSI);
+    if (n != 1) sequence.number(n);
+    sequence.push(final_byte);
     return sequence;
 }
 
@@ -95,13 +114,13 @@ bool ends_on_a_blank(std::string_view bytes) {
 }
 
 // Cursor position: "ESC[H" for the home cell, the column left out when it is 1.
-std::string cursor_position(int column, int row) {
+Sequence cursor_position(int column, int row) {
     if (column == 1) return csi(row, 'H');
-    std::string sequence = "\x1b[";
-    if (row != 1) append_number(sequence, row);
-    sequence.push_back(';');
-    append_number(sequence, column);
-    sequence.push_back('H');
+    Sequence sequence(CSI);
+    if (row != 1) sequence.number(row);
+    sequence.push(';');
+    sequence.number(column);
+    sequence.push('H');
     return sequence;
 }
 
@@ -234,7 +253,7 @@ void TerminalRenderer::end_off_a_blank(std::string& out) {
     // not a blank then.
     if (!ends_on_a_blank(out)) return;
     if (terminal_column_ == 0) terminal_column_ = ScreenModel::COLUMNS;
-    const std::string move = csi(terminal_column_, 'G');
+    const Sequence move = csi(terminal_column_, 'G');
     out += move;
     line_units_ += counted_units(move);
 }
@@ -267,7 +286,14 @@ void TerminalRenderer::render_size_notice(int columns, int rows, std::string& ou
     if (limited) out.push_back('\r');
     int row = 1;
     for (const std::string& line : lines) {
-        if (row > 1) out += limited ? "\r" + cursor_position(1, row) : std::string("\r\n");
+        if (row > 1) {
+            if (limited) {
+                out.push_back('\r');
+                out += cursor_position(1, row);
+            } else {
+                out += "\r\n";
+            }
+        }
         out += line;
         ++row;
     }
@@ -278,7 +304,8 @@ std::string TerminalRenderer::wide_glyph_probe() const {
     ScreenCell a;
     a.bytes = {'\x82', '\xa0'};  // あ
     a.length = 2;
-    return cursor_position(1, PROBE_ROW) + glyph(a).bytes + "\x1b[6n";
+    std::string probe(cursor_position(1, PROBE_ROW));
+    return probe + glyph(a).bytes + "\x1b[6n";
 }
 
 bool TerminalRenderer::take_cursor_report(int row, int column) {
@@ -298,7 +325,7 @@ void TerminalRenderer::clear(std::string& out) {
     attributes_known_ = false;
     set_attributes(CellAttributes{}, out);
     out += "\x1b[2J";
-    for (auto& row : shown_) row.fill(ScreenCell{});
+    for (auto& row : shown_) fill_cells(row, ScreenCell{});
     terminal_column_ = 0;
     terminal_row_ = 0;
 }
@@ -365,20 +392,21 @@ void TerminalRenderer::erase_blanks(const CellAttributes& attributes, int column
 
 void TerminalRenderer::move_to(int column, int row, std::string& out) {
     if (terminal_column_ == column && terminal_row_ == row) return;
-    std::string best = cursor_position(column, row);
-    auto consider = [&best](std::string candidate) {
-        if (candidate.size() < best.size()) best = std::move(candidate);
+    Sequence best = cursor_position(column, row);
+    auto consider = [&best](const Sequence& candidate) {
+        if (candidate.size() < best.size()) best = candidate;
     };
     if (terminal_row_ == row) {
         // Column moves; CR and the absolute column need no known column.
-        if (column == 1 && line_limit_ == 0) consider("\r");
+        if (column == 1 && line_limit_ == 0) consider(Sequence("\r"));
         consider(csi(column, 'G'));
         if (terminal_column_ != 0 && column > terminal_column_)
             consider(csi(column - terminal_column_, 'C'));
         if (terminal_column_ != 0 && column < terminal_column_)
             consider(csi(terminal_column_ - column, 'D'));
     } else if (terminal_row_ != 0) {
-        if (column == 1 && row == terminal_row_ + 1 && line_limit_ == 0) consider("\r\n");
+        if (column == 1 && row == terminal_row_ + 1 && line_limit_ == 0)
+            consider(Sequence("\r\n"));
         if (terminal_column_ == column) {
             consider(csi(row, 'd'));
             consider(row > terminal_row_ ? csi(row - terminal_row_, 'B')
@@ -417,27 +445,43 @@ bool TerminalRenderer::rewrite_is_shorter(int column, int row, std::size_t move_
 void TerminalRenderer::set_attributes(const CellAttributes& cell_attributes, std::string& out) {
     const CellAttributes a = shown_attributes(cell_attributes);
     if (attributes_known_ && a == terminal_attributes_) return;
-    std::string sequence = "\x1b[0;3";
-    sequence.push_back(static_cast<char>('0' + (a.foreground & 7)));
-    sequence += ";4";
-    sequence.push_back(static_cast<char>('0' + (a.background & 7)));
-    if (a.blink) sequence += ";5";
-    if (a.reverse) sequence += ";7";
-    sequence.push_back('m');
+    Sequence sequence(CSI);
+    sequence.push('0');
+    sequence.push(';');
+    sequence.push('3');
+    sequence.push(static_cast<char>('0' + (a.foreground & 7)));
+    sequence.push(';');
+    sequence.push('4');
+    sequence.push(static_cast<char>('0' + (a.background & 7)));
+    if (a.blink) {
+        sequence.push(';');
+        sequence.push('5');
+    }
+    if (a.reverse) {
+        sequence.push(';');
+        sequence.push('7');
+    }
+    sequence.push('m');
     if (attributes_known_) {
         // Only what differs, when that is shorter.
         const CellAttributes& t = terminal_attributes_;
-        std::string change;
-        auto add = [&change](std::string parameter) {
-            change += change.empty() ? "\x1b[" : ";";
-            change += parameter;
+        Sequence change;
+        auto add = [&change](std::string_view parameter) {
+            if (change.size() == 0) {
+                change = Sequence(CSI);
+            } else {
+                change.push(';');
+            }
+            for (const char c : parameter) change.push(c);
         };
-        if (a.foreground != t.foreground) add({'3', static_cast<char>('0' + (a.foreground & 7))});
-        if (a.background != t.background) add({'4', static_cast<char>('0' + (a.background & 7))});
+        const char foreground[] = {'3', static_cast<char>('0' + (a.foreground & 7))};
+        const char background[] = {'4', static_cast<char>('0' + (a.background & 7))};
+        if (a.foreground != t.foreground) add(std::string_view(foreground, 2));
+        if (a.background != t.background) add(std::string_view(background, 2));
         if (a.blink != t.blink) add(a.blink ? "5" : "25");
         if (a.reverse != t.reverse) add(a.reverse ? "7" : "27");
-        change.push_back('m');
-        if (change.size() < sequence.size()) sequence = std::move(change);
+        change.push('m');
+        if (change.size() < sequence.size()) sequence = change;
     }
     out += sequence;
     terminal_attributes_ = a;
