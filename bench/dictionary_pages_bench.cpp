@@ -59,7 +59,7 @@ void load(kobiran::Dictionary& d, kobiran::DictionaryPages& pages, const BenchDi
 // Right to the 60th page, then Left back to the first: every turn seeks.
 void BM_DictionaryPageTurnsForwardAndBack(benchmark::State& state) {
     const BenchDictionary file;
-    kobiran::Dictionary d;
+    kobiran::Dictionary d{kobiran::system_files()};
     kobiran::DictionaryPages pages;
     load(d, pages, file, state);
     for (auto _ : state) {
@@ -74,7 +74,7 @@ void BM_DictionaryPageTurnsForwardAndBack(benchmark::State& state) {
 // Back only: the remembered starts of pages 58 to 0, as Left finds them.
 void BM_DictionaryPageTurnsBack(benchmark::State& state) {
     const BenchDictionary file;
-    kobiran::Dictionary d;
+    kobiran::Dictionary d{kobiran::system_files()};
     kobiran::DictionaryPages pages;
     load(d, pages, file, state);
     for (auto _ : state) {
@@ -87,7 +87,7 @@ void BM_DictionaryPageTurnsBack(benchmark::State& state) {
 // Forward without seeking: each page read on from where the last one ended.
 void BM_DictionaryPagesReadOn(benchmark::State& state) {
     const BenchDictionary file;
-    kobiran::Dictionary d;
+    kobiran::Dictionary d{kobiran::system_files()};
     kobiran::DictionaryPages pages;
     load(d, pages, file, state);
     for (auto _ : state) {
@@ -101,7 +101,7 @@ void BM_DictionaryPagesReadOn(benchmark::State& state) {
 // Opening and indexing the file of 20 sections (what Right on an index entry costs).
 void BM_DictionaryLoad(benchmark::State& state) {
     const BenchDictionary file;
-    kobiran::Dictionary d;
+    kobiran::Dictionary d{kobiran::system_files()};
     for (auto _ : state) {
         if (kobiran::load_dictionary_file(d, file.path(), true, "\x96\xd8\x90\xbb", nullptr) < 0)
             state.SkipWithError("cannot open the dictionary");

@@ -113,7 +113,8 @@ struct BenchProgram {
 
     std::filesystem::path previous;
     ScreenOnlyConsole console;
-    kobiran::Program p{console, kobiran::system_command_interpreter()};  // no editor runs here
+    // No editor runs here.
+    kobiran::Program p{console, kobiran::system_command_interpreter(), kobiran::system_files()};
     kobiran::TerminalRenderer renderer{kobiran::TextEncoding::utf8};
     std::string out;
     bool ok = false;

@@ -54,7 +54,7 @@ void BM_OpenDictionary(benchmark::State& state) {
     state.SetLabel(saved == SHIFT_JIS_FILE ? "Shift-JIS"
                    : saved == UTF8_FILE    ? "UTF-8"
                                            : "UTF-8 with a byte-order mark");
-    kobiran::Dictionary d;
+    kobiran::Dictionary d{kobiran::system_files()};
     for (auto _ : state) {
         if (kobiran::load_dictionary_file(d, file.path(), false, "", nullptr) < 0 ||
             d.section_count != kobiran::MAX_SECTIONS)

@@ -217,7 +217,7 @@ void BM_SearchAllFindingNothing(benchmark::State& state) {
     }
     // No editor runs in a search.
     auto program =
-        std::make_unique<kobiran::Program>(terminal, kobiran::system_command_interpreter());
+        std::make_unique<kobiran::Program>(terminal, kobiran::system_command_interpreter(), kobiran::system_files());
     kobiran::Program& p = *program;
     p.history.data_dir = dictionaries.directory();
     std::memcpy(p.text.compose_buffer.data(), PATTERN.data(), PATTERN.size());

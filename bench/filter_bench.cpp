@@ -134,7 +134,7 @@ struct BenchRun {
         : terminal(far_end.input(), far_end.output(), kobiran::TerminalFlavour::xterm,
                    kobiran::TextEncoding::utf8),
           program(
-              std::make_unique<kobiran::Program>(terminal, kobiran::system_command_interpreter())) {
+              std::make_unique<kobiran::Program>(terminal, kobiran::system_command_interpreter(), kobiran::system_files())) {
         ok = terminal.redefine_function_keys();
         kobiran::Program& p = *program;
         p.history.data_dir = data.directory();
@@ -220,7 +220,7 @@ void BM_FilterKeyToFrame(benchmark::State& state) {
         state.SkipWithError("cannot enter the terminal state");
         return;
     }
-    kobiran::FilterPanel filter;
+    kobiran::FilterPanel filter{kobiran::system_files()};
     kobiran::turn_filter_on(*run.program, filter);
     run.terminal.flush();
     const std::vector<kobiran::KeyCode> keys = sentence_keys();
@@ -265,7 +265,7 @@ void BM_FilterFirstTab(benchmark::State& state) {
     }
     std::size_t held = 0;
     for (auto _ : state) {
-        kobiran::FilterPanel filter;  // as a new run has it: nothing read yet
+        kobiran::FilterPanel filter{kobiran::system_files()};  // as a new run has it: nothing read yet
         kobiran::turn_filter_on(*run.program, filter);
         run.terminal.flush();
         held = filter.index.bytes_held();
@@ -295,7 +295,7 @@ void BM_FilterFirstTabAfterIdle(benchmark::State& state) {
     double longest_step_ms = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto filter = std::make_unique<kobiran::FilterPanel>();  // a new run's
+        auto filter = std::make_unique<kobiran::FilterPanel>(kobiran::system_files());  // a new run's
         const auto idle_start = std::chrono::steady_clock::now();
         while (!filter->prepared) {
             const auto step_start = std::chrono::steady_clock::now();

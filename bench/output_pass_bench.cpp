@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "dos/file_environment.h"
 #include "dos/c_format.h"
 #include "interchange/output_pass.h"
 
@@ -82,7 +83,7 @@ class BenchDirectory {
 
 void run_output_pass_bench(benchmark::State& state, bool on_disk, bool settled = false) {
     const BenchDirectory dir(on_disk);
-    kobiran::OutputPassInput input;
+    kobiran::OutputPassInput input(kobiran::system_files());
     input.directory = dir.path();
     input.composed_text =
         "\x89\xef\x8b\x63\x8e\xba"

@@ -227,7 +227,7 @@ int load_dictionary_file(Dictionary& d, std::string_view sjis_path, bool count_m
     }
     d.base_offset = d.stream.tell();
     // The file as it is now, before it is read.
-    const FileStamp stamp = file_stamp(d.dictionary_path);
+    const FileStamp stamp = d.stream.files().file_stamp(d.dictionary_path);
 
     int n = 0;
     int matches = 0;

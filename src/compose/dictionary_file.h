@@ -36,6 +36,9 @@ struct KeptDictionaryText {
 
 /// The open dictionary file and its section tables.
 struct Dictionary {
+    /// A dictionary whose files are opened in `files`.
+    explicit Dictionary(FileEnvironment& files) : stream(files) {}
+
     /// Entry 0..11 whose file is (or was last) opened; load_dictionary brings
     /// any other value into that range first.
     std::int16_t index_entry = 0;

@@ -12,7 +12,7 @@
 #include "compose/dictionary_fixture.h"
 #include "compose/dictionary_texts.h"
 #include "builtin_data_dir.h"
-#include "faulty_files.h"
+#include "faulty_files_fixture.h"
 
 namespace kobiran {
 namespace {
@@ -259,7 +259,7 @@ TEST(LoadDictionary, FindsTheBuiltInDataDirectory) {
         std::ofstream out(data.path() / std::filesystem::path(u8"室名.TWD"), std::ios::binary);
         out << sjis_dos_file({"/和室", "六畳"});
     }
-    Dictionary d;
+    Dictionary d{system_files()};
     d.index_entry = 10;
     std::vector<std::string> messages;
     EXPECT_EQ(load_dictionary(d, "c:\\jwc\\kbrdat\\", false, "", nullptr), 0);
@@ -279,7 +279,7 @@ TEST(LoadDictionary, FindsTheBuiltInDataDirectory) {
 TEST(LoadDictionary, AnIndexEntryOutOfRangeIsBroughtIntoRange) {
     TempDir dir;
     dir.write("図名.TWD", sjis_dos_file({"/平面", "1階平面図"}));
-    Dictionary d;
+    Dictionary d{system_files()};
     d.index_entry = 99;
     EXPECT_EQ(load_dictionary(d, dir.file(""), false, "", nullptr), 0);
     EXPECT_EQ(d.index_entry, 11);

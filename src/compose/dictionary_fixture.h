@@ -42,7 +42,7 @@ class DictionaryFixture : public ::testing::Test {
     }
 
     TempDir dir_;
-    Dictionary dict_;
+    Dictionary dict_{system_files()};
     std::vector<std::string> messages_;
 };
 

@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     write_file(path, file, "wb");
     std::int64_t largest_file = static_cast<std::int64_t>(file.size());
 
-    kobiran::Dictionary d;
+    kobiran::Dictionary d{kobiran::system_files()};
     DictionaryPages pages;
     // Rows shown per page since the section was started with the file unchanged.
     std::map<int, std::array<ListRow, kobiran::LIST_ROWS>> seen;
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const int result =
                     kobiran::load_dictionary_file(d, path, (op & 0x80) != 0, text, nullptr);
                 check(result >= 0 && result <= static_cast<int>(file.size()) + 1);
-                kobiran::Dictionary reading;
+                kobiran::Dictionary reading{kobiran::system_files()};
                 reading.text.limit = 0;  // read piece by piece
                 check(kobiran::load_dictionary_file(reading, path, (op & 0x80) != 0, text,
                                                     nullptr) == result);

@@ -51,7 +51,8 @@ inline constexpr std::uint8_t WHITE = 7;
 /// The part of a run the dictionary panels work on: the console, the screen
 /// map, the settings, the composed text, the panels and the data directory.
 struct PanelRun {
-    explicit PanelRun(ConsoleDevice& device) : con(device) {}
+    /// A run on the real disk.
+    explicit PanelRun(ConsoleDevice& device) : con(device), dictionary_panel(system_files()) {}
     Console con;
     ScreenMap map;
     TextSettings settings;
@@ -78,8 +79,9 @@ class DictionaryPanelFixture : public ::testing::Test {
 
     /// A run on the console (and the interpreter, for a run that has one).
     static State make_run(ConsoleDevice& device, CommandInterpreter& commands) {
-        if constexpr (std::is_constructible_v<State, ConsoleDevice&, CommandInterpreter&>)
-            return State{device, commands};
+        if constexpr (std::is_constructible_v<State, ConsoleDevice&, CommandInterpreter&,
+                                              FileEnvironment&>)
+            return State{device, commands, system_files()};
         else
             return State{device};
     }

@@ -22,6 +22,9 @@ inline constexpr int MARK_FOCUS = 1;   // the entry under the focus
 inline constexpr int MARK_CHOSEN = 2;  // the open dictionary, the section on show
 
 struct DictionaryPanelState {
+    /// The panels of dictionaries read in `files`.
+    explicit DictionaryPanelState(FileEnvironment& files) : dictionary(files) {}
+
     /// The open file and its section tables; `index_entry` and
     /// `section_count` live here.
     Dictionary dictionary;

@@ -26,8 +26,11 @@ inline constexpr std::size_t UTF8_DICTIONARY_LIMIT = 64 * 1024 * 1024;
 /// reader (DosTextReader): lines in pieces, positions that can be sought back.
 class DictionaryReader {
   public:
-    /// The file layer the next open() goes through (dos/readable_file.h).
-    void read_through(FileLayer& files) { file_.read_through(files); }
+    /// A reader that opens files in `files`.
+    explicit DictionaryReader(FileEnvironment& files) : file_(files) {}
+    /// The file environment the next open() goes through.
+    void read_through(FileEnvironment& files) { file_.read_through(files); }
+    FileEnvironment& files() const { return file_.files(); }
     /// Opens the file named by the Shift-JIS path and finds out what it
     /// holds; false when it cannot be opened (open_status() says why: a
     /// directory, a FIFO or a device is never opened).

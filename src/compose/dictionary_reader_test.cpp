@@ -54,7 +54,7 @@ TEST_F(DictionaryReading, AUTF8FileReadsAsTheSameShiftJISFile) {
     EXPECT_FALSE(dict_.stream.in_memory());
     EXPECT_TRUE(dict_.stream.file().is_open());
     const Dictionary sjis = std::move(dict_);
-    dict_ = Dictionary{};
+    dict_ = Dictionary{system_files()};
     ASSERT_EQ(load_lines(lines), 0);
     const std::vector<std::string> want = all_rows(dict_);
 
@@ -70,7 +70,7 @@ TEST_F(DictionaryReading, AUTF8FileReadsAsTheSameShiftJISFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Dictionary d;
+        Dictionary d{system_files()};
         dir_.write("utf8.TWD", c.bytes);
         ASSERT_EQ(load_dictionary_file(d, dir_.file("utf8.TWD"), false, "", nullptr), 0);
         EXPECT_EQ(d.stream.encoding(), c.encoding);
@@ -135,7 +135,7 @@ TEST_F(DictionaryReading, ARowIsNotFlaggedForAPlaceholderThatStartsTheNextLineOr
 
 TEST_F(DictionaryReading, PiecesAndPositionsOfTheImageReadAsADosText) {
     dir_.write("utf8.TWD", "扉\r\n" + std::string(300, 'a') + "\nend");
-    DictionaryReader reader;
+    DictionaryReader reader{system_files()};
     ASSERT_TRUE(reader.open(dir_.file("utf8.TWD")));
     char piece[128];
     std::vector<std::string> pieces;
@@ -180,7 +180,7 @@ TEST_F(DictionaryReading, TheImageIsTheWholeFilesConversionAndAFileThatIsNoUtf8S
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dir_.write("d.TWD", c.file);
-        DictionaryReader reader;
+        DictionaryReader reader{system_files()};
         ASSERT_TRUE(reader.open(dir_.file("d.TWD")));
         EXPECT_EQ(reader.in_memory(), c.utf8);
         EXPECT_EQ(reader.bad_utf8_line(), c.bad_line);
@@ -208,7 +208,7 @@ TEST_F(DictionaryReading, AUtf8FileBeyondTheBoundIsReadAsShiftJisAndSaysSo) {
     while (file.size() <= 4096) file += line;
     dir_.write("big.TWD", file);
     for (const std::size_t bound : {file.size() - 1, file.size()}) {
-        DictionaryReader reader;
+        DictionaryReader reader{system_files()};
         reader.limit_utf8(bound);
         ASSERT_TRUE(reader.open(dir_.file("big.TWD")));
         const bool beyond = bound < file.size();

@@ -56,8 +56,8 @@ class MappedPages : public DictionaryFixture {
     void check_file(const std::string& bytes, const std::string& pattern) {
         dir_.write("dict.TWD", bytes);
         const std::string path = dir_.file("dict.TWD");
-        Dictionary held;
-        Dictionary read;
+        Dictionary held{system_files()};
+        Dictionary read{system_files()};
         load_dictionary_file(held, path, false, "", nullptr);
         read.text.limit = 0;  // read by the page reader only
         load_dictionary_file(read, path, false, "", nullptr);

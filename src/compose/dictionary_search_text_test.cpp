@@ -34,7 +34,7 @@ TEST_F(HeldText, PiecesAreTheReadersPiecesWithTheirPositions) {
     for (int f = 0; f < FILES; ++f) {
         const std::string bytes = random.file(4, f % 2 == 0);
         dir_.write("dict.TWD", bytes);
-        DictionaryReader reader;
+        DictionaryReader reader{system_files()};
         ASSERT_TRUE(reader.open(dir_.file("dict.TWD")));
         DictionaryText text;
         ASSERT_TRUE(hold_dictionary_text(text, reader));
@@ -86,7 +86,7 @@ TEST_F(HeldText, LinesPlainLinesAndLoneCrs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dir_.write("dict.TWD", c.bytes);
-        DictionaryReader reader;
+        DictionaryReader reader{system_files()};
         ASSERT_TRUE(reader.open(dir_.file("dict.TWD")));
         DictionaryText text;
         ASSERT_TRUE(hold_dictionary_text(text, reader));
@@ -104,7 +104,7 @@ TEST_F(HeldText, LinesPlainLinesAndLoneCrs) {
 
 TEST_F(HeldText, ATextLongerThanTheLimitIsNotHeld) {
     dir_.write("dict.TWD", "/a\r\nitem\r\n");
-    DictionaryReader reader;
+    DictionaryReader reader{system_files()};
     ASSERT_TRUE(reader.open(dir_.file("dict.TWD")));
     DictionaryText text;
     text.limit = 9;
@@ -124,8 +124,8 @@ TEST_F(HeldText, IndexingTheHeldTextFindsWhatReadingTheFileFinds) {
         const std::string bytes = random.file(f % 5 == 0 ? 23 : 1 + static_cast<int>(random.pick(6)),
                                               f % 3 != 0);
         const std::string pattern = random.pattern_in(bytes);
-        Dictionary held;
-        Dictionary read;
+        Dictionary held{system_files()};
+        Dictionary read{system_files()};
         const int held_count = load(bytes, true, pattern, held);
         const int read_count = load(bytes, false, pattern, read);
         ASSERT_TRUE(held.text.held);
@@ -148,8 +148,8 @@ TEST_F(HeldText, TheCountIsOfPiecesThatHoldTheTextOnACharacterBoundary) {
                               "\r\n\x81" + genkan + "\r\n" +
                               genkan.substr(0, 2) + "\r" + genkan.substr(2) + "\r\n" +
                               std::string(255, 'x') + genkan + "\r\n";
-    Dictionary held;
-    Dictionary read;
+    Dictionary held{system_files()};
+    Dictionary read{system_files()};
     EXPECT_EQ(load(bytes, true, genkan, held), 5);
     EXPECT_EQ(load(bytes, false, genkan, read), 5);
 }
@@ -157,16 +157,16 @@ TEST_F(HeldText, TheCountIsOfPiecesThatHoldTheTextOnACharacterBoundary) {
 TEST_F(HeldText, ATextWithALineFeedIsCountedWhereTheReaderKeepsIt) {
     // The reader drops the CR before the line feed: "x\n" ends two lines.
     const std::string bytes = "/h\r\nax\r\nbx\nx y\r\n" + std::string(300, 'x') + "\r\n";
-    Dictionary held;
-    Dictionary read;
+    Dictionary held{system_files()};
+    Dictionary read{system_files()};
     EXPECT_EQ(load(bytes, true, "x\n", held), 3);
     EXPECT_EQ(load(bytes, false, "x\n", read), 3);
 }
 
 TEST_F(HeldText, AUtf8FileIsHeldAsItsShiftJisImage) {
     const std::string utf8 = "/和室\r\n玄関ホール\r\n//\r\n玄関\n";
-    Dictionary held;
-    Dictionary read;
+    Dictionary held{system_files()};
+    Dictionary read{system_files()};
     const std::string genkan = utf8_to_cp932("玄関");
     EXPECT_EQ(load(utf8, true, genkan, held), 2);
     EXPECT_EQ(load(utf8, false, genkan, read), 2);

@@ -174,9 +174,9 @@ void scan_source_for_words(const FilterSource& source, std::uint32_t s, const Fo
 
 }  // namespace
 
-void read_history_source(FilterSource& source, std::int64_t history_start) {
+void read_history_source(FileEnvironment& files, FilterSource& source, std::int64_t history_start) {
     clear_items(source);
-    DosTextReader in;
+    DosTextReader in(files);
     source.opened = in.open(source.path);
     if (!source.opened) return;
     in.seek(std::max<std::int64_t>(history_start, 0));
@@ -192,9 +192,9 @@ void read_history_source(FilterSource& source, std::int64_t history_start) {
     }
 }
 
-void read_dictionary_source(FilterSource& source) {
+void read_dictionary_source(FileEnvironment& files, FilterSource& source) {
     clear_items(source);
-    Dictionary d;
+    Dictionary d(files);
     DictionaryPages pages;
     source.opened = load_dictionary_file(d, source.path, false, {}, {}) != DICTIONARY_NOT_OPENED;
     if (!source.opened) return;
@@ -252,7 +252,7 @@ bool FilterIndex::refresh_step(std::string_view history_path, std::int64_t histo
         FilterSource& source = sources_[static_cast<std::size_t>(s)];
         const std::string path = s == FILTER_HISTORY_SOURCE ? std::string(history_path)
                                                             : dictionary_file_path(data_dir, s - 1);
-        const FileStamp stamp = file_stamp(path);
+        const FileStamp stamp = files_->file_stamp(path);
         if (source.loaded && source.path == path && source.stamp == stamp) continue;
         source.path = path;
         source.stamp = stamp;
@@ -262,9 +262,9 @@ bool FilterIndex::refresh_step(std::string_view history_path, std::int64_t histo
         const auto bytes = static_cast<std::size_t>(std::max<std::int64_t>(stamp.size, 0));
         source.folded.reserve(bytes + bytes / 8);
         if (s == FILTER_HISTORY_SOURCE)
-            read_history_source(source, history_start);
+            read_history_source(*files_, source, history_start);
         else
-            read_dictionary_source(source);
+            read_dictionary_source(*files_, source);
         source.items.shrink_to_fit();
         source.variants.shrink_to_fit();
         source.folded.shrink_to_fit();
@@ -282,7 +282,7 @@ bool FilterIndex::refresh_step(std::string_view history_path, std::int64_t histo
         // The reading dictionary's lookup for the words these texts may hold.
         std::vector<std::string_view> texts;
         for (const FilterSource& source : sources_) texts.emplace_back(source.folded);
-        readings_.prepare(texts);
+        readings_.prepare(*files_, texts);
         readings_made_for_ = reading_;
         return true;
     }

@@ -19,6 +19,7 @@
 #include "compose/dictionary_file.h"
 #include "compose/filter_query.h"
 #include "compose/reading_dictionary.h"
+#include "dos/file_environment.h"
 #include "dos/file_stamp.h"
 #include "screen/screen_map.h"
 
@@ -117,6 +118,9 @@ const UnconvertedCharacter* unconverted_of(const FilterSource& source, std::uint
 
 class FilterIndex {
   public:
+    /// An index of the files in `files`.
+    explicit FilterIndex(FileEnvironment& files) : files_(&files) {}
+
     /// Looks at the history file and the twelve dictionaries under
     /// `data_dir` and reads those that have changed since they were read, or
     /// never were. The history rows start at byte `history_start` of its file
@@ -191,14 +195,15 @@ class FilterIndex {
     std::uint64_t reading_ = 0;
     /// How often each byte value occurs in the folded texts.
     std::array<std::uint64_t, 256> byte_counts_{};
+    FileEnvironment* files_;
     ReadingDictionary readings_;
     /// The reading of the index that the reading dictionary was made for.
     std::uint64_t readings_made_for_ = 0;
 };
 
 /// Reads the history rows of a file into `source` (its path set).
-void read_history_source(FilterSource& source, std::int64_t history_start);
+void read_history_source(FileEnvironment& files, FilterSource& source, std::int64_t history_start);
 /// Reads the items of a dictionary file into `source` (its path set).
-void read_dictionary_source(FilterSource& source);
+void read_dictionary_source(FileEnvironment& files, FilterSource& source);
 
 }  // namespace kobiran

@@ -48,7 +48,7 @@ class FilterIndexTest : public ::testing::Test {
 
     TempDir dir;
     CurrentDirectory here{dir.path()};
-    FilterIndex index;
+    FilterIndex index{system_files()};
 };
 
 TEST_F(FilterIndexTest, HitsComeFromTheHistoryFirstThenTheDictionariesInIndexOrder) {
@@ -206,7 +206,7 @@ TEST(FilterIndexRandom, HitsAreThoseOfAPlainScanWhetherFoundAfreshOrNarrowed) {
         dir.write(std::string(name) + ".TWD", sjis_dos_file(lines));
     }
     CurrentDirectory here(dir.path());
-    FilterIndex index;
+    FilterIndex index{system_files()};
     index.refresh("history.txt", 15, "");
     // A blank (either width) separates words, each of which an item must
     // hold; a text of blanks alone is empty.

@@ -51,6 +51,9 @@ inline constexpr int FILTER_HEADER_COLUMN = 1;
 inline constexpr int FILTER_HEADER_COLUMNS = 9;
 
 struct FilterPanel {
+    /// A filter over the files in `files`.
+    explicit FilterPanel(FileEnvironment& files) : index(files) {}
+
     bool on = false;
     /// Every history line and dictionary item, read when the filter is
     /// turned on and again only when its file has changed.

@@ -13,6 +13,9 @@
 namespace kobiran {
 
 struct HistoryListState {
+    /// The list of a history read in `files`.
+    explicit HistoryListState(FileEnvironment& files) : history_stream(files) {}
+
     /// "history.txt", open for reading during the whole run.
     DosTextReader history_stream;
     /// The stream position of the start of the file; positions in the page

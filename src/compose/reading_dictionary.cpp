@@ -331,10 +331,11 @@ void ReadingDictionary::set_directory(std::filesystem::path directory) {
     directory_ = std::move(directory);
 }
 
-bool ReadingDictionary::prepare(const std::vector<std::string_view>& folded_texts) {
+bool ReadingDictionary::prepare(FileEnvironment& files,
+                                const std::vector<std::string_view>& folded_texts) {
     close();
     if (directory_.empty()) return false;
-    OpenedFile dictionary = open_native_for_reading(directory_ / DICTIONARY_FILE);
+    OpenedFile dictionary = files.open(directory_ / DICTIONARY_FILE, ReadMode::any_name);
     if (!dictionary.ok()) return false;
     std::string kept;
     {

@@ -21,6 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dos/file_environment.h"
+
 namespace kobiran {
 
 class FoldedWordSet;
@@ -74,7 +76,7 @@ class ReadingDictionary {
 
     /// Makes the lookup for the words that these folded texts may hold.
     /// False when the dictionary could not be read (not ready then).
-    bool prepare(const std::vector<std::string_view>& folded_texts);
+    bool prepare(FileEnvironment& files, const std::vector<std::string_view>& folded_texts);
     /// True once prepare has made the lookup.
     bool ready() const { return migemo_ != nullptr; }
     /// The dictionary's entries handed to the library by the last prepare.

@@ -50,7 +50,7 @@ class ReadingSearchTest : public ::testing::Test {
     TempDir dir;
     CurrentDirectory here{dir.path()};
     ReadingPlace place;
-    FilterIndex index;
+    FilterIndex index{system_files()};
 };
 
 using Hits = std::vector<std::string>;
@@ -184,7 +184,7 @@ TEST(ReadingSearchOff, WithoutADictionaryTheFilterFindsTheTextAsTypedAndSaysHowT
         EXPECT_TRUE(place.directory.empty());
         EXPECT_NE(place.notice.find(READING_DICTIONARY_VARIABLE), std::string::npos) << place.notice;
     }
-    FilterIndex index;
+    FilterIndex index{system_files()};
     index.use_reading_dictionary(dir.path());  // no migemo-dict there
     index.refresh("history.txt", 15, "");
     EXPECT_FALSE(index.reading_search_on());

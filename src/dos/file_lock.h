@@ -43,8 +43,17 @@ class FileLock {
     FileLock& operator=(const FileLock&) = delete;
 
     /// One try, without waiting, to take the lock of the file named by the
-    /// Shift-JIS path (after its links), which must exist.
+    /// Shift-JIS path (after its links), which must exist. The system's own
+    /// try: the program takes a lock through its FileEnvironment::lock.
     Result try_lock(std::string_view sjis_path);
+    /// A try that the file environment answered itself without the
+    /// system's (an environment with faults): failed, error() says why.
+    Result refuse(std::string why) {
+        unlock();
+        without_locks_ = false;
+        error_ = std::move(why);
+        return Result::failed;
+    }
     /// Releases the lock when it is held; a lock file this lock created is
     /// deleted, nothing else ever.
     void unlock();

@@ -1,9 +1,10 @@
 #pragma once
 // What tells whether a file has changed since it was last read: whether it
 // is there, its size, its modification time and (where the system has one)
-// its identity, which a file replaced by a rename changes.
+// its identity, which a file replaced by a rename changes. A file's stamp is
+// taken through the file environment (FileEnvironment::file_stamp), which
+// never opens the file, so it never blocks on one.
 #include <cstdint>
-#include <string_view>
 
 namespace kobiran {
 
@@ -18,10 +19,5 @@ struct FileStamp {
 
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
-
-/// The stamp of the file named by the Shift-JIS path; `exists` false when
-/// there is none (or it cannot be looked at). Never opens the file, so it
-/// never blocks on one.
-FileStamp file_stamp(std::string_view sjis_path);
 
 }  // namespace kobiran

@@ -49,17 +49,4 @@ class FileSizeLimitAsError {
 /// command line on in UTF-16).
 std::string native_path_string(std::string_view sjis_path);
 
-/// fopen of the file named by the Shift-JIS path, in binary `mode` ("rb",
-/// "wb", "wbx": created, never over an existing file); nullptr, with errno
-/// set (ENOENT, EACCES, EEXIST, ...), when it cannot be opened.
-std::FILE* open_native_file(std::string_view sjis_path, const char* mode);
-
-/// Moves the stream to the byte offset from the file's start (beyond 2 GiB
-/// too); false when it cannot.
-bool seek_native_file(std::FILE* file, std::int64_t offset);
-
-/// Writes the stream's buffer to the file and the file's data to the disk
-/// (fsync, FlushFileBuffers); false when either fails.
-bool sync_native_file(std::FILE* file);
-
 }  // namespace kobiran

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "dos/native_path.h"
+#include "dos/file_environment.h"
 
 namespace kobiran {
 
@@ -77,20 +77,16 @@ FileBytes read_opened(OpenedFile opened) {
 
 }  // namespace
 
-FileBytes read_whole_file(FileLayer& files, std::string_view sjis_path) {
+FileBytes read_whole_file(FileEnvironment& files, std::string_view sjis_path) {
     return read_opened(files.open_for_reading(sjis_path));
 }
 
-FileBytes read_whole_single_file(FileLayer& files, std::string_view sjis_path) {
+FileBytes read_whole_single_file(FileEnvironment& files, std::string_view sjis_path) {
     return read_opened(files.open_single_for_reading(sjis_path));
 }
 
-OpenedFile FileLayer::open_single_for_reading(std::string_view sjis_path) {
-    return open_native_single_for_reading(native_path(sjis_path));
-}
-
-FileBytes read_whole_native_file(const std::filesystem::path& native) {
-    return read_opened(open_native_for_reading(native));
+FileBytes read_whole_native_file(FileEnvironment& files, const std::filesystem::path& native) {
+    return read_opened(files.open(native, ReadMode::any_name));
 }
 
 std::string reading_failure_text(const FileBytes& file) {

@@ -3,10 +3,9 @@
 // FIFO, a device or a socket under a name the program reads is refused when
 // it is opened, and the open itself never waits (a FIFO without a writer
 // would hold it for ever). A read error is told apart from the end of the
-// file. The program reaches files through a FileLayer, so that tests can put
-// a layer with faults in place of the system's (a read error at a given byte,
-// as storage libraries test themselves). One implementation per platform
-// (dos/posix, dos/win32). Paths are the program's Shift-JIS byte strings.
+// file. Files are opened through a FileEnvironment (dos/file_environment.h),
+// one implementation per platform (dos/posix, dos/win32). Paths are the
+// program's Shift-JIS byte strings.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -59,24 +58,7 @@ struct OpenedFile {
     bool ok() const { return file != nullptr; }
 };
 
-/// Where the program opens the files it reads.
-class FileLayer {
-  public:
-    virtual ~FileLayer() = default;
-    /// Opens the file named by the Shift-JIS path for reading without ever
-    /// blocking; anything but a regular file is refused (not_a_file).
-    virtual OpenedFile open_for_reading(std::string_view sjis_path) = 0;
-    /// Opens the file as open_for_reading does, but only a regular file of
-    /// one name: a symbolic link is never followed, and it and a file with
-    /// another name too are refused (not_a_file, FileKind::link or
-    /// FileKind::linked_file), so that what is read is the file itself and
-    /// nothing another name leads to. The system's, unless a layer says
-    /// otherwise.
-    virtual OpenedFile open_single_for_reading(std::string_view sjis_path);
-};
-
-/// The system's files.
-FileLayer& system_files();
+class FileEnvironment;
 
 /// What a kind of file is called in a message: "a directory", "a FIFO", "a
 /// device", "a socket", "a link", "a hard link", "not a regular file".
@@ -120,18 +102,13 @@ struct FileBytes {
     /// True when the whole file was read.
     bool ok() const { return status == OpenStatus::opened && !read_failed; }
 };
-FileBytes read_whole_file(FileLayer& files, std::string_view sjis_path);
+FileBytes read_whole_file(FileEnvironment& files, std::string_view sjis_path);
 /// The same, of a file opened by open_single_for_reading.
-FileBytes read_whole_single_file(FileLayer& files, std::string_view sjis_path);
-
-/// The system's open for reading of a native path (a name as a tool's
+FileBytes read_whole_single_file(FileEnvironment& files, std::string_view sjis_path);
+/// The whole contents of the file of a native path (a name as a tool's
 /// command line gives it, in whatever characters the system takes), by the
 /// same rules: only a regular file, and the open never waits.
-OpenedFile open_native_for_reading(const std::filesystem::path& native);
-/// The system's open_single_for_reading of a native path.
-OpenedFile open_native_single_for_reading(const std::filesystem::path& native);
-/// The whole contents of the file of a native path.
-FileBytes read_whole_native_file(const std::filesystem::path& native);
+FileBytes read_whole_native_file(FileEnvironment& files, const std::filesystem::path& native);
 
 /// Why a file was not read whole, for a tool's message: "No such file or
 /// directory", "not a file (a FIFO)", the system's reason for a refused open

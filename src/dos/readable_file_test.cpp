@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "faulty_files.h"
+#include "faulty_files_fixture.h"
 #include "temp_dir.h"
 
 namespace kobiran {

@@ -1,6 +1,8 @@
 #include "dos/safe_replace.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <random>
 
 #include "dos/native_path.h"
@@ -58,16 +60,17 @@ std::filesystem::path directory_of(const std::filesystem::path& file) {
 /// A temporary file created new beside `target` under the first free one of
 /// the fixed names, then random ones, and held by this run.
 struct CreatedTemp {
-    std::FILE* file = nullptr;
+    std::unique_ptr<WritableFile> file;
     std::filesystem::path path;
     std::string name;
 };
 
-CreatedTemp create_held_temp(const ReplaceTarget& target, const std::filesystem::path& directory,
-                             std::string_view sjis_pattern, FileHold& hold, std::string& error,
-                             bool* refused = nullptr) {
+CreatedTemp create_held_temp(FileEnvironment& files, const ReplaceTarget& target,
+                             const std::filesystem::path& directory, std::string_view sjis_pattern,
+                             FileHold& hold, std::string& error, bool* refused = nullptr) {
     std::mt19937_64 random;
     bool seeded = false;
+    if (refused != nullptr) *refused = false;
     for (int n = 0; n < FIXED_TEMP_NAMES + TEMP_NAME_TRIES; ++n) {
         if (n >= FIXED_TEMP_NAMES && !seeded) {
             random = seeded_random();
@@ -76,16 +79,17 @@ CreatedTemp create_held_temp(const ReplaceTarget& target, const std::filesystem:
         const std::string name = n < FIXED_TEMP_NAMES ? fixed_temp_name(sjis_pattern, n)
                                                       : unique_name(sjis_pattern, random);
         const std::filesystem::path temp = directory / native_file_name(name);
-        bool name_taken = false;
-        std::FILE* file = replace_detail::create_temp_file(temp, target, name_taken, error, refused);
-        if (file != nullptr) {
-            if (replace_detail::hold_created_file(file, temp, hold)) return {file, temp, name};
+        WritableOpen created = files.create(temp, WriteMode::create_new, &target);
+        if (created.ok()) {
+            if (files.hold_created(*created.file, temp, hold))
+                return {std::move(created.file), temp, name};
             // Taken for a leftover by another run in the moment after it was
             // made: that run has deleted it; a new name is tried.
-            std::fclose(file);
             continue;
         }
-        if (!name_taken) break;
+        error = created.error_text;
+        if (refused != nullptr) *refused = created.refused();
+        if (!created.name_taken()) break;
     }
     return {};
 }
@@ -93,30 +97,35 @@ CreatedTemp create_held_temp(const ReplaceTarget& target, const std::filesystem:
 /// Writes the contents of `from` over those of `to` (which keeps its name,
 /// links, owner, group and mode), cut to their length and synced to the
 /// disk; false with `error` set when any step fails.
-bool copy_contents(const std::filesystem::path& from, const std::filesystem::path& to,
-                   std::string& error) {
-    std::FILE* in = replace_detail::open_for_reading(from, error);
-    if (in == nullptr) return false;
-    std::FILE* out = replace_detail::open_for_writing_over(to, error);
-    if (out == nullptr) {
-        std::fclose(in);
+bool copy_contents(FileEnvironment& files, const std::filesystem::path& from,
+                   const std::filesystem::path& to, std::string& error) {
+    const OpenedFile in = files.open(from, ReadMode::own_file);
+    if (!in.ok()) {
+        error = std::strerror(errno != 0 ? errno : EIO);
+        return false;
+    }
+    WritableOpen out = files.create(to, WriteMode::write_over);
+    if (!out.ok()) {
+        error = out.error_text;
         return false;
     }
     std::array<char, 65536> buffer{};
-    long long length = 0;
+    std::int64_t length = 0;
     bool good = true;
-    while (good) {
-        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
-        if (n > 0 && std::fwrite(buffer.data(), 1, n, out) != n) good = false;
-        length += static_cast<long long>(n);
-        if (n < buffer.size()) break;
+    for (;;) {
+        const std::ptrdiff_t n = in.file->read(buffer.data(), buffer.size());
+        if (n < 0) good = false;
+        if (n <= 0) break;
+        if (!out.file->write(buffer.data(), static_cast<std::size_t>(n))) {
+            good = false;
+            break;
+        }
+        length += n;
     }
-    if (std::ferror(in) != 0) good = false;
-    if (good && !replace_detail::truncate_file(out, length)) good = false;
-    if (good && !sync_native_file(out)) good = false;
+    if (good && !out.file->truncate(length)) good = false;
+    if (good && !out.file->sync()) good = false;
     if (!good) error = "the file could not be written";
-    std::fclose(in);
-    if (std::fclose(out) != 0) good = false;
+    if (!out.file->close()) good = false;
     return good;
 }
 
@@ -124,13 +133,14 @@ bool copy_contents(const std::filesystem::path& from, const std::filesystem::pat
 /// of a write in place left beside the file (a copy that no run holds),
 /// then deletes the copy. A copy that cannot be put back stays for a later
 /// run.
-void restore_old_copy(const std::filesystem::path& copy, const std::filesystem::path& target) {
+void restore_old_copy(FileEnvironment& files, const std::filesystem::path& copy,
+                      const std::filesystem::path& target) {
     FileHold hold;
-    if (!replace_detail::hold_unheld_file(copy, hold)) return;
+    if (!files.hold_unheld(copy, hold)) return;
     std::string error;
-    if (!copy_contents(copy, target, error)) return;
-    replace_detail::remove_file(copy);
-    replace_detail::sync_directory(directory_of(copy));
+    if (!copy_contents(files, copy, target, error)) return;
+    files.remove(copy);
+    files.sync_directory(directory_of(copy));
 }
 
 }  // namespace
@@ -147,19 +157,20 @@ std::string old_copy_name(std::string_view sjis_pattern, std::string_view file_i
 
 FileReplacement::~FileReplacement() { abandon(); }
 
-ReplaceStatus FileReplacement::create(std::string_view sjis_target_path,
+ReplaceStatus FileReplacement::create(FileEnvironment& files, std::string_view sjis_target_path,
                                       std::string_view sjis_temp_name) {
     abandon();
+    files_ = &files;
     error_.clear();
     in_place_ = false;
     sjis_pattern_ = sjis_temp_name;
-    target_ = find_replace_target(native_path(sjis_target_path));
+    target_ = files.replace_target(native_path(sjis_target_path));
     if (target_.read_only) return ReplaceStatus::read_only;
     temp_dir_ = target_.path.parent_path();
     copy_path_ = beside(target_.path, old_copy_name(sjis_temp_name));
     // The copy of a write in place made in the user's own directory, where
     // the file's directory took no new file (named after the file itself).
-    const std::filesystem::path own = replace_detail::own_directory(false);
+    const std::filesystem::path own = files.own_directory(false);
     const std::filesystem::path own_copy =
         own.empty() || target_.id.empty()
             ? std::filesystem::path()
@@ -167,16 +178,17 @@ ReplaceStatus FileReplacement::create(std::string_view sjis_target_path,
     // A write in place that a killed run left half done is undone before
     // the file is read for its new version.
     if (target_.exists && target_.regular) {
-        restore_old_copy(copy_path_, target_.path);
-        if (!own_copy.empty()) restore_old_copy(own_copy, target_.path);
+        restore_old_copy(files, copy_path_, target_.path);
+        if (!own_copy.empty()) restore_old_copy(files, own_copy, target_.path);
     }
     // What killed runs left under the fixed names; a name still held by a
     // live run is left to it.
     for (int slot = 0; slot < FIXED_TEMP_NAMES; ++slot)
-        replace_detail::remove_unheld_file(beside(target_.path, fixed_temp_name(sjis_temp_name, slot)));
+        remove_unheld_file(files, beside(target_.path, fixed_temp_name(sjis_temp_name, slot)));
     size_limit_.emplace();
     bool refused = false;
-    CreatedTemp temp = create_held_temp(target_, temp_dir_, sjis_temp_name, hold_, error_, &refused);
+    CreatedTemp temp =
+        create_held_temp(files, target_, temp_dir_, sjis_temp_name, hold_, error_, &refused);
     bool elsewhere = false;
     if (temp.file == nullptr && refused && target_.exists && target_.regular &&
         !target_.id.empty()) {
@@ -184,9 +196,9 @@ ReplaceStatus FileReplacement::create(std::string_view sjis_target_path,
         // itself may be written: the new version and the copy of the old
         // one go into the user's own directory, and the file is written
         // over in place.
-        const std::filesystem::path dir = replace_detail::own_directory(true);
+        const std::filesystem::path dir = files.own_directory(true);
         std::string ignored;
-        if (!dir.empty()) temp = create_held_temp(target_, dir, sjis_temp_name, hold_, ignored);
+        if (!dir.empty()) temp = create_held_temp(files, target_, dir, sjis_temp_name, hold_, ignored);
         if (temp.file != nullptr) {
             temp_dir_ = dir;
             copy_path_ = dir / native_file_name(old_copy_name(sjis_temp_name, target_.id));
@@ -198,8 +210,8 @@ ReplaceStatus FileReplacement::create(std::string_view sjis_target_path,
         return ReplaceStatus::not_created;
     }
     in_place_ = elsewhere || (target_.exists && target_.regular &&
-                              !replace_detail::rename_keeps_file(temp.file, target_));
-    writer_.adopt(temp.file);
+                              !files.rename_keeps_file(*temp.file, target_));
+    writer_.adopt(std::move(temp.file));
     temp_path_ = temp.path;
     temp_name_ = temp.name;
     return ReplaceStatus::ok;
@@ -212,9 +224,9 @@ ReplaceStatus FileReplacement::commit() {
         return ReplaceStatus::not_written;
     }
     if (!in_place_) {
-        if (replace_detail::rename_over(temp_path_, target_.path, error_)) {
+        if (files_->rename(temp_path_, target_.path, true, error_)) {
             // The new name on the disk too, not only the new file's bytes.
-            replace_detail::sync_directory(directory_of(target_.path));
+            files_->sync_directory(directory_of(target_.path));
             temp_path_.clear();
             hold_.release();
             size_limit_.reset();
@@ -234,32 +246,33 @@ ReplaceStatus FileReplacement::commit() {
 ReplaceStatus FileReplacement::write_in_place() {
     FileHold copy_hold;
     std::string said;
-    const CreatedTemp copy = create_held_temp(target_, temp_dir_, sjis_pattern_, copy_hold, said);
+    FileEnvironment& files = *files_;
+    CreatedTemp copy = create_held_temp(files, target_, temp_dir_, sjis_pattern_, copy_hold, said);
     if (copy.file == nullptr) {
         error_ = said;
         return ReplaceStatus::not_replaced;
     }
-    std::fclose(copy.file);
-    if (!copy_contents(target_.path, copy.path, error_) ||
-        !replace_detail::rename_to_new(copy.path, copy_path_, error_)) {
-        replace_detail::remove_file(copy.path);
+    copy.file->close();
+    if (!copy_contents(files, target_.path, copy.path, error_) ||
+        !files.rename(copy.path, copy_path_, false, error_)) {
+        files.remove(copy.path);
         return ReplaceStatus::not_replaced;
     }
-    replace_detail::sync_directory(directory_of(copy_path_));
-    if (!copy_contents(temp_path_, target_.path, error_)) {
+    files.sync_directory(directory_of(copy_path_));
+    if (!copy_contents(files, temp_path_, target_.path, error_)) {
         // A full disk in the middle: the old contents are put back (they
         // fit where they were); where that fails too the copy stays, and the
         // next run puts them back.
-        if (copy_contents(copy_path_, target_.path, said)) {
-            replace_detail::remove_file(copy_path_);
-            replace_detail::sync_directory(directory_of(copy_path_));
+        if (copy_contents(files, copy_path_, target_.path, said)) {
+            files.remove(copy_path_);
+            files.sync_directory(directory_of(copy_path_));
         }
         abandon();
         return ReplaceStatus::not_written;
     }
-    replace_detail::remove_file(copy_path_);
-    replace_detail::sync_directory(directory_of(copy_path_));
-    replace_detail::remove_file(temp_path_);
+    files.remove(copy_path_);
+    files.sync_directory(directory_of(copy_path_));
+    files.remove(temp_path_);
     temp_path_.clear();
     hold_.release();
     size_limit_.reset();
@@ -277,7 +290,7 @@ void FileReplacement::keep() {
             const std::string name = unique_name(sjis_pattern_, random);
             const std::filesystem::path to = beside(temp_path_, name);
             std::string ignored;
-            if (replace_detail::rename_to_new(temp_path_, to, ignored)) {
+            if (files_->rename(temp_path_, to, false, ignored)) {
                 temp_name_ = name;
                 break;
             }
@@ -290,23 +303,10 @@ void FileReplacement::keep() {
 
 void FileReplacement::abandon() {
     writer_.close();
-    if (!temp_path_.empty()) replace_detail::remove_file(temp_path_);
+    if (!temp_path_.empty() && files_ != nullptr) files_->remove(temp_path_);
     temp_path_.clear();
     hold_.release();
     size_limit_.reset();
-}
-
-bool replace_file(std::string_view sjis_temp_path, std::string_view sjis_target_path,
-                  std::string* error) {
-    std::string said;
-    const bool renamed =
-        replace_detail::rename_over(native_path(sjis_temp_path), native_path(sjis_target_path), said);
-    if (!renamed && error != nullptr) *error = said;
-    return renamed;
-}
-
-bool delete_file(std::string_view sjis_path) {
-    return replace_detail::remove_file(native_path(sjis_path));
 }
 
 }  // namespace kobiran

@@ -34,6 +34,7 @@
 #include <string>
 #include <string_view>
 
+#include "dos/file_environment.h"
 #include "dos/native_path.h"
 #include "dos/text_stream.h"
 
@@ -47,45 +48,6 @@ enum class ReplaceStatus {
     not_replaced,  // the temporary file could not be renamed over the file
 };
 
-/// The file at the end of a chain of links, as it is to be replaced.
-struct ReplaceTarget {
-    std::filesystem::path path;  ///< native path of the file itself (no link)
-    bool exists = false;
-    bool read_only = false;  ///< its permission bits (or attribute) allow no writing
-    unsigned mode = 0;       ///< POSIX permission bits, Windows attributes
-    long long owner = -1;    ///< POSIX owner and group; -1 when not known
-    long long group = -1;
-    long long links = 1;     ///< the number of names (hard links) of the file
-    bool regular = false;    ///< a regular file (its contents may be written over)
-    std::string id;          ///< what tells the file from every other (device and file number)
-};
-
-/// A file this run holds open so that no other run takes it for a leftover
-/// of a killed run (POSIX: a lock of the open file; Windows: a handle whose
-/// sharing keeps others from opening it alone). Released when destroyed.
-class FileHold {
-  public:
-    FileHold() = default;
-    ~FileHold() { release(); }
-    FileHold(const FileHold&) = delete;
-    FileHold& operator=(const FileHold&) = delete;
-    void release();
-    bool held() const { return handle_ != -1; }
-    void set(long long handle) {
-        release();
-        handle_ = handle;
-    }
-    long long handle() const { return handle_; }
-
-  private:
-    long long handle_ = -1;
-};
-
-/// The file that replacing `native_path` replaces: links followed to their
-/// end (a relative link from the link's own directory); `exists` false
-/// when nothing is there yet.
-ReplaceTarget find_replace_target(const std::filesystem::path& native_path);
-
 /// One new version of a file on its way to take the file's place.
 class FileReplacement {
   public:
@@ -98,8 +60,10 @@ class FileReplacement {
     /// Finds the file that replacing `sjis_target_path` replaces and creates
     /// the temporary file beside it under a new name made from
     /// `sjis_temp_name` ("history.$$$" gives "history-1a2b3c.$$$"): ok,
-    /// read_only (nothing created), or not_created.
-    ReplaceStatus create(std::string_view sjis_target_path, std::string_view sjis_temp_name);
+    /// read_only (nothing created), or not_created. Everything this
+    /// replacement does with files until it is done goes through `files`.
+    ReplaceStatus create(FileEnvironment& files, std::string_view sjis_target_path,
+                         std::string_view sjis_temp_name);
     /// The temporary file for the new contents (DOS text: "\n" as CR LF).
     DosTextWriter& out() { return writer_; }
     /// Flushes the temporary file to the disk and renames it over the file
@@ -128,6 +92,7 @@ class FileReplacement {
   private:
     ReplaceStatus write_in_place();
 
+    FileEnvironment* files_ = nullptr;  // from create() on
     DosTextWriter writer_;
     ReplaceTarget target_;
     std::filesystem::path temp_path_;  // native, while this replacement owns the file
@@ -151,66 +116,5 @@ inline constexpr int FIXED_TEMP_NAMES = 8;
 /// directory (where the file's directory takes no new file) the file's id
 /// follows: "history-old-803-1a2f.$$$".
 std::string old_copy_name(std::string_view sjis_pattern, std::string_view file_id = {});
-
-/// Renames the committed temporary file over the target (both Shift-JIS
-/// paths). On failure the target is left as it was and `error` (when given)
-/// tells why; the temporary file stays.
-bool replace_file(std::string_view sjis_temp_path, std::string_view sjis_target_path,
-                  std::string* error = nullptr);
-
-/// Deletes the file; false when it could not be deleted.
-bool delete_file(std::string_view sjis_path);
-
-namespace replace_detail {
-
-/// The platform halves of FileReplacement (dos/posix, dos/win32).
-
-/// Creates `temp` exclusively (no link followed, no existing file taken
-/// over) with the target's permission bits and group (or a new file's
-/// default ones when the target does not exist yet). nullptr with `error`
-/// set when it cannot; `name_taken` true when only the name was in use,
-/// `*refused` (when given) true when the directory refused this user a new
-/// file (no write permission).
-std::FILE* create_temp_file(const std::filesystem::path& temp, const ReplaceTarget& target,
-                            bool& name_taken, std::string& error, bool* refused = nullptr);
-/// The user's own directory for the files of a write in place whose file's
-/// directory takes no new file ($XDG_STATE_HOME/kobiran or
-/// ~/.local/state/kobiran; %LOCALAPPDATA%\KOBIRAN), made (for this user
-/// alone) when `make`; empty when there is none.
-std::filesystem::path own_directory(bool make);
-/// Renames `temp` over `target` in one step; false with `error` set.
-bool rename_over(const std::filesystem::path& temp, const std::filesystem::path& target,
-                 std::string& error);
-/// Renames `from` to `to` where nothing is yet; false with `error` set.
-bool rename_to_new(const std::filesystem::path& from, const std::filesystem::path& to,
-                   std::string& error);
-/// Deletes the file (not what a link names); false when it cannot.
-bool remove_file(const std::filesystem::path& path);
-/// Syncs the directory's entries to the disk (where the system has that).
-bool sync_directory(const std::filesystem::path& directory);
-
-/// Takes hold of the file just created as `name` (`file` open on it): false
-/// when the name is no longer that file (another run took it for a
-/// leftover in the moment between), and the name is to be given up.
-bool hold_created_file(std::FILE* file, const std::filesystem::path& name, FileHold& hold);
-/// True when renaming the temporary file `file` over the target keeps what
-/// the target has: one link, its owner and its group.
-bool rename_keeps_file(std::FILE* file, const ReplaceTarget& target);
-/// Deletes `name` when it is a regular file with one link that no run
-/// holds; true when it was deleted.
-bool remove_unheld_file(const std::filesystem::path& name);
-/// Takes hold of `name` when it is a regular file with one link that no
-/// run holds; false (nothing held) otherwise.
-bool hold_unheld_file(const std::filesystem::path& name, FileHold& hold);
-
-/// Opens the file for reading; nullptr with `error` set.
-std::FILE* open_for_reading(const std::filesystem::path& path, std::string& error);
-/// Opens the existing file for writing over its contents from its start,
-/// without emptying it first; nullptr with `error` set.
-std::FILE* open_for_writing_over(const std::filesystem::path& path, std::string& error);
-/// Cuts the file open in `file` to `length` bytes.
-bool truncate_file(std::FILE* file, long long length);
-
-}  // namespace replace_detail
 
 }  // namespace kobiran

@@ -25,7 +25,7 @@ TEST(SafeReplace, ANewVersionTakesTheFilesPlaceOnlyWhenCommitted) {
     TempDir dir;
     dir.write("history.txt", "old\r\n");
     FileReplacement replacement;
-    ASSERT_EQ(replacement.create(dir.file("history.txt"), "history.$$$"), ReplaceStatus::ok);
+    ASSERT_EQ(replacement.create(system_files(), dir.file("history.txt"), "history.$$$"), ReplaceStatus::ok);
     // A name of its own beside the file, made from the pattern.
     const std::string name = replacement.temp_name();
     EXPECT_TRUE(name.starts_with("history-") && name.ends_with(".$$$") && name.size() == 18) << name;
@@ -38,7 +38,7 @@ TEST(SafeReplace, ANewVersionTakesTheFilesPlaceOnlyWhenCommitted) {
 
     // A file that is not there yet is made.
     FileReplacement fresh;
-    ASSERT_EQ(fresh.create(dir.file("fresh.txt"), "fresh.$$$"), ReplaceStatus::ok);
+    ASSERT_EQ(fresh.create(system_files(), dir.file("fresh.txt"), "fresh.$$$"), ReplaceStatus::ok);
     fresh.out().write("made");
     EXPECT_EQ(fresh.commit(), ReplaceStatus::ok);
     EXPECT_EQ(dir.read("fresh.txt"), "made");
@@ -50,7 +50,7 @@ TEST(SafeReplace, AnAbandonedVersionLeavesNothingAndDeletesNothingElse) {
     dir.write("jwc_temp.$$$", "left by an older run");
     {
         FileReplacement replacement;
-        ASSERT_EQ(replacement.create(dir.file("jwc_temp.txt"), "jwc_temp.$$$"), ReplaceStatus::ok);
+        ASSERT_EQ(replacement.create(system_files(), dir.file("jwc_temp.txt"), "jwc_temp.$$$"), ReplaceStatus::ok);
         replacement.out().write("half");
         replacement.abandon();
         EXPECT_FALSE(replacement.active());
@@ -58,7 +58,7 @@ TEST(SafeReplace, AnAbandonedVersionLeavesNothingAndDeletesNothingElse) {
     }
     {
         FileReplacement dropped;  // going out of scope abandons it
-        ASSERT_EQ(dropped.create(dir.file("jwc_temp.txt"), "jwc_temp.$$$"), ReplaceStatus::ok);
+        ASSERT_EQ(dropped.create(system_files(), dir.file("jwc_temp.txt"), "jwc_temp.$$$"), ReplaceStatus::ok);
     }
     EXPECT_EQ(dir.read("jwc_temp.txt"), "old");
     EXPECT_EQ(dir.read("jwc_temp.$$$"), "left by an older run");
@@ -70,7 +70,7 @@ TEST(SafeReplace, AFailedRenameLeavesTheFileAndTheNewContentsCanBeKept) {
     std::filesystem::create_directory(dir.path() / "target");
     dir.write("target/inside", "x");  // a directory that is not empty: no file replaces it
     FileReplacement replacement;
-    ASSERT_EQ(replacement.create(dir.file("target"), "target.$$$"), ReplaceStatus::ok);
+    ASSERT_EQ(replacement.create(system_files(), dir.file("target"), "target.$$$"), ReplaceStatus::ok);
     replacement.out().write("new");
     EXPECT_EQ(replacement.commit(), ReplaceStatus::not_replaced);
     EXPECT_FALSE(replacement.error().empty());
@@ -80,7 +80,7 @@ TEST(SafeReplace, AFailedRenameLeavesTheFileAndTheNewContentsCanBeKept) {
     for (int slot = 0; slot < FIXED_TEMP_NAMES; ++slot)
         EXPECT_NE(replacement.temp_name(), fixed_temp_name("target.$$$", slot));
     FileReplacement later;
-    ASSERT_EQ(later.create(dir.file("other"), "target.$$$"), ReplaceStatus::ok);
+    ASSERT_EQ(later.create(system_files(), dir.file("other"), "target.$$$"), ReplaceStatus::ok);
     EXPECT_EQ(dir.read(replacement.temp_name()), "new");
     EXPECT_EQ(dir.read("target/inside"), "x");
 }
@@ -90,7 +90,7 @@ TEST(SafeReplace, AFileWithASecondNameIsWrittenInPlaceAndBothNamesGetTheNewConte
     dir.write("history.txt", "old\r\n");
     std::filesystem::create_hard_link(dir.path() / "history.txt", dir.path() / "office.txt");
     FileReplacement replacement;
-    ASSERT_EQ(replacement.create(dir.file("history.txt"), "history.$$$"), ReplaceStatus::ok);
+    ASSERT_EQ(replacement.create(system_files(), dir.file("history.txt"), "history.$$$"), ReplaceStatus::ok);
     EXPECT_TRUE(replacement.in_place());
     replacement.out().write("the new version, longer than the old\n");
     ASSERT_EQ(replacement.commit(), ReplaceStatus::ok) << replacement.error();
@@ -107,14 +107,14 @@ TEST(SafeReplace, AFileWithASecondNameIsWrittenInPlaceAndBothNamesGetTheNewConte
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"history.txt", "office.txt"}));
 
     // A shorter version is cut to its length.
-    ASSERT_EQ(replacement.create(dir.file("office.txt"), "office.$$$"), ReplaceStatus::ok);
+    ASSERT_EQ(replacement.create(system_files(), dir.file("office.txt"), "office.$$$"), ReplaceStatus::ok);
     replacement.out().write("short\n");
     ASSERT_EQ(replacement.commit(), ReplaceStatus::ok);
     EXPECT_EQ(dir.read("history.txt"), "short\r\n");
 
     // A file with one name is renamed over, as before.
     dir.write("alone.txt", "old");
-    ASSERT_EQ(replacement.create(dir.file("alone.txt"), "alone.$$$"), ReplaceStatus::ok);
+    ASSERT_EQ(replacement.create(system_files(), dir.file("alone.txt"), "alone.$$$"), ReplaceStatus::ok);
     EXPECT_FALSE(replacement.in_place());
     replacement.abandon();
 }
@@ -125,7 +125,7 @@ TEST(SafeReplace, AFullDiskWhileAHardLinkedFileIsSavedKeepsItsOldContents) {
     dir.write("history.txt", "old\r\n");
     std::filesystem::create_hard_link(dir.path() / "history.txt", dir.path() / "office.txt");
     FileReplacement replacement;
-    ASSERT_EQ(replacement.create(dir.file("history.txt"), "history.$$$"), ReplaceStatus::ok);
+    ASSERT_EQ(replacement.create(system_files(), dir.file("history.txt"), "history.$$$"), ReplaceStatus::ok);
     ReplaceStatus status = ReplaceStatus::ok;
     {
         FullDisk full(512);
@@ -137,7 +137,7 @@ TEST(SafeReplace, AFullDiskWhileAHardLinkedFileIsSavedKeepsItsOldContents) {
     EXPECT_EQ(status, ReplaceStatus::ok);
     EXPECT_EQ(dir.read("office.txt"), std::string(400, 'a'));
 
-    ASSERT_EQ(replacement.create(dir.file("history.txt"), "history.$$$"), ReplaceStatus::ok);
+    ASSERT_EQ(replacement.create(system_files(), dir.file("history.txt"), "history.$$$"), ReplaceStatus::ok);
     {
         FullDisk full(4096);
         // Beyond the limit: the file keeps the 400 bytes it had, at both
@@ -161,7 +161,7 @@ TEST(SafeReplace, TemporaryFilesLeftByKilledRunsAreDeletedAndThoseOfLiveRunsAreN
                                              "jwc_temp-00000.$$$", "history-000000.$$$"};
     for (const std::string& name : others) dir.write(name, "someone's");
     FileReplacement live;
-    ASSERT_EQ(live.create(dir.file("jwc_temp.txt"), "jwc_temp.$$$"), ReplaceStatus::ok);
+    ASSERT_EQ(live.create(system_files(), dir.file("jwc_temp.txt"), "jwc_temp.$$$"), ReplaceStatus::ok);
     EXPECT_EQ(live.temp_name(), "jwc_temp-000000.$$$");
     for (int slot = 1; slot < FIXED_TEMP_NAMES; ++slot)
         EXPECT_FALSE(dir.exists(fixed_temp_name("jwc_temp.$$$", slot))) << slot;
@@ -171,7 +171,7 @@ TEST(SafeReplace, TemporaryFilesLeftByKilledRunsAreDeletedAndThoseOfLiveRunsAreN
     // next name.
     live.out().write("live");
     FileReplacement second;
-    ASSERT_EQ(second.create(dir.file("jwc_temp.txt"), "jwc_temp.$$$"), ReplaceStatus::ok);
+    ASSERT_EQ(second.create(system_files(), dir.file("jwc_temp.txt"), "jwc_temp.$$$"), ReplaceStatus::ok);
     EXPECT_EQ(second.temp_name(), "jwc_temp-000001.$$$");
     second.out().write("second");
     ASSERT_EQ(second.commit(), ReplaceStatus::ok);
@@ -180,7 +180,7 @@ TEST(SafeReplace, TemporaryFilesLeftByKilledRunsAreDeletedAndThoseOfLiveRunsAreN
 
     // A directory under a fixed name is no leftover.
     std::filesystem::create_directory(dir.path() / fixed_temp_name("jwc_temp.$$$", 0));
-    ASSERT_EQ(second.create(dir.file("jwc_temp.txt"), "jwc_temp.$$$"), ReplaceStatus::ok);
+    ASSERT_EQ(second.create(system_files(), dir.file("jwc_temp.txt"), "jwc_temp.$$$"), ReplaceStatus::ok);
     EXPECT_EQ(second.temp_name(), "jwc_temp-000001.$$$");
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / fixed_temp_name("jwc_temp.$$$", 0)));
 }
@@ -192,7 +192,7 @@ TEST(SafeReplace, TheOldCopyOfAWriteInPlaceThatWasKilledIsPutBackFirst) {
     dir.write("history.txt", "the new versi");
     dir.write(old_copy_name("history.$$$"), "the old version\r\n");
     FileReplacement replacement;
-    ASSERT_EQ(replacement.create(dir.file("history.txt"), "history.$$$"), ReplaceStatus::ok);
+    ASSERT_EQ(replacement.create(system_files(), dir.file("history.txt"), "history.$$$"), ReplaceStatus::ok);
     EXPECT_EQ(dir.read("history.txt"), "the old version\r\n");
     EXPECT_FALSE(dir.exists(old_copy_name("history.$$$")));
     replacement.abandon();
@@ -206,7 +206,7 @@ TEST(SafeReplace, RenamesTheTemporaryFileOverTheTarget) {
     dir.write("jwc_temp.txt", "old");
     dir.write("jwc_temp.$$$", "new");
     std::string error;
-    EXPECT_TRUE(replace_file(dir.file("jwc_temp.$$$"), dir.file("jwc_temp.txt"), &error));
+    EXPECT_TRUE(system_files().replace_file(dir.file("jwc_temp.$$$"), dir.file("jwc_temp.txt"), &error));
     EXPECT_EQ(dir.read("jwc_temp.txt"), "new");
     EXPECT_FALSE(dir.exists("jwc_temp.$$$"));
     EXPECT_TRUE(error.empty());
@@ -216,7 +216,7 @@ TEST(SafeReplace, FailureLeavesTheTargetAndSaysWhy) {
     TempDir dir;
     dir.write("jwc_temp.txt", "old");
     std::string error;
-    EXPECT_FALSE(replace_file(dir.file("missing.$$$"), dir.file("jwc_temp.txt"), &error));
+    EXPECT_FALSE(system_files().replace_file(dir.file("missing.$$$"), dir.file("jwc_temp.txt"), &error));
     EXPECT_EQ(dir.read("jwc_temp.txt"), "old");
     EXPECT_FALSE(error.empty());
 }
@@ -224,9 +224,9 @@ TEST(SafeReplace, FailureLeavesTheTargetAndSaysWhy) {
 TEST(SafeReplace, DeletesFiles) {
     TempDir dir;
     dir.write("a.txt", "x");
-    EXPECT_TRUE(delete_file(dir.file("a.txt")));
+    EXPECT_TRUE(system_files().delete_file(dir.file("a.txt")));
     EXPECT_FALSE(dir.exists("a.txt"));
-    EXPECT_FALSE(delete_file(dir.file("a.txt")));
+    EXPECT_FALSE(system_files().delete_file(dir.file("a.txt")));
 }
 
 }  // namespace

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dos/native_path.h"
 
 namespace kobiran {
 namespace {
 
 constexpr char CTRL_Z = '\x1a';
 constexpr std::size_t READ_CHUNK = 64 * 1024;
+/// The bytes a writer gathers before it writes them to the file.
+constexpr std::size_t WRITE_BUFFER = 64 * 1024;
 
 }  // namespace
 
@@ -19,7 +20,7 @@ DosTextReader::~DosTextReader() {
     close();
 }
 
-DosTextReader::DosTextReader(DosTextReader&& other) noexcept {
+DosTextReader::DosTextReader(DosTextReader&& other) noexcept : files_(other.files_) {
     *this = std::move(other);
 }
 
@@ -270,25 +271,36 @@ DosTextWriter::~DosTextWriter() {
     close();
 }
 
-bool DosTextWriter::open(std::string_view sjis_path) {
+bool DosTextWriter::open(FileEnvironment& files, std::string_view sjis_path) {
     close();
     failed_ = false;
-    file_ = open_native_file(sjis_path, "wb");
+    file_ = std::move(files.create_or_empty(sjis_path).file);
     return file_ != nullptr;
 }
 
-void DosTextWriter::adopt(std::FILE* file) {
+void DosTextWriter::adopt(std::unique_ptr<WritableFile> file) {
     close();
     failed_ = false;
-    file_ = file;
+    file_ = std::move(file);
 }
 
 bool DosTextWriter::is_open() const {
     return file_ != nullptr;
 }
 
+void DosTextWriter::drain() {
+    if (!buffer_.empty() && !failed_ && !file_->write(buffer_.data(), buffer_.size()))
+        failed_ = true;
+    buffer_.clear();
+}
+
 void DosTextWriter::put(const char* bytes, std::size_t count) {
-    if (count > 0 && std::fwrite(bytes, 1, count, file_) != count) failed_ = true;
+    if (buffer_.size() + count > WRITE_BUFFER) drain();
+    if (count >= WRITE_BUFFER) {
+        if (!failed_ && !file_->write(bytes, count)) failed_ = true;
+        return;
+    }
+    buffer_.append(bytes, count);
 }
 
 void DosTextWriter::write(std::string_view text) {
@@ -309,22 +321,23 @@ void DosTextWriter::write(std::string_view text) {
 }
 
 bool DosTextWriter::ok() const {
-    return !failed_ && (file_ == nullptr || !std::ferror(file_));
+    return !failed_;
 }
 
 bool DosTextWriter::commit() {
     if (file_ == nullptr) return false;
-    bool good = !failed_ && !std::ferror(file_);
-    if (!sync_native_file(file_)) good = false;
-    if (std::fclose(file_) != 0) good = false;
-    file_ = nullptr;
+    drain();
+    bool good = !failed_;
+    if (!file_->sync()) good = false;
+    if (!file_->close()) good = false;
+    file_.reset();
     if (!good) failed_ = true;
     return good;
 }
 
 void DosTextWriter::close() {
-    if (file_ != nullptr) std::fclose(file_);
-    file_ = nullptr;
+    file_.reset();
+    buffer_.clear();
 }
 
 }  // namespace kobiran

@@ -14,24 +14,27 @@
 #include <utility>
 #include <vector>
 
+#include "dos/file_environment.h"
 #include "dos/readable_file.h"
 
 namespace kobiran {
 
-/// A DOS text file open for reading. Files are opened through a FileLayer
-/// (the system's unless told otherwise): only a regular file is read, and
-/// the open never waits.
+/// A DOS text file open for reading. Files are opened in the
+/// FileEnvironment it is made with: only a regular file is read, and the
+/// open never waits.
 class DosTextReader {
   public:
-    DosTextReader() = default;
+    explicit DosTextReader(FileEnvironment& files) : files_(&files) {}
     ~DosTextReader();
     DosTextReader(const DosTextReader&) = delete;
     DosTextReader& operator=(const DosTextReader&) = delete;
     DosTextReader(DosTextReader&& other) noexcept;
     DosTextReader& operator=(DosTextReader&& other) noexcept;
 
-    /// The layer the next open() goes through (kept across closes and moves).
-    void read_through(FileLayer& files) { files_ = &files; }
+    /// The environment the next open() goes through (kept across closes and
+    /// moves).
+    void read_through(FileEnvironment& files) { files_ = &files; }
+    FileEnvironment& files() const { return *files_; }
     /// Opens the file named by the Shift-JIS path; false when it cannot be
     /// opened (open_status() says why).
     bool open(std::string_view sjis_path);
@@ -114,7 +117,7 @@ class DosTextReader {
 
     bool refill();
 
-    FileLayer* files_ = &system_files();
+    FileEnvironment* files_;
     std::unique_ptr<ReadableFile> file_;
     bool snapshot_ = false;  // the whole file is in buffer_ and file_ is closed
     bool cut_ = false;       // the snapshot holds only the first pieces of the file
@@ -131,8 +134,9 @@ class DosTextReader {
 };
 
 /// A DOS text file open for writing (created, or emptied when it exists).
-/// Write errors are remembered; commit() reports whether everything reached
-/// the disk.
+/// The bytes are gathered in a buffer of its own and written in large
+/// pieces. Write errors are remembered; commit() reports whether everything
+/// reached the disk.
 class DosTextWriter {
   public:
     DosTextWriter() = default;
@@ -141,10 +145,10 @@ class DosTextWriter {
     DosTextWriter& operator=(const DosTextWriter&) = delete;
 
     /// Creates (or empties) the file named by the Shift-JIS path.
-    bool open(std::string_view sjis_path);
-    /// Writes into a stream already open for writing (a file created
+    bool open(FileEnvironment& files, std::string_view sjis_path);
+    /// Writes into a file already open for writing (a file created
     /// exclusively elsewhere), which the writer now owns and closes.
-    void adopt(std::FILE* file);
+    void adopt(std::unique_ptr<WritableFile> file);
     /// True while the file is open (until commit() or close()).
     bool is_open() const;
 
@@ -160,8 +164,11 @@ class DosTextWriter {
 
   private:
     void put(const char* bytes, std::size_t count);
+    /// Writes the buffer to the file.
+    void drain();
 
-    std::FILE* file_ = nullptr;
+    std::unique_ptr<WritableFile> file_;
+    std::string buffer_;  // bytes not yet written to the file
     bool failed_ = false;
 };
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "faulty_files.h"
+#include "faulty_files_fixture.h"
 #include "temp_dir.h"
 
 namespace kobiran {
@@ -15,7 +15,7 @@ namespace {
 
 std::vector<std::string> read_all(const std::string& path, std::size_t size,
                                   bool snapshot = false) {
-    DosTextReader reader;
+    DosTextReader reader{system_files()};
     EXPECT_TRUE(snapshot ? reader.open_snapshot(path) : reader.open(path));
     std::vector<std::string> lines;
     std::vector<char> buffer(size);
@@ -69,7 +69,7 @@ TEST(DosTextReader, ASnapshotReadsWhatTheFileHeldAndLetsTheFileGo) {
     std::string bytes;
     for (int i = 0; i < 5000; ++i) bytes += "line " + std::to_string(i) + "\r\n";  // beyond one read
     dir.write("in.txt", bytes + "\x1a" + "after");
-    DosTextReader reader;
+    DosTextReader reader{system_files()};
     ASSERT_TRUE(reader.open_snapshot(dir.file("in.txt")));
     EXPECT_TRUE(reader.is_open());
     // The file may go or be replaced: the reader does not hold it.
@@ -139,7 +139,7 @@ TEST(DosTextReader, ASnapshotOfTheFirstPiecesHoldsThemAndTellsThatTheFileWentOn)
         SCOPED_TRACE(c.what);
         TempDir dir;
         dir.write("in.txt", c.file);
-        DosTextReader reader;
+        DosTextReader reader{system_files()};
         ASSERT_TRUE(reader.open_snapshot(dir.file("in.txt"), c.limit, 4));
         EXPECT_EQ(reader.cut(), c.cut);
         std::vector<std::string> pieces;
@@ -169,7 +169,7 @@ TEST(DosTextReader, LargeFilesReadAcrossBufferRefillsLikeTheByteModel) {
 TEST(DosTextReader, SeeksBackToARememberedPosition) {
     TempDir dir;
     dir.write("in.txt", "one\r\ntwo\r\nthree\x1a" "junk");
-    DosTextReader reader;
+    DosTextReader reader{system_files()};
     ASSERT_TRUE(reader.open(dir.file("in.txt")));
     char buffer[255];
     ASSERT_TRUE(reader.read_line(buffer, sizeof buffer));
@@ -194,7 +194,7 @@ TEST(DosTextReader, SeeksBackToARememberedPosition) {
 
 TEST(DosTextReader, RefusesWhatItCannotDo) {
     TempDir dir;
-    DosTextReader reader;
+    DosTextReader reader{system_files()};
     EXPECT_FALSE(reader.open(dir.file("missing.txt")));
     char buffer[4] = "xyz";
     EXPECT_FALSE(reader.read_line(buffer, sizeof buffer));
@@ -210,7 +210,7 @@ TEST(DosTextReader, AReadErrorIsNotTheEndOfTheFile) {
     dir.write("in.txt", "first\r\nsecond\r\nthird\r\n");
     FaultyFiles files;
     files.fail_reads("in.txt", 10);  // in the middle of "second"
-    DosTextReader reader;
+    DosTextReader reader{system_files()};
     reader.read_through(files);
     ASSERT_TRUE(reader.open(dir.file("in.txt")));
     char buffer[255];
@@ -246,7 +246,7 @@ TEST(DosTextReader, OnlyARegularFileIsOpened) {
     TempDir dir;
     std::filesystem::create_directory(dir.path() / "history.txt");
     dir.write("jwc_temp.txt", "hs 1\r\n");
-    DosTextReader reader;
+    DosTextReader reader{system_files()};
     EXPECT_FALSE(reader.open(dir.file("history.txt")));
     EXPECT_EQ(reader.open_status(), OpenStatus::not_a_file);
     EXPECT_EQ(reader.open_kind(), FileKind::directory);
@@ -263,7 +263,7 @@ TEST(DosTextReader, OnlyARegularFileIsOpened) {
 TEST(DosTextWriter, WritesLineFeedsAsCrLfAndCommits) {
     TempDir dir;
     DosTextWriter writer;
-    ASSERT_TRUE(writer.open(dir.file("out.txt")));
+    ASSERT_TRUE(writer.open(system_files(), dir.file("out.txt")));
     writer.write("ly");
     writer.write("f\ncn3\n");
     writer.write("\x95\xb6\n\n");
@@ -277,7 +277,7 @@ TEST(DosTextWriter, OpeningEmptiesAnOldFile) {
     TempDir dir;
     dir.write("out.txt", "old contents that are longer");
     DosTextWriter writer;
-    ASSERT_TRUE(writer.open(dir.file("out.txt")));
+    ASSERT_TRUE(writer.open(system_files(), dir.file("out.txt")));
     writer.write("new\n");
     ASSERT_TRUE(writer.commit());
     EXPECT_EQ(dir.read("out.txt"), "new\r\n");
@@ -285,13 +285,13 @@ TEST(DosTextWriter, OpeningEmptiesAnOldFile) {
 
 TEST(DosTextWriter, ReportsAFullDisk) {
     DosTextWriter writer;
-    if (!writer.open("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    if (!writer.open(system_files(), "/dev/full")) GTEST_SKIP() << "no /dev/full";
     writer.write(std::string(100000, 'x'));  // more than the stream buffer
     EXPECT_FALSE(writer.ok());
     EXPECT_FALSE(writer.commit());
 
     DosTextWriter small;
-    ASSERT_TRUE(small.open("/dev/full"));
+    ASSERT_TRUE(small.open(system_files(), "/dev/full"));
     small.write("a\n");  // still buffered: the failure shows at the flush
     EXPECT_FALSE(small.commit());
     EXPECT_FALSE(small.ok());
@@ -300,7 +300,7 @@ TEST(DosTextWriter, ReportsAFullDisk) {
 TEST(DosTextWriter, CannotCreateInAMissingDirectory) {
     TempDir dir;
     DosTextWriter writer;
-    EXPECT_FALSE(writer.open(dir.file("no/such/dir.txt")));
+    EXPECT_FALSE(writer.open(system_files(), dir.file("no/such/dir.txt")));
     EXPECT_FALSE(writer.commit());
 }
 

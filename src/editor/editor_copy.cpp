@@ -55,14 +55,15 @@ std::string copy_name(std::string_view sjis_path, int n,
 enum class Created { yes, name_taken, failed };
 
 /// Creates the file with the bytes, never over an existing one.
-Created create_new_file(const std::string& sjis_path, std::string_view bytes) {
+Created create_new_file(FileEnvironment& files, const std::string& sjis_path,
+                        std::string_view bytes) {
     const FileSizeLimitAsError size_limit;  // a file-size limit fails the write, as a full disk
-    std::FILE* file = open_native_file(sjis_path, "wbx");
-    if (file == nullptr) return errno == EEXIST ? Created::name_taken : Created::failed;
-    bool good = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0) good = false;
+    WritableOpen created = files.create_new(sjis_path);
+    if (!created.ok()) return created.name_taken() ? Created::name_taken : Created::failed;
+    bool good = created.file->write(bytes.data(), bytes.size());
+    if (!created.file->close()) good = false;
     if (!good) {
-        delete_file(sjis_path);
+        files.delete_file(sjis_path);
         return Created::failed;
     }
     return Created::yes;
@@ -110,7 +111,7 @@ namespace {
 
 /// The file read for a copy: false, with `made` saying why, when there is
 /// nothing to copy (no regular file, a failed read).
-bool read_for_copy(MadeCopy& made, std::string_view sjis_path, FileLayer& files) {
+bool read_for_copy(MadeCopy& made, std::string_view sjis_path, FileEnvironment& files) {
     made.copy.original = sjis_path;
     const FileBytes original = read_whole_file(files, sjis_path);
     if (original.status == OpenStatus::not_a_file) {
@@ -128,11 +129,11 @@ bool read_for_copy(MadeCopy& made, std::string_view sjis_path, FileLayer& files)
 }
 
 /// Writes `bytes` under the first free name of the copy.
-MadeCopy& write_copy(MadeCopy& made, std::string_view sjis_path, const std::string& bytes,
-                     std::string_view suffix) {
+MadeCopy& write_copy(FileEnvironment& files, MadeCopy& made, std::string_view sjis_path,
+                     const std::string& bytes, std::string_view suffix) {
     for (int n = 1; n <= COPY_NAME_TRIES; ++n) {
         made.copy.copy = copy_name(sjis_path, n, suffix);
-        const Created created = create_new_file(made.copy.copy, bytes);
+        const Created created = create_new_file(files, made.copy.copy, bytes);
         if (created == Created::name_taken) {
             made.status = MadeCopy::Status::names_taken;
             continue;
@@ -160,14 +161,14 @@ std::string lines_of_byte_copy(std::string_view bytes) {
 
 }  // namespace
 
-MadeCopy make_editor_byte_copy(std::string_view sjis_path, FileLayer& files) {
+MadeCopy make_editor_byte_copy(std::string_view sjis_path, FileEnvironment& files) {
     MadeCopy made;
     if (!read_for_copy(made, sjis_path, files)) return made;
     made.copy.utf8 = false;
-    return write_copy(made, sjis_path, made.copy.original_bytes, BYTE_COPY_SUFFIX);
+    return write_copy(files, made, sjis_path, made.copy.original_bytes, BYTE_COPY_SUFFIX);
 }
 
-MadeCopy make_editor_copy(std::string_view sjis_path, FileLayer& files) {
+MadeCopy make_editor_copy(std::string_view sjis_path, FileEnvironment& files) {
     MadeCopy made;
     if (!read_for_copy(made, sjis_path, files)) return made;
     // A file that is UTF-8 already is read as UTF-8: the editor gets it as it is.
@@ -180,16 +181,16 @@ MadeCopy make_editor_copy(std::string_view sjis_path, FileLayer& files) {
         made.status = MadeCopy::Status::as_it_is;
         return made;
     }
-    return write_copy(made, sjis_path, *utf8, COPY_SUFFIX);
+    return write_copy(files, made, sjis_path, *utf8, COPY_SUFFIX);
 }
 
-bool kept_copy_there(const KeptEditorCopy& kept, FileLayer& files) {
+bool kept_copy_there(const KeptEditorCopy& kept, FileEnvironment& files) {
     return files.open_for_reading(kept.copy.copy).ok();
 }
 
 std::string editor_copy_name(std::string_view sjis_path, int n) { return copy_name(sjis_path, n); }
 
-TakenBack take_back_editor_copy(const EditorCopy& copy, FileLayer& files) {
+TakenBack take_back_editor_copy(const EditorCopy& copy, FileEnvironment& files) {
     // The copy itself, never what a link put in its place leads to (a
     // private file would become the edited file), nor a file that has
     // another name too.
@@ -202,7 +203,7 @@ TakenBack take_back_editor_copy(const EditorCopy& copy, FileLayer& files) {
     if (!edited.ok() || (edited.permission_bits & ANY_READ_PERMISSION) == 0)
         return {TakenBack::Status::unreadable, 0};
     if (edited.bytes == copy.written) {
-        delete_file(copy.copy);
+        files.delete_file(copy.copy);
         return {TakenBack::Status::unchanged, 0};
     }
     const std::string temp_name = copy.original + std::string(REPLACE_SUFFIX);
@@ -210,7 +211,7 @@ TakenBack take_back_editor_copy(const EditorCopy& copy, FileLayer& files) {
         copy.utf8 ? sjis_text_of(edited.bytes) : SjisText{lines_of_byte_copy(edited.bytes), 0};
     if (!sjis.converted()) return {TakenBack::Status::not_converted, sjis.failed_line};
     if (!copy.original_existed && sjis.text.empty()) {
-        delete_file(copy.copy);
+        files.delete_file(copy.copy);
         return {TakenBack::Status::unchanged, 0};
     }
     // What the file holds now: a change made meanwhile wins over the edit,
@@ -225,23 +226,23 @@ TakenBack take_back_editor_copy(const EditorCopy& copy, FileLayer& files) {
         return {TakenBack::Status::changed, 0};
     }
     FileReplacement replacement;
-    const ReplaceStatus created = replacement.create(copy.original, sjis_file_name(temp_name));
+    const ReplaceStatus created = replacement.create(files, copy.original, sjis_file_name(temp_name));
     if (created == ReplaceStatus::read_only) return {TakenBack::Status::read_only, 0};
     if (created != ReplaceStatus::ok) return {TakenBack::Status::not_replaced, 0};
     replacement.out().write(sjis.text);
     if (replacement.commit() != ReplaceStatus::ok) return {TakenBack::Status::not_replaced, 0};
-    delete_file(copy.copy);
+    files.delete_file(copy.copy);
     return {TakenBack::Status::replaced, 0};
 }
 
-TakenBack keep_editor_copy(const EditorCopy& copy, TakenBack::Status kept_as, FileLayer& files) {
+TakenBack keep_editor_copy(const EditorCopy& copy, TakenBack::Status kept_as, FileEnvironment& files) {
     const FileBytes edited = read_whole_single_file(files, copy.copy);
     if (edited.status == OpenStatus::missing) return {TakenBack::Status::unchanged, 0};
     if (edited.status == OpenStatus::not_a_file)
         return {TakenBack::Status::not_a_file, 0, edited.kind};
     if (!edited.ok()) return {TakenBack::Status::unreadable, 0};
     if (edited.bytes == copy.written) {
-        delete_file(copy.copy);
+        files.delete_file(copy.copy);
         return {TakenBack::Status::unchanged, 0};
     }
     return {kept_as, 0};
@@ -266,7 +267,7 @@ bool is_utf8_text(std::string_view bytes) {
     return is_utf8(detect_file_encoding(bytes));
 }
 
-bool file_is_utf8_text(std::string_view sjis_path, FileLayer& files) {
+bool file_is_utf8_text(std::string_view sjis_path, FileEnvironment& files) {
     const FileBytes file = read_whole_file(files, sjis_path);
     return file.ok() && is_utf8_text(file.bytes);
 }

@@ -77,18 +77,18 @@ std::string editor_copy_name(std::string_view sjis_path, int n);
 /// "<file>.utf8-2.txt" and so on; a file of that name is never overwritten.
 /// A file that is there but cannot be read whole, or that is no regular
 /// file, gets no copy: an empty one would let the edit replace it.
-MadeCopy make_editor_copy(std::string_view sjis_path, FileLayer& files = system_files());
+MadeCopy make_editor_copy(std::string_view sjis_path, FileEnvironment& files);
 
 /// True when the kept copy still stands under its name as a regular file
 /// (the user may have removed it, or put something else there).
-bool kept_copy_there(const KeptEditorCopy& kept, FileLayer& files = system_files());
+bool kept_copy_there(const KeptEditorCopy& kept, FileEnvironment& files);
 
 /// Writes a copy of the file's bytes as they are beside it (for an editor
 /// that edits Shift-JIS, or a file that has no UTF-8 form), under the first
 /// free one of "<file>.sjis.txt", "<file>.sjis-2.txt" and so on, by the
 /// same rules as make_editor_copy; a file UTF-8 already is copied so too.
 /// Never as_it_is.
-MadeCopy make_editor_byte_copy(std::string_view sjis_path, FileLayer& files = system_files());
+MadeCopy make_editor_byte_copy(std::string_view sjis_path, FileEnvironment& files);
 
 /// The outcome of taking an edited copy back.
 struct TakenBack {
@@ -117,14 +117,14 @@ struct TakenBack {
 /// meanwhile is never lost to the edit, which then stays in the copy. A copy left without any read permission is unreadable even
 /// where the system would still let the program read it (as root): its
 /// permission bits are what the editor left.
-TakenBack take_back_editor_copy(const EditorCopy& copy, FileLayer& files = system_files());
+TakenBack take_back_editor_copy(const EditorCopy& copy, FileEnvironment& files);
 
 /// The edited copy of a file that is not to be replaced now (it is gone, or
 /// its lock cannot be had): a copy left as it was made is removed
 /// (unchanged); one that holds an edit, or that cannot be read as the copy,
 /// is kept (changed, unreadable, not_a_file). The file is never touched.
 TakenBack keep_editor_copy(const EditorCopy& copy, TakenBack::Status kept_as,
-                           FileLayer& files = system_files());
+                           FileEnvironment& files);
 
 /// The name of a Shift-JIS path without its directories (after its last
 /// "\\" or "/" that is not the second byte of a two-byte character).
@@ -138,6 +138,6 @@ std::string_view sjis_file_name(std::string_view sjis_path);
 bool is_utf8_text(std::string_view bytes);
 
 /// is_utf8_text of the file's bytes; false when it cannot be read.
-bool file_is_utf8_text(std::string_view sjis_path, FileLayer& files = system_files());
+bool file_is_utf8_text(std::string_view sjis_path, FileEnvironment& files);
 
 }  // namespace kobiran

@@ -10,7 +10,7 @@
 
 #include "dos/cp932.h"
 #include "dos/native_path.h"
-#include "faulty_files.h"
+#include "faulty_files_fixture.h"
 #include "dos/safe_replace.h"
 #include "temp_dir.h"
 
@@ -137,7 +137,7 @@ class EditorCopyFiles : public ::testing::Test {
     /// The copy made of `file`, checked.
     EditorCopy made_copy() {
         dir.write(native(original), file);
-        const MadeCopy made = make_editor_copy(original);
+        const MadeCopy made = make_editor_copy(original, system_files());
         EXPECT_EQ(made.status, MadeCopy::Status::made);
         EXPECT_EQ(made.copy.copy, copy_name);
         EXPECT_EQ(dir.read(native(copy_name)), "/事務\n会議室\n倉庫\n");
@@ -148,7 +148,7 @@ class EditorCopyFiles : public ::testing::Test {
 TEST_F(EditorCopyFiles, AnEditComesBackAsShiftJisWithCrLf) {
     const EditorCopy copy = made_copy();
     dir.write(native(copy_name), "/事務\n会議室\n応接室\n倉庫\n");
-    const TakenBack back = take_back_editor_copy(copy);
+    const TakenBack back = take_back_editor_copy(copy, system_files());
     EXPECT_EQ(back.status, TakenBack::Status::replaced);
     EXPECT_EQ(dir.read(native(original)), sjis("/事務\r\n会議室\r\n応接室\r\n倉庫\r\n"));
     EXPECT_FALSE(dir.exists(native(copy_name)));
@@ -159,7 +159,7 @@ TEST_F(EditorCopyFiles, AnEditShiftJisCannotHoldLeavesTheFileAndKeepsTheCopy) {
     const EditorCopy copy = made_copy();
     const std::string edited = "/事務\n会議室😀\n倉庫\n";
     dir.write(native(copy_name), edited);
-    const TakenBack back = take_back_editor_copy(copy);
+    const TakenBack back = take_back_editor_copy(copy, system_files());
     EXPECT_EQ(back.status, TakenBack::Status::not_converted);
     EXPECT_EQ(back.failed_line, 2);
     EXPECT_EQ(dir.read(native(original)), file);
@@ -170,9 +170,9 @@ TEST_F(EditorCopyFiles, AnUnchangedCopyLeavesTheFileByteForByte) {
     // LF line ends and a stray CR that a rewrite would change.
     const std::string odd = sjis("扉\n窓\r\r\n");
     dir.write(native(original), odd);
-    const MadeCopy made = make_editor_copy(original);
+    const MadeCopy made = make_editor_copy(original, system_files());
     ASSERT_EQ(made.status, MadeCopy::Status::made);
-    EXPECT_EQ(take_back_editor_copy(made.copy).status, TakenBack::Status::unchanged);
+    EXPECT_EQ(take_back_editor_copy(made.copy, system_files()).status, TakenBack::Status::unchanged);
     EXPECT_EQ(dir.read(native(original)), odd);
     EXPECT_FALSE(dir.exists(native(copy_name)));
 }
@@ -180,7 +180,7 @@ TEST_F(EditorCopyFiles, AnUnchangedCopyLeavesTheFileByteForByte) {
 TEST_F(EditorCopyFiles, ACopyKeptFromBeforeIsNeverOverwritten) {
     dir.write(native(copy_name), "an earlier edit\n");
     dir.write(native(original), file);
-    const MadeCopy made = make_editor_copy(original);
+    const MadeCopy made = make_editor_copy(original, system_files());
     ASSERT_EQ(made.status, MadeCopy::Status::made);
     EXPECT_EQ(made.copy.copy, sjis("室名.TWD.utf8-2.txt"));
     EXPECT_EQ(dir.read(native(copy_name)), "an earlier edit\n");
@@ -189,27 +189,27 @@ TEST_F(EditorCopyFiles, ACopyKeptFromBeforeIsNeverOverwritten) {
 TEST_F(EditorCopyFiles, WhenEveryNameIsTakenTheCopyIsNotMadeAndThatIsWhy) {
     dir.write(native(original), file);
     for (int n = 1; n <= 100; ++n) dir.write(native(editor_copy_name(original, n)), "an earlier edit\n");
-    const MadeCopy made = make_editor_copy(original);
+    const MadeCopy made = make_editor_copy(original, system_files());
     EXPECT_EQ(made.status, MadeCopy::Status::names_taken);
     EXPECT_EQ(made.copy.copy, sjis("室名.TWD.utf8-100.txt"));
     EXPECT_EQ(dir.read(native(editor_copy_name(original, 100))), "an earlier edit\n");
     EXPECT_EQ(files_in_dir(), 101u);
     // One name free again: the copy is made under it.
-    ASSERT_TRUE(delete_file(editor_copy_name(original, 57)));
-    EXPECT_EQ(make_editor_copy(original).copy.copy, sjis("室名.TWD.utf8-57.txt"));
+    ASSERT_TRUE(system_files().delete_file(editor_copy_name(original, 57)));
+    EXPECT_EQ(make_editor_copy(original, system_files()).copy.copy, sjis("室名.TWD.utf8-57.txt"));
 }
 
 TEST_F(EditorCopyFiles, AFileThatDoesNotExistIsMadeOnlyWhenTheCopyHoldsSomething) {
-    MadeCopy made = make_editor_copy(original);
+    MadeCopy made = make_editor_copy(original, system_files());
     ASSERT_EQ(made.status, MadeCopy::Status::made);
     EXPECT_EQ(dir.read(native(copy_name)), "");
     EXPECT_TRUE(dir.exists(native(copy_name)));
-    EXPECT_EQ(take_back_editor_copy(made.copy).status, TakenBack::Status::unchanged);
+    EXPECT_EQ(take_back_editor_copy(made.copy, system_files()).status, TakenBack::Status::unchanged);
     EXPECT_FALSE(dir.exists(native(original)));
 
-    made = make_editor_copy(original);
+    made = make_editor_copy(original, system_files());
     dir.write(native(copy_name), "/新\n扉\n");
-    EXPECT_EQ(take_back_editor_copy(made.copy).status, TakenBack::Status::replaced);
+    EXPECT_EQ(take_back_editor_copy(made.copy, system_files()).status, TakenBack::Status::replaced);
     EXPECT_EQ(dir.read(native(original)), sjis("/新\r\n扉\r\n"));
 }
 
@@ -217,7 +217,7 @@ TEST_F(EditorCopyFiles, AFileUtf8CannotHoldOrUtf8AlreadyIsHandedOverAsItIs) {
     for (const std::string bytes : {"\x85\x40\r\n", "/事務\n事務室\n", "\xef\xbb\xbf/事務\r\n"}) {
         SCOPED_TRACE(bytes);
         dir.write(native(original), bytes);
-        EXPECT_EQ(make_editor_copy(original).status, MadeCopy::Status::as_it_is);
+        EXPECT_EQ(make_editor_copy(original, system_files()).status, MadeCopy::Status::as_it_is);
         EXPECT_FALSE(dir.exists(native(copy_name)));
         EXPECT_EQ(dir.read(native(original)), bytes);
     }
@@ -315,13 +315,13 @@ TEST_F(EditorCopyFiles, AFileChangedWhileTheEditorRanStaysAsItWasLeftAndTheCopyI
         SCOPED_TRACE(c.name);
         std::filesystem::remove(native_path(original));
         if (c.existed) dir.write(native(original), file);
-        const MadeCopy made = make_editor_copy(original);
+        const MadeCopy made = make_editor_copy(original, system_files());
         ASSERT_EQ(made.status, MadeCopy::Status::made);
         dir.write(native(copy_name), edited);
         std::filesystem::remove(native_path(original));
         if (c.now) dir.write(native(original), *c.now);
 
-        EXPECT_EQ(take_back_editor_copy(made.copy).status, c.want);
+        EXPECT_EQ(take_back_editor_copy(made.copy, system_files()).status, c.want);
         if (c.want == TakenBack::Status::changed) {
             EXPECT_EQ(dir.exists(native(original)), c.now.has_value());
             if (c.now) {
@@ -346,7 +346,7 @@ TEST_F(EditorCopyFiles, AFileThatCannotBeReadGetsNoCopy) {
     EXPECT_FALSE(dir.exists(native(copy_name)));
     std::filesystem::remove(native_path(original));
     std::filesystem::create_directory(native_path(original));
-    const MadeCopy made = make_editor_copy(original);
+    const MadeCopy made = make_editor_copy(original, system_files());
     EXPECT_EQ(made.status, MadeCopy::Status::not_a_file);
     EXPECT_EQ(made.kind, FileKind::directory);
     EXPECT_FALSE(dir.exists(native(copy_name)));

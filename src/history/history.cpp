@@ -126,9 +126,8 @@ bool rewrite_failed_unread(HistoryFile& history, const DosTextReader& in) {
                               not_a_file_message(history.history_path, in.open_kind()) + "\n");
     return rewrite_failed(history, HistoryStatus::not_read, read_error_message(HISTORY_NAME) + "\n");
 }
-bool rewrite_failed_unread(HistoryFile& history, FileLayer& files) {
-    DosTextReader in;
-    in.read_through(files);
+bool rewrite_failed_unread(HistoryFile& history, FileEnvironment& files) {
+    DosTextReader in(files);
     in.open(history.history_path);
     return rewrite_failed_unread(history, in);
 }
@@ -271,16 +270,17 @@ namespace {
 // ("history.txt.unsaved-k3x9q0", created exclusively, never through a link,
 // flushed to the disk), one line in Shift-JIS with CR LF, when the history
 // cannot take it now. The name of that file, or "" when none could be made.
-std::string keep_unsaved_text(const HistoryFile& history, std::string_view text) {
+std::string keep_unsaved_text(FileEnvironment& files, const HistoryFile& history,
+                              std::string_view text) {
     if (text.empty()) return "";
     std::random_device random;
     for (int n = 0; n < UNSAVED_NAME_TRIES; ++n) {
         std::string name = history.history_path + std::string(UNSAVED_INFIX);
         for (int i = 0; i < UNSAVED_NAME_LETTERS; ++i)
             name += UNSAVED_LETTERS[random() % UNSAVED_LETTERS.size()];
-        std::FILE* file = open_native_file(name, "wbx");
-        if (file == nullptr) {
-            if (errno == EEXIST) continue;
+        WritableOpen file = files.create_new(name);
+        if (!file.ok()) {
+            if (file.name_taken()) continue;
             return "";
         }
         std::string bytes(text);
@@ -290,11 +290,11 @@ std::string keep_unsaved_text(const HistoryFile& history, std::string_view text)
             if (c == '\n') dos += '\r';
             dos += c;
         }
-        bool good = std::fwrite(dos.data(), 1, dos.size(), file) == dos.size();
-        good = sync_native_file(file) && good;
-        if (std::fclose(file) != 0) good = false;
+        bool good = file.file->write(dos.data(), dos.size());
+        good = file.file->sync() && good;
+        if (!file.file->close()) good = false;
         if (!good) {
-            delete_file(name);
+            files.delete_file(name);
             return "";
         }
         return name;
@@ -306,10 +306,10 @@ std::string keep_unsaved_text(const HistoryFile& history, std::string_view text)
 // A run that ends without a text to keep says nothing of it after a cancel
 // (the file stays as it was, as the user asked), and after a failure that
 // the text is not kept, as before.
-std::string unsaved_message(const HistoryFile& history, std::string_view why,
-                            std::string_view text, bool cancelled = false) {
+std::string unsaved_message(FileEnvironment& files, const HistoryFile& history,
+                            std::string_view why, std::string_view text, bool cancelled = false) {
     if (cancelled && text.empty()) return "";
-    const std::string kept = keep_unsaved_text(history, text);
+    const std::string kept = keep_unsaved_text(files, history, text);
     std::string message = "history.txt " + std::string(why);
     if (!kept.empty()) message += ": the text is kept in " + kept;
     else message += ": the text is not kept";
@@ -331,12 +331,13 @@ void show_lock_notice(Console& con, std::string_view notice) {
 // says so and the run waits, keys typed meanwhile thrown away; a cancel ends
 // the wait. Nothing is ever rewritten without it: where it cannot be had,
 // the caller leaves the file as it is.
-HistoryLock lock_history_file(HistoryFile& history, Console& con, std::string_view text) {
+HistoryLock lock_history_file(HistoryFile& history, Console& con, FileEnvironment& files,
+                              std::string_view text) {
     FileLock& lock = history.history_lock;
     ConsoleDevice& device = con.device;
     std::string_view told;
     for (;;) {
-        const FileLock::Result result = lock.try_lock(history.history_path);
+        const FileLock::Result result = files.lock(lock, history.history_path);
         if (result == FileLock::Result::read_only) return HistoryLock::read_only;
         if (result == FileLock::Result::no_file) return HistoryLock::no_file;
         if (result == FileLock::Result::failed) return HistoryLock::failed;
@@ -351,7 +352,7 @@ HistoryLock lock_history_file(HistoryFile& history, Console& con, std::string_vi
         device.wait_for_input(LOCK_RETRY_MS);
         device.flush_type_ahead();
         if (device.cancel_signal() != 0) {
-            history.lock_message = unsaved_message(history, "was not saved", text, true);
+            history.lock_message = unsaved_message(files, history, "was not saved", text, true);
             return HistoryLock::cancelled;
         }
     }
@@ -371,42 +372,41 @@ HistoryLock lock_history_file(HistoryFile& history, Console& con, std::string_vi
 
 void unlock_history_file(HistoryFile& history) { history.history_lock.unlock(); }
 
-bool write_history_file(HistoryFile& h, Console& con, FileLayer& files,
+bool write_history_file(HistoryFile& h, Console& con, FileEnvironment& files,
                         const HistoryRewrite& rewrite) {
     h.rewrite_result = {};
     // A cancel while waiting: the run's cancel leaves the file as it is, the
     // text kept beside it. Without the lock nothing is written.
-    switch (lock_history_file(h, con, rewrite.text)) {
+    switch (lock_history_file(h, con, files, rewrite.text)) {
         case HistoryLock::locked:
             break;
         case HistoryLock::cancelled:
             return false;
         case HistoryLock::read_only:
             return rewrite_failed(h, HistoryStatus::read_only,
-                                  unsaved_message(h, "is read-only", rewrite.text));
+                                  unsaved_message(files, h, "is read-only", rewrite.text));
         case HistoryLock::no_file:
             return rewrite_failed_unread(h, files);
         case HistoryLock::failed:
             return rewrite_failed(
                 h, HistoryStatus::not_locked,
-                unsaved_message(h, "cannot be locked (" + h.history_lock.error() + ")",
+                unsaved_message(files, h, "cannot be locked (" + h.history_lock.error() + ")",
                                 rewrite.text));
     }
-    switch (h.history_replacement.create(h.history_path, TEMP_NAME)) {
+    switch (h.history_replacement.create(files, h.history_path, TEMP_NAME)) {
         case ReplaceStatus::ok:
             break;
         case ReplaceStatus::read_only:
             return rewrite_failed(h, HistoryStatus::read_only,
-                                  unsaved_message(h, "is read-only", rewrite.text));
+                                  unsaved_message(files, h, "is read-only", rewrite.text));
         default:
             return rewrite_failed(
                 h, HistoryStatus::temp_not_created,
                 open_error_message(TEMP_NAME) + because(h.history_replacement.error()) + "\n");
     }
-    // Read through the run's file layer, as every file is: only a regular
+    // Read through the run's file environment, as every file is: only a regular
     // file, and a read error is no end of the file.
-    DosTextReader in;
-    in.read_through(files);
+    DosTextReader in(files);
     if (!in.open(h.history_path)) return rewrite_failed_unread(h, in);
     // The text as its line reads in the file: with its line feed.
     const std::string text_line = rewrite.text.empty() ? "" : std::string(rewrite.text) + "\n";

@@ -81,7 +81,8 @@ enum class HistoryLock {
 /// at exit then keeps the text so). On a file system without locks the lock
 /// is an exclusively created lock file: row 24 says so, and so does
 /// lock_message.
-HistoryLock lock_history_file(HistoryFile& history, Console& con, std::string_view text);
+HistoryLock lock_history_file(HistoryFile& history, Console& con, FileEnvironment& files,
+                              std::string_view text);
 /// Lets the lock go when it is held.
 void unlock_history_file(HistoryFile& history);
 
@@ -117,7 +118,7 @@ struct HistoryRewrite {
 /// (read_failed, "Cannot read file: " and its path), or no temporary file can
 /// be made; replace_history_file then keeps the old "history.txt". The file
 /// is read through `files`; `con` shows the notice of the wait.
-bool write_history_file(HistoryFile& history, Console& con, FileLayer& files,
+bool write_history_file(HistoryFile& history, Console& con, FileEnvironment& files,
                         const HistoryRewrite& rewrite);
 
 /// Closes `history_stream`, commits the temporary file to the disk, only

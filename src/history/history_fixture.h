@@ -29,7 +29,12 @@ inline const std::string DEFAULT_LINE = "#history v200 0 0 0 0 0 3 15 0.80 0 1 1
 
 /// The records of a run the history file is read into and rewritten from.
 struct HistoryRun {
-    explicit HistoryRun(ConsoleDevice& device) : con(device) {}
+    /// A run on the real disk.
+    explicit HistoryRun(ConsoleDevice& device)
+        : con(device),
+          history_list(system_files()),
+          dictionary_panel(system_files()),
+          files(&system_files()) {}
     Console con;
     ScreenMap map;
     ComposedText text;
@@ -38,10 +43,10 @@ struct HistoryRun {
     HistoryListState history_list;
     DictionaryPanelState dictionary_panel;
     HistoryFile history;
-    FileLayer* files = &system_files();
+    FileEnvironment* files;
 
     /// The history stream and the rewrite read through `layer`.
-    void read_files_through(FileLayer& layer) {
+    void read_files_through(FileEnvironment& layer) {
         files = &layer;
         history_list.history_stream.read_through(layer);
     }

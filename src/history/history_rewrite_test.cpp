@@ -9,7 +9,7 @@
 #include "dos/cp932.h"
 #include "full_disk.h"
 #include "history/history.h"
-#include "faulty_files.h"
+#include "faulty_files_fixture.h"
 #include "history/history_fixture.h"
 #include "history/settings_line.h"
 

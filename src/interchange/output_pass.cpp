@@ -74,10 +74,10 @@ void write_text_records(PlacementState& state, const InterchangeHeader& header,
 // (beside the file its name leads to), flushes it to the disk and renames it
 // over the interchange file. The interchange file is never missing or half
 // written: on any failure it stays as the CAD wrote it.
-bool commit_and_replace(const std::string& records, const std::string& target,
-                        std::FILE* error_stream) {
+bool commit_and_replace(FileEnvironment& files, const std::string& records,
+                        const std::string& target, std::FILE* error_stream) {
     FileReplacement replacement;
-    switch (replacement.create(target, TEMP_FILE)) {
+    switch (replacement.create(files, target, TEMP_FILE)) {
         case ReplaceStatus::ok:
             break;
         case ReplaceStatus::read_only:
@@ -109,10 +109,6 @@ bool commit_and_replace(const std::string& records, const std::string& target,
 
 namespace {
 
-FileLayer& layer_of(const OutputPassInput& input) {
-    return input.files != nullptr ? *input.files : system_files();
-}
-
 // A line that begins with one of the records the CAD writes for a request.
 bool is_request_record(std::string_view line) {
     return line.starts_with("hs") || line.starts_with("hp1") || line.starts_with("hp2");
@@ -120,9 +116,8 @@ bool is_request_record(std::string_view line) {
 
 }  // namespace
 
-InterchangeCheck check_interchange_file(const std::string& directory, FileLayer& files) {
-    DosTextReader reader;
-    reader.read_through(files);
+InterchangeCheck check_interchange_file(const std::string& directory, FileEnvironment& files) {
+    DosTextReader reader(files);
     if (!reader.open(directory + INTERCHANGE_FILE)) {
         switch (reader.open_status()) {
             case OpenStatus::not_a_file:
@@ -148,8 +143,7 @@ InterchangeCheck check_interchange_file(const std::string& directory, FileLayer&
 
 InterchangeRequest read_interchange_request(const OutputPassInput& input) {
     InterchangeRequest request;
-    DosTextReader reader;
-    reader.read_through(layer_of(input));
+    DosTextReader reader(*input.files);
     if (!reader.open(input.directory + INTERCHANGE_FILE)) {
         request.kind = reader.open_kind();
         request.status = reader.open_status() == OpenStatus::not_a_file
@@ -194,7 +188,7 @@ int answer_interchange_request(const InterchangeRequest& request, const OutputPa
     state.text_point = header.text_point;
     if (request.counter >= MAX_INTERCHANGE_LINES) {
         write_too_many_elements_record(state.records, MAX_INTERCHANGE_LINES);
-        commit_and_replace(state.records, source, error_stream);
+        commit_and_replace(*input.files, state.records, source, error_stream);
         return 1;
     }
 
@@ -203,7 +197,7 @@ int answer_interchange_request(const InterchangeRequest& request, const OutputPa
                                                   input.text_line_count, state.layout);
     if (count > 0) write_text_records(state, header, count);
     write_restore_block(state.records, header);
-    return commit_and_replace(state.records, source, error_stream) ? 0 : 1;
+    return commit_and_replace(*input.files, state.records, source, error_stream) ? 0 : 1;
 }
 
 int run_output_pass(const OutputPassInput& input, std::FILE* error_stream) {

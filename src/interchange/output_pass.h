@@ -21,13 +21,16 @@ inline constexpr std::size_t INTERCHANGE_LINE_BUFFER = 255;
 
 /// What the output pass works from.
 struct OutputPassInput {
+    /// A pass whose two files are in `pass_files`.
+    explicit OutputPassInput(FileEnvironment& pass_files) : files(&pass_files) {}
+
+    FileEnvironment* files;          // where the interchange file is read and replaced
     std::string directory;           // Shift-JIS directory prefix of the two files; "" = current
     std::string_view composed_text;  // the composed text (up to its NUL)
     const TextLines* text_lines = nullptr;  // a multi-line pick, used when text_line_count > 0
     std::int16_t text_line_count = 0;
     TextSettings settings;
     std::int16_t leader_snap = 0;
-    FileLayer* files = nullptr;  // where the interchange file is read; nullptr: the system's
 };
 
 /// What the interchange file of a directory holds, as looked at before the
@@ -46,10 +49,10 @@ struct InterchangeCheck {
 };
 
 /// Looks at the interchange file of `directory` (a Shift-JIS prefix, "" =
-/// the current directory) through the layer: its lines are read (as the
+/// the current directory) in the file environment: its lines are read (as the
 /// output pass reads them, at most MAX_INTERCHANGE_LINES) until a line
 /// begins with a request record.
-InterchangeCheck check_interchange_file(const std::string& directory, FileLayer& files);
+InterchangeCheck check_interchange_file(const std::string& directory, FileEnvironment& files);
 
 /// The interchange file as the output pass has read it.
 struct InterchangeRequest {

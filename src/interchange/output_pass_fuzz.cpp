@@ -34,7 +34,7 @@ std::string read_file(const std::string& path) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < SETTINGS_BYTES) return 0;
     using kobiran::TextLines;
-    kobiran::OutputPassInput input;
+    kobiran::OutputPassInput input(kobiran::system_files());
     input.directory = work_directory();
     kobiran::TextSettings& s = input.settings;
     s.placement = static_cast<std::int16_t>(data[0] & 7);

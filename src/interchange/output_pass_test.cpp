@@ -1,3 +1,4 @@
+#include "dos/file_environment.h"
 #include "interchange/output_pass.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ std::string lines_of(const std::string& file) {
 }
 
 OutputPassInput text_input(std::string_view text) {
-    OutputPassInput input;
+    OutputPassInput input(system_files());
     input.composed_text = text;
     return input;
 }

@@ -106,7 +106,7 @@ class PacedConsole : public FakeConsole {
 struct SearchRun {
     PacedConsole console;
     FakeCommandInterpreter interpreter;  // no editor runs in a search
-    Program p{console, interpreter};
+    Program p{console, interpreter, system_files()};
     std::vector<std::string> frames;
 
     SearchRun() {

@@ -45,7 +45,7 @@ void show_launch_message(Console& con, std::string_view message) {
     locate(con, col, row);
 }
 
-bool file_exists(FileLayer& files, std::string_view sjis_path) {
+bool file_exists(FileEnvironment& files, std::string_view sjis_path) {
     return files.open_for_reading(sjis_path).status != OpenStatus::missing;
 }
 
@@ -224,7 +224,7 @@ std::string run_editor(Program& p, int mode, const std::vector<std::string>& sji
     // Without the lock the file is never replaced: the edit stays in its copy.
     const bool shared = mode == EDITOR_EDIT_HISTORY && !copies.empty();
     const HistoryLock lock =
-        shared ? lock_history_file(p.history, p.con, text_to_keep(p.text, p.map)) : HistoryLock::failed;
+        shared ? lock_history_file(p.history, p.con, *p.files, text_to_keep(p.text, p.map)) : HistoryLock::failed;
     const bool locked = shared && lock == HistoryLock::locked;
     for (std::size_t k = 0; k < copies.size(); ++k) {
         const EditorCopy& copy = copies[k];

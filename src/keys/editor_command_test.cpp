@@ -17,7 +17,7 @@
 #include "navigation/line_editing.h"
 #include "dos/native_path.h"
 #include "environment.h"
-#include "faulty_files.h"
+#include "faulty_files_fixture.h"
 #include "keys/editor_fixture.h"
 
 namespace kobiran {

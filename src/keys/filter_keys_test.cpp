@@ -82,8 +82,8 @@ class FilterPanelTest : public ::testing::Test {
     CurrentDirectory here{dir.path()};
     FakeConsole console;
     FakeCommandInterpreter interpreter;
-    Program p{console, interpreter};
-    FilterPanel f;
+    Program p{console, interpreter, system_files()};
+    FilterPanel f{system_files()};
 };
 
 TEST_F(FilterPanelTest, AHitLongerThanItsRowIsCutOnACharacterAndItsSourceStaysInView) {
@@ -496,7 +496,7 @@ TEST_F(FilterPanelTest, BackspaceBringsBackTheHitsOfTheShorterTextAsAFreshSearch
     key(KEY_TAB);
     type("室");
     backspace();
-    FilterIndex fresh;
+    FilterIndex fresh{system_files()};
     fresh.refresh("history.txt", static_cast<std::int64_t>(SETTINGS_LINE.size() + 2), "");
     FilterHits expected;
     fresh.find(utf8_to_cp932("会議"), expected);

@@ -48,7 +48,7 @@ void draw_busy_screen(Program& p) {
 struct KeyGuide : ::testing::Test {
     FakeConsole console;
     FakeCommandInterpreter interpreter;
-    Program p{console, interpreter};
+    Program p{console, interpreter, system_files()};
 };
 
 TEST_F(KeyGuide, NamesEveryKeyOfTheInputLine) {
@@ -104,7 +104,7 @@ TEST_F(KeyGuide, AnyKeyPutsTheScreenBackExactly) {
     };
     for (const Case& c : cases) {
         FakeConsole fresh_console;
-        Program fresh{fresh_console, interpreter};
+        Program fresh{fresh_console, interpreter, system_files()};
         draw_busy_screen(fresh);
         if (c.cursor_shown) show_cursor(fresh.con);
         const ScreenModel before = fresh_console.screen();

@@ -99,7 +99,7 @@ void run_main_loop(Program& p) {
     // The filter panel lives as long as the run: its files are read once,
     // in the idle time while the program waits for the keys, so that the
     // first Tab finds them read.
-    FilterPanel filter;
+    FilterPanel filter(*p.files);
     // The work begins once the first screen has been up half a second: the
     // keys of a user who types at once are not kept waiting by it. Not in
     // the Windows build yet: under Wine's console the arrow keys sent just

@@ -17,7 +17,7 @@ namespace {
 struct MainLoop : ::testing::Test {
     FakeConsole console;
     FakeCommandInterpreter interpreter;
-    Program p{console, interpreter};
+    Program p{console, interpreter, system_files()};
 
     /// Runs the loop on the keys with the focus at the given row of column 11
     /// (row 3: on the caret of the drawn input line).
@@ -75,7 +75,7 @@ TEST_F(MainLoop, WhichCodesAreTypedOnTheInputLine) {
     };
     for (const Case& c : cases) {
         FakeConsole fresh_console;
-        Program fresh{fresh_console, interpreter};
+        Program fresh{fresh_console, interpreter, system_files()};
         draw_input_line(fresh.con, fresh.text);
         fresh_console.press(c.key);
         fresh_console.press(KEY_ESC);
@@ -116,7 +116,7 @@ TEST_F(MainLoop, JapaneseTextFromTheInputMethodIsTyped) {
 TEST_F(MainLoop, LetterOnAnotherRowIsDropped) {
     for (const int row : {2, 4, 23}) {
         FakeConsole fresh_console;
-        Program fresh{fresh_console, interpreter};
+        Program fresh{fresh_console, interpreter, system_files()};
         locate(fresh.con, TEXT_COLUMN, row);
         fresh_console.take_output();
         fresh_console.press('a');

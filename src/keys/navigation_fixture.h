@@ -20,7 +20,7 @@ class NavigationTest : public ::testing::Test {
 protected:
     FakeConsole console;
     FakeCommandInterpreter interpreter;
-    Program p{console, interpreter};
+    Program p{console, interpreter, system_files()};
     TempDir dir;
     CurrentDirectory cwd{dir.path()};
 

@@ -13,7 +13,7 @@
 #include "compose/text_lines.h"
 #include "console/console.h"
 #include "dos/command_interpreter.h"
-#include "dos/readable_file.h"
+#include "dos/file_environment.h"
 #include "screen/screen_map.h"
 #include "editor/editor_copy.h"
 #include "settings/text_settings.h"
@@ -23,9 +23,14 @@
 namespace kobiran {
 
 struct Program {
-    /// A run on the console; its editors run through the interpreter.
-    Program(ConsoleDevice& device, CommandInterpreter& interpreter)
-        : con(device), command_interpreter(interpreter) {}
+    /// A run on the console; its editors run through the interpreter, its
+    /// files are in `files`.
+    Program(ConsoleDevice& device, CommandInterpreter& interpreter, FileEnvironment& run_files)
+        : con(device),
+          command_interpreter(interpreter),
+          history_list(run_files),
+          dictionary_panel(run_files),
+          files(&run_files) {}
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
@@ -45,9 +50,9 @@ struct Program {
     /// they are the copy of (shell/editor_command.h): the next launch on that
     /// file opens its kept copy again.
     std::vector<KeptEditorCopy> kept_editor_copies;
-    /// The layer every file the run reads is opened through: the system's,
-    /// unless read_files_through gave another.
-    FileLayer* files = &system_files();
+    /// The environment of every file the run reads and writes (the one the
+    /// run was made with, unless read_files_through gave another).
+    FileEnvironment* files;
 
     /// The values the item macros set, in the run's state.
     ItemMacroValues item_macro_values() {
@@ -55,9 +60,9 @@ struct Program {
                 remembered.leader_snap, settings.line_type};
     }
 
-    /// Makes the run read its files through `layer` (a test's, with faults):
-    /// the history stream, the dictionary stream and every later read.
-    void read_files_through(FileLayer& layer) {
+    /// Makes the run do its files in `layer` (a test's, with faults): the
+    /// history stream, the dictionary stream and every later operation.
+    void read_files_through(FileEnvironment& layer) {
         files = &layer;
         history_list.history_stream.read_through(layer);
         dictionary_panel.dictionary.stream.read_through(layer);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/terminal/terminal_console.h"
+#include "dos/file_environment.h"
 #include "shell/run.h"
 
 namespace {
@@ -46,5 +47,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    return kobiran::run_kobiran(*console);
+    // The system's files, handed down to everything the run does with them.
+    return kobiran::run_kobiran(*console, kobiran::system_files());
 }

@@ -112,7 +112,7 @@ std::string interchange_notice(const InterchangeCheck& check) {
 /// any request record (an earlier answer), or something that cannot be read
 /// as one. The run goes on; its end reports the file as it would without
 /// the notice. The caller positions the focus afterwards.
-void show_interchange_notice(Console& con, FileLayer& files, const DosTextReader& history) {
+void show_interchange_notice(Console& con, FileEnvironment& files, const DosTextReader& history) {
     std::string notice = interchange_notice(check_interchange_file("", files));
     // Otherwise a history file longer than the list can show says so: the
     // rest of it is neither read nor kept by the rewrite.
@@ -150,14 +150,13 @@ void restore_console(Console& con) {
 
 /// What the output pass places: the composed text or the picked rows.
 OutputPassInput text_to_place(const Program& p) {
-    OutputPassInput input;
+    OutputPassInput input(*p.files);
     input.directory = "";  // the interchange file is the current directory's
     input.composed_text = std::string_view(p.text.compose_buffer.data());
     input.text_lines = &p.text_lines;
     input.text_line_count = p.map.text_line_count;
     input.settings = p.settings;
     input.leader_snap = p.remembered.leader_snap;
-    input.files = p.files;
     return input;
 }
 
@@ -168,15 +167,14 @@ void report(const RunEnvironment& env, const std::string& message) {
 
 /// The output pass on an empty text: the CAD gets a complete answer that
 /// places nothing (its attributes given back).
-int place_nothing(const TextSettings& settings, std::int16_t leader_snap, FileLayer& files,
+int place_nothing(const TextSettings& settings, std::int16_t leader_snap, FileEnvironment& files,
                   std::FILE* error_stream) {
-    OutputPassInput input;
+    OutputPassInput input(files);
     input.directory = "";
     input.composed_text = "";
     input.text_line_count = 0;
     input.settings = settings;
     input.leader_snap = leader_snap;
-    input.files = &files;
     return run_output_pass(input, error_stream);
 }
 
@@ -252,8 +250,8 @@ int cancel_run(Program& p, const RunEnvironment& env, int sig) {
 
 }  // namespace
 
-int run_kobiran(ConsoleDevice& console) {
-    RunEnvironment env;
+int run_kobiran(ConsoleDevice& console, FileEnvironment& files) {
+    RunEnvironment env(files);
     env.pause = [] { pause_for_key(stdout); };
     env.end_by_signal = end_by_signal_action;
     return run_kobiran(console, env);
@@ -264,9 +262,8 @@ int run_kobiran(ConsoleDevice& console, const RunEnvironment& env) {
     CommandInterpreter& interpreter = env.command_interpreter != nullptr
                                           ? *env.command_interpreter
                                           : system_command_interpreter();
-    const auto program = std::make_unique<Program>(console, interpreter);
+    const auto program = std::make_unique<Program>(console, interpreter, env.files);
     Program& p = *program;
-    if (env.files != nullptr) p.read_files_through(*env.files);
 
     if (!prepare_console(p)) return refuse_console(env);
     const HistoryResult started = start_history(p);

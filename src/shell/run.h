@@ -6,12 +6,17 @@
 
 #include "console/console_device.h"
 #include "dos/command_interpreter.h"
-#include "dos/readable_file.h"
+#include "dos/file_environment.h"
 
 namespace kobiran {
 
 /// Where a run reports its failures and how it lets the user read them.
 struct RunEnvironment {
+    /// A run whose files are in `run_files`.
+    explicit RunEnvironment(FileEnvironment& run_files) : files(run_files) {}
+
+    /// The environment of every file the run reads and writes.
+    FileEnvironment& files;
     /// The standard error stream of the messages ("Cannot open file: ...").
     std::FILE* error_stream = stderr;
     /// The command interpreter's "pause", run after the message that
@@ -24,8 +29,6 @@ struct RunEnvironment {
     /// The command interpreter the editors run through; nullptr: the
     /// system's own.
     CommandInterpreter* command_interpreter = nullptr;
-    /// The layer the run reads its files through; nullptr: the system's.
-    FileLayer* files = nullptr;
 };
 
 /// Prepares the console and the screen, runs the main loop until the user
@@ -38,7 +41,7 @@ struct RunEnvironment {
 /// lets the run finish. Either way the program then ends by the signal, as
 /// it would have without the program's handlers (an ignored signal stays
 /// ignored, and a cancelled run then returns 1).
-int run_kobiran(ConsoleDevice& console);
+int run_kobiran(ConsoleDevice& console, FileEnvironment& files);
 
 /// The same run in a given environment (tests give their own streams).
 int run_kobiran(ConsoleDevice& console, const RunEnvironment& environment);

@@ -18,7 +18,7 @@
 #include "captured_stream.h"
 #include "fake_command_interpreter.h"
 #include "fake_console.h"
-#include "faulty_files.h"
+#include "faulty_files_fixture.h"
 #include "history/history_fixture.h"
 #include "history/setup_hint.h"
 #include "temp_dir.h"
@@ -87,9 +87,8 @@ struct Session {
     FaultyFiles files;  // the system's files, with the faults a test sets
 
     int run() {
-        RunEnvironment env;
+        RunEnvironment env(files);
         env.command_interpreter = &interpreter;
-        env.files = &files;
         env.error_stream = errors.stream();
         env.pause = [this] {
             ++pauses;

@@ -151,7 +151,7 @@ TEST(Pictures, EachCellOfEachPictureIsTheScreenModelsCell) {
         std::vector<ScriptedKey> keys;
         std::string error;
         ASSERT_TRUE(parse_key_names(picture.keys, keys, &error)) << error;
-        const auto screen = take_screenshot(data, keys, &error);
+        const auto screen = take_screenshot(system_files(), data, keys, &error);
         ASSERT_TRUE(screen) << error;
         const Seen expected = read_model(*screen);
         const Seen svg = read_svg(read_file(out / (picture.name + ".svg")));

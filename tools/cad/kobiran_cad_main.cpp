@@ -12,6 +12,7 @@
 #include "cad/cad_child.h"
 #include "cad/cad_request.h"
 #include "cad/cad_summary.h"
+#include "dos/file_environment.h"
 #include "dos/binary_stream.h"
 #include "dos/user_text.h"
 #include "preview/svg_preview.h"
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
     }
     say(stdout, "\nkobiran_cad: " + kobiran::how_it_ended(end) + "\n");
     std::string answer;
-    if (!kobiran::read_whole_file(INTERCHANGE_FILE, answer, error)) {
+    if (!kobiran::read_whole_file(kobiran::system_files(), INTERCHANGE_FILE, answer, error)) {
         say(stdout, "kobiran_cad: " + path_text(here / INTERCHANGE_FILE) + " cannot be read (" + error +
                         "): the CAD finds no answer.\n");
     } else {

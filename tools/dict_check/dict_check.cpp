@@ -412,19 +412,19 @@ bool DictCheck::loses_something() const {
                                     [](const DictFinding& f) { return f.lost; });
 }
 
-DictCheck check_dictionary(const std::string& path) {
+DictCheck check_dictionary(FileEnvironment& files, const std::string& path) {
     DictCheck out;
     const std::string sjis_path = utf8_to_cp932(path);
     // Only a regular file, opened without waiting: a FIFO or a device named
     // on the command line is refused, never waited on.
     errno = 0;
-    FileBytes file = read_whole_file(system_files(), sjis_path);
+    FileBytes file = read_whole_file(files, sjis_path);
     if (!file.ok()) {
         out.error = reading_failure_text(file);
         return out;
     }
     const std::string bytes = std::move(file.bytes);
-    Dictionary d;
+    Dictionary d(files);
     if (load_dictionary_file(d, sjis_path, false, "", nullptr) == DICTIONARY_NOT_OPENED) {
         out.error = "cannot be opened";
         return out;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/file_environment.h"
 #include "dos/utf8_text.h"
 
 namespace kobiran {
@@ -42,7 +43,7 @@ struct DictCheck {
 
 /// Checks the file at `path` (a path of this system, UTF-8; a DOS path such
 /// as "c:\\jwc\\kbrdat\\室名.TWD" means the Wine drive as for KOBIRAN).
-DictCheck check_dictionary(const std::string& path);
+DictCheck check_dictionary(FileEnvironment& files, const std::string& path);
 
 /// "Shift-JIS", "UTF-8" or "UTF-8 with a byte-order mark".
 const char* encoding_name(FileEncoding encoding);

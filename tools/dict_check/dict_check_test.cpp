@@ -176,7 +176,7 @@ TEST(DictCheck, TellsWhatKobiranDropsOrChanges) {
     TempDir dir;
     for (const Case& c : cases) {
         dir.write("dict.TWD", c.bytes);
-        const DictCheck check = check_dictionary(dir.file("dict.TWD"));
+        const DictCheck check = check_dictionary(system_files(), dir.file("dict.TWD"));
         ASSERT_TRUE(check.readable) << c.name << ": " << check.error;
         ASSERT_EQ(check.findings.size(), c.findings.size())
             << c.name << ":\n"
@@ -198,7 +198,7 @@ TEST(DictCheck, SummarisesTheSectionsAsKobiranShowsThem) {
     TempDir dir;
     dir.write("dict.TWD", sjis_file(std::vector<std::string>{"/住宅"} + items("室", 45) +
                                     std::vector<std::string>{"/a", "x", "//", "y", "/abc漢字"}));
-    const DictCheck check = check_dictionary(dir.file("dict.TWD"));
+    const DictCheck check = check_dictionary(system_files(), dir.file("dict.TWD"));
     ASSERT_EQ(check.sections.size(), 3u);
     EXPECT_EQ(check.sections[0].label, "住宅");
     EXPECT_EQ(check.sections[0].line, 1);
@@ -232,7 +232,7 @@ TEST(DictCheck, NamesTheEncodingItFound) {
     };
     for (const EncodingCase& c : cases) {
         dir.write("dict.TWD", c.bytes);
-        const DictCheck check = check_dictionary(dir.file("dict.TWD"));
+        const DictCheck check = check_dictionary(system_files(), dir.file("dict.TWD"));
         const std::string report = format_dict_report("dict.TWD", check);
         EXPECT_EQ(report.substr(0, report.find('\n') + 1), c.head) << report;
         EXPECT_FALSE(check.loses_something()) << report;
@@ -241,7 +241,7 @@ TEST(DictCheck, NamesTheEncodingItFound) {
     // UTF-8 with one bad byte in line 3: not called Shift-JIS, and the line
     // named.
     dir.write("dict.TWD", "/和室\n六畳\n八\xFF畳\n");
-    const DictCheck check = check_dictionary(dir.file("dict.TWD"));
+    const DictCheck check = check_dictionary(system_files(), dir.file("dict.TWD"));
     const std::string report = format_dict_report("dict.TWD", check);
     EXPECT_EQ(report.substr(0, report.find('\n') + 1),
               "dict.TWD: not valid UTF-8, read as Shift-JIS, 1 section, 2 items\n")

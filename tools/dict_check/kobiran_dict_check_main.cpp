@@ -8,6 +8,7 @@
 
 #include "dict_check/dict_check.h"
 #include "dict_check/to_shift_jis.h"
+#include "dos/file_environment.h"
 #include "dos/binary_stream.h"
 #include "dos/user_text.h"
 
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         std::string message;
-        const int status = kobiran::convert_file_to_shift_jis(arguments[1], arguments[2], message);
+        const int status = kobiran::convert_file_to_shift_jis(kobiran::system_files(), arguments[1],
+                                                               arguments[2], message);
         kobiran::write_utf8(status == 0 ? stdout : stderr, message);
         return status;
     }
@@ -75,7 +77,7 @@ int main(int argc, char** argv) {
     }
     bool lost = false;
     for (std::size_t i = first; i < arguments.size(); ++i) {
-        const kobiran::DictCheck check = kobiran::check_dictionary(arguments[i]);
+        const kobiran::DictCheck check = kobiran::check_dictionary(kobiran::system_files(), arguments[i]);
         const std::string report = kobiran::format_dict_report(arguments[i], check);
         kobiran::write_utf8(check.readable ? stdout : stderr, report);
         if (check.loses_something()) lost = true;

@@ -84,7 +84,8 @@ std::string format_refusal(const std::string& name, const ShiftJisText& text) {
     return out;
 }
 
-int convert_file_to_shift_jis(const std::string& in, const std::string& out, std::string& message) {
+int convert_file_to_shift_jis(FileEnvironment& files, const std::string& in,
+                              const std::string& out, std::string& message) {
     std::string sjis_in, sjis_out;
     if (!sjis_path_of(in, sjis_in)) {
         message = "cannot read " + in + ": its name has a character that has no Shift-JIS form\n";
@@ -96,7 +97,7 @@ int convert_file_to_shift_jis(const std::string& in, const std::string& out, std
     }
     // Only a regular file, opened without waiting (a FIFO is refused).
     errno = 0;
-    FileBytes file = read_whole_file(system_files(), sjis_in);
+    FileBytes file = read_whole_file(files, sjis_in);
     if (!file.ok()) {
         message = "cannot read " + in + ": " + reading_failure_text(file) + "\n";
         return 1;
@@ -111,7 +112,7 @@ int convert_file_to_shift_jis(const std::string& in, const std::string& out, std
     // Written beside OUT and renamed over it only when complete, so a full
     // disk leaves OUT (which may be IN itself) as it was.
     FileReplacement replacement;
-    ReplaceStatus status = replacement.create(sjis_out, "kobiran.$$$");
+    ReplaceStatus status = replacement.create(files, sjis_out, "kobiran.$$$");
     if (status == ReplaceStatus::ok) {
         // The writer ends each line with CR LF itself.
         replacement.out().write(lf_text);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/file_environment.h"
 #include "dos/utf8_text.h"
 
 namespace kobiran {
@@ -43,6 +44,7 @@ std::string format_refusal(const std::string& name, const ShiftJisText& text);
 /// writes nothing and says why. Paths in UTF-8. Returns the exit status
 /// (0 written, 1 refused or a file that cannot be read or written) and puts
 /// what to tell the user into `message`.
-int convert_file_to_shift_jis(const std::string& in, const std::string& out, std::string& message);
+int convert_file_to_shift_jis(FileEnvironment& files, const std::string& in,
+                              const std::string& out, std::string& message);
 
 }  // namespace kobiran

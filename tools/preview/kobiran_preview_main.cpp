@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/file_environment.h"
 #include "dos/binary_stream.h"
 #include "dos/user_text.h"
 
@@ -48,7 +49,7 @@ bool write_output(const std::string* path, const std::string& svg) {
 
 bool read_or_say(const std::string& path, std::string& bytes) {
     std::string error;
-    if (kobiran::read_whole_file(path, bytes, error)) return true;
+    if (kobiran::read_whole_file(kobiran::system_files(), path, bytes, error)) return true;
     kobiran::write_utf8(stderr, "kobiran_preview: cannot read " + path + ": " + error + "\n");
     return false;
 }

@@ -445,11 +445,12 @@ std::string render_svg(const PreviewDrawing& drawing) {
     return out + message_elements(drawing, frame) + "</svg>\n";
 }
 
-bool read_whole_file(const std::string& path, std::string& bytes, std::string& error) {
+bool read_whole_file(FileEnvironment& files, const std::string& path, std::string& bytes,
+                     std::string& error) {
     // Only a regular file, opened without waiting: a FIFO or a device named
     // on the command line is refused, never waited on.
     errno = 0;
-    FileBytes file = read_whole_native_file(utf8_file_path(path));
+    FileBytes file = read_whole_native_file(files, utf8_file_path(path));
     if (!file.ok()) {
         error = reading_failure_text(file);
         return false;

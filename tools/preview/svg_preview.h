@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/file_environment.h"
+
 namespace kobiran {
 
 /// A point in drawing coordinates (the CAD's: y points up).
@@ -86,6 +88,7 @@ std::string render_svg(const PreviewDrawing& drawing);
 /// it on every platform) into `bytes`; on failure returns false
 /// and puts the reason into `error`. Only a regular file is read, and the
 /// open never waits: anything else is refused ("not a file (a FIFO)").
-bool read_whole_file(const std::string& path, std::string& bytes, std::string& error);
+bool read_whole_file(FileEnvironment& files, const std::string& path, std::string& bytes,
+                     std::string& error);
 
 }  // namespace kobiran

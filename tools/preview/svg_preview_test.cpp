@@ -103,7 +103,7 @@ TEST(SvgPreview, RendersTheRecordsOfAnAnswer) {
     TempDir dir;
     dir.write("jwc_temp.txt", ANSWER);
     std::string bytes, error;
-    ASSERT_TRUE(read_whole_file(dir.file("jwc_temp.txt"), bytes, error)) << error;
+    ASSERT_TRUE(read_whole_file(system_files(), dir.file("jwc_temp.txt"), bytes, error)) << error;
     const std::string svg = render_svg(parse_preview(bytes));
 
     const auto lines = elements(svg, "line");

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kobiran_screenshot: %s\n", error.c_str());
         return 2;
     }
-    const auto screen = kobiran::take_screenshot(directory, keys, &error);
+    const auto screen = kobiran::take_screenshot(kobiran::system_files(), directory, keys, &error);
     if (!screen) {
         std::fprintf(stderr, "kobiran_screenshot: %s: %s\n", directory.c_str(), error.c_str());
         return 1;

@@ -95,7 +95,7 @@ std::string read_messages(std::FILE* stream) {
 
 }  // namespace
 
-std::optional<ScreenModel> take_screenshot(const fs::path& directory,
+std::optional<ScreenModel> take_screenshot(FileEnvironment& files, const fs::path& directory,
                                            const std::vector<ScriptedKey>& keys,
                                            std::string* error) {
     ScratchDirectory scratch;
@@ -119,7 +119,7 @@ std::optional<ScreenModel> take_screenshot(const fs::path& directory,
         const ScopedEnvironment wine("WINEPREFIX", (scratch.path() / "wine").string());
         const ScopedDirectory inside(work);
         NoCommands no_commands;
-        RunEnvironment environment;
+        RunEnvironment environment(files);
         environment.error_stream = messages;
         environment.command_interpreter = &no_commands;
         run_kobiran(console, environment);

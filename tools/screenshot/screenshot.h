@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/terminal/screen_model.h"
+#include "dos/file_environment.h"
 #include "screenshot/scripted_console.h"
 
 namespace kobiran {
@@ -20,7 +21,8 @@ namespace kobiran {
 /// would start one gets KOBIRAN's message that none was found). nullopt, with the reason in *error, when the
 /// directory cannot be copied or the run ends before it waits after the last
 /// key (the keys ended the run, or history.txt is missing).
-std::optional<ScreenModel> take_screenshot(const std::filesystem::path& directory,
+std::optional<ScreenModel> take_screenshot(FileEnvironment& files,
+                                           const std::filesystem::path& directory,
                                            const std::vector<ScriptedKey>& keys,
                                            std::string* error);
 

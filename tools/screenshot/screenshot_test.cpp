@@ -72,7 +72,7 @@ struct Screenshot : ::testing::Test {
     std::optional<ScreenModel> take(const std::vector<std::string>& names, std::string* error) {
         std::vector<ScriptedKey> keys;
         EXPECT_TRUE(parse_key_names(names, keys, error)) << *error;
-        return take_screenshot(dir.path(), keys, error);
+        return take_screenshot(system_files(), dir.path(), keys, error);
     }
 };
 

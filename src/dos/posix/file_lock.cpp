@@ -11,6 +11,7 @@
 
 #include "dos/native_path.h"
 #include "dos/safe_replace.h"
+#include "dos/system_file_parts.h"
 
 namespace kobiran {
 namespace {
@@ -72,7 +73,7 @@ FileLock::Result FileLock::try_lock(std::string_view sjis_path) {
     without_locks_ = false;
     const std::filesystem::path name = native_path(sjis_path);
     for (int n = 0; n < SWAPPED_FILE_TRIES; ++n) {
-        const ReplaceTarget target = find_replace_target(name);
+        const ReplaceTarget target = system_file_parts::find_replace_target(name);
         // A directory, a FIFO or a device is never opened to be locked.
         struct stat named {};
         if (::lstat(target.path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
@@ -100,7 +101,7 @@ FileLock::Result FileLock::try_lock(std::string_view sjis_path) {
             error_ = std::strerror(e);
             return Result::failed;
         }
-        const ReplaceTarget now = find_replace_target(name);
+        const ReplaceTarget now = system_file_parts::find_replace_target(name);
         if (now.path == target.path && ::lstat(now.path.c_str(), &named) == 0 &&
             same_file(opened, named)) {
             locked_ = true;

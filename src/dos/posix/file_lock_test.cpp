@@ -1,6 +1,7 @@
 // The lock between runs on POSIX: the lock of the file itself (of the file a
 // link leads to), held by one process at a time, whatever stands beside the
 // file; nothing is left in the directory.
+#include "dos/file_environment.h"
 #include "dos/file_lock.h"
 
 #include <fcntl.h>
@@ -118,7 +119,7 @@ TEST(PosixFileLock, ReadingTheFileMeanwhileKeepsTheLock) {
     dir.write("history.txt", "x");
     FileLock lock;
     ASSERT_EQ(lock.try_lock(dir.file("history.txt")), FileLock::Result::locked);
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(read_whole_native_file(dir.path() / "history.txt").bytes, "x");
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(read_whole_native_file(system_files(), dir.path() / "history.txt").bytes, "x");
     EXPECT_EQ(other_try(dir.file("history.txt")), FileLock::Result::busy);
 }
 

@@ -1,15 +1,14 @@
-#include "dos/file_stamp.h"
+#include "dos/system_file_parts.h"
 
 #include <sys/stat.h>
 
-#include "dos/native_path.h"
 
 namespace kobiran {
 
-FileStamp file_stamp(std::string_view sjis_path) {
+FileStamp system_file_parts::file_stamp(const std::filesystem::path& native) {
     struct stat st {};
     FileStamp stamp;
-    if (::stat(native_path(sjis_path).c_str(), &st) != 0) return stamp;
+    if (::stat(native.c_str(), &st) != 0) return stamp;
     stamp.exists = true;
     stamp.size = static_cast<std::int64_t>(st.st_size);
     stamp.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;

@@ -94,17 +94,4 @@ std::string native_path_string(std::string_view sjis_path) {
     return native_path(sjis_path).string();
 }
 
-std::FILE* open_native_file(std::string_view sjis_path, const char* mode) {
-    return std::fopen(native_path(sjis_path).c_str(), mode);
-}
-
-bool seek_native_file(std::FILE* file, std::int64_t offset) {
-    return ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
-}
-
-bool sync_native_file(std::FILE* file) {
-    if (std::fflush(file) != 0) return false;
-    return ::fsync(::fileno(file)) == 0;
-}
-
 }  // namespace kobiran

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dos/cp932.h"
+#include "dos/file_environment.h"
 #include "dos/posix/name_case.h"
 #include "temp_dir.h"
 
@@ -149,17 +150,12 @@ TEST_F(NameCase, TheDriveDirectoryOfWineIsTakenAsItStands) {
 
 TEST_F(NameCase, FilesAreOpenedReplacedAndDeletedUnderTheNameFound) {
     dir.write("HISTORY.TXT", "old");
-    std::FILE* file = open_native_file("history.txt", "rb");
-    ASSERT_NE(file, nullptr);
-    char bytes[4] = {};
-    EXPECT_EQ(std::fread(bytes, 1, 3, file), 3u);
-    std::fclose(file);
-    EXPECT_STREQ(bytes, "old");
+    EXPECT_EQ(read_whole_file(system_files(), "history.txt").bytes, "old");
     // Written under the name as written, the file found is written.
-    file = open_native_file("History.Txt", "wb");
-    ASSERT_NE(file, nullptr);
-    std::fputs("new", file);
-    std::fclose(file);
+    WritableOpen file = system_files().create_or_empty("History.Txt");
+    ASSERT_TRUE(file.ok());
+    EXPECT_TRUE(file.file->write("new", 3));
+    EXPECT_TRUE(file.file->close());
     EXPECT_EQ(dir.read("HISTORY.TXT"), "new");
     EXPECT_FALSE(dir.exists("History.Txt"));
 }

@@ -13,6 +13,7 @@
 #include "dos/cp932.h"
 #include "dos/native_path.h"
 #include "dos/readable_file.h"
+#include "dos/system_file_parts.h"
 
 namespace kobiran {
 namespace {
@@ -87,9 +88,7 @@ OpenedFile opened_file(int fd, const struct stat& info) {
     return result;
 }
 
-}  // namespace
-
-OpenedFile open_native_for_reading(const std::filesystem::path& native_name) {
+OpenedFile open_any_name(const std::filesystem::path& native_name) {
     const std::string native = native_name.string();
     struct stat info {};
     if (::stat(native.c_str(), &info) != 0) return failed_open(errno);
@@ -107,7 +106,7 @@ OpenedFile open_native_for_reading(const std::filesystem::path& native_name) {
 // Looked at without following a link, opened with O_NOFOLLOW, and looked at
 // again on the open descriptor: the file read is the one looked at, under
 // this name alone.
-OpenedFile open_native_single_for_reading(const std::filesystem::path& native_name) {
+OpenedFile open_single_name(const std::filesystem::path& native_name) {
     const std::string native = native_name.string();
     struct stat named {};
     if (::lstat(native.c_str(), &named) != 0) return failed_open(errno);
@@ -126,6 +125,34 @@ OpenedFile open_native_single_for_reading(const std::filesystem::path& native_na
     return opened_file(fd, info);
 }
 
+// A file this run made, or found at the end of its links: opened as it is,
+// never through a link.
+OpenedFile open_own_file(const std::filesystem::path& native_name) {
+    const int fd = ::open(native_name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return failed_open(errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return failed_open(error);
+    }
+    return opened_file(fd, info);
+}
+
+}  // namespace
+
+OpenedFile system_file_parts::open_for_reading(const std::filesystem::path& native,
+                                               ReadMode mode) {
+    switch (mode) {
+        case ReadMode::single_name:
+            return open_single_name(native);
+        case ReadMode::own_file:
+            return open_own_file(native);
+        default:
+            return open_any_name(native);
+    }
+}
+
 std::string broken_link_message(std::string_view sjis_name) {
     const std::filesystem::path native = native_path(sjis_name);
     struct stat info {};
@@ -137,22 +164,6 @@ std::string broken_link_message(std::string_view sjis_name) {
     const std::filesystem::path to = std::filesystem::read_symlink(native, unreadable);
     const std::string where = unreadable ? std::string("a name") : utf8_to_cp932(to.string());
     return std::string(sjis_name) + " is a link to " + where + " which does not exist";
-}
-
-namespace {
-
-class PosixFiles final : public FileLayer {
-  public:
-    OpenedFile open_for_reading(std::string_view sjis_path) override {
-        return open_native_for_reading(native_path(sjis_path));
-    }
-};
-
-}  // namespace
-
-FileLayer& system_files() {
-    static PosixFiles files;
-    return files;
 }
 
 }  // namespace kobiran

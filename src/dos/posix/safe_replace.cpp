@@ -1,4 +1,5 @@
 #include "dos/safe_replace.h"
+#include "dos/system_file_parts.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -34,6 +35,50 @@ bool name_is(int fd, const std::filesystem::path& name) {
            same_file(open_file, named);
 }
 
+/// A file open for writing on its descriptor.
+class PosixWritableFile final : public WritableFile {
+  public:
+    explicit PosixWritableFile(int fd) : fd_(fd) {}
+    ~PosixWritableFile() override { close(); }
+    PosixWritableFile(const PosixWritableFile&) = delete;
+    PosixWritableFile& operator=(const PosixWritableFile&) = delete;
+
+    bool write(const char* bytes, std::size_t size) override {
+        if (fd_ < 0) {
+            errno = EBADF;
+            return false;
+        }
+        while (size > 0) {
+            const ssize_t n = ::write(fd_, bytes, size);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            if (n == 0) {
+                errno = ENOSPC;
+                return false;
+            }
+            bytes += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    bool sync() override { return fd_ >= 0 && ::fsync(fd_) == 0; }
+    bool truncate(std::int64_t length) override {
+        return fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(length)) == 0;
+    }
+    bool close() override {
+        if (fd_ < 0) return false;
+        const int closed = ::close(fd_);
+        fd_ = -1;
+        return closed == 0;
+    }
+    std::intptr_t handle() const override { return fd_; }
+
+  private:
+    int fd_;
+};
+
 }  // namespace
 
 void FileHold::release() {
@@ -41,7 +86,7 @@ void FileHold::release() {
     handle_ = -1;
 }
 
-ReplaceTarget find_replace_target(const std::filesystem::path& native_path) {
+ReplaceTarget system_file_parts::find_replace_target(const std::filesystem::path& native_path) {
     ReplaceTarget target;
     target.path = native_path;
     struct stat st {};
@@ -77,49 +122,55 @@ ReplaceTarget find_replace_target(const std::filesystem::path& native_path) {
     return target;
 }
 
-namespace replace_detail {
+namespace system_file_parts {
 
-std::FILE* create_temp_file(const std::filesystem::path& temp, const ReplaceTarget& target,
-                            bool& name_taken, std::string& error, bool* refused) {
-    name_taken = false;
-    if (refused != nullptr) *refused = false;
+WritableOpen create_file(const std::filesystem::path& native, WriteMode mode,
+                         const ReplaceTarget* like) {
+    WritableOpen result;
+    auto failed = [&](int error) {
+        result.error = error;
+        result.error_text = std::strerror(error);
+        return std::move(result);
+    };
+    if (mode == WriteMode::create_or_empty) {
+        const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) return failed(errno);
+        result.file = std::make_unique<PosixWritableFile>(fd);
+        return result;
+    }
+    if (mode == WriteMode::write_over) {
+        const int fd = ::open(native.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return failed(errno);
+        result.file = std::make_unique<PosixWritableFile>(fd);
+        return result;
+    }
     // Created for this user alone; the target's own bits are given once the
     // group is right, so the file is never more open than the one it replaces.
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        name_taken = errno == EEXIST;
-        if (refused != nullptr) *refused = errno == EACCES || errno == EPERM;
-        error = std::strerror(errno);
-        return nullptr;
-    }
-    mode_t mode = 0;
-    if (target.exists) {
+    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return failed(errno);
+    mode_t bits = 0;
+    if (like != nullptr && like->exists) {
         // The owner can be given only by root, the group by its members;
         // where that is refused the file keeps this user's.
-        if (::geteuid() == 0 && target.owner >= 0)
-            (void)!::fchown(fd, static_cast<uid_t>(target.owner), static_cast<gid_t>(target.group));
-        else if (target.group >= 0)
-            (void)!::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(target.group));
-        mode = static_cast<mode_t>(target.mode);
+        if (::geteuid() == 0 && like->owner >= 0)
+            (void)!::fchown(fd, static_cast<uid_t>(like->owner), static_cast<gid_t>(like->group));
+        else if (like->group >= 0)
+            (void)!::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(like->group));
+        bits = static_cast<mode_t>(like->mode);
     } else {
         // A new file gets what fopen would give it: 0666 less the umask.
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        mode = 0666 & ~mask;
+        bits = 0666 & ~mask;
     }
-    if (::fchmod(fd, mode) != 0) {
-        error = std::strerror(errno);
+    if (::fchmod(fd, bits) != 0) {
+        const int error = errno;
         ::close(fd);
-        ::unlink(temp.c_str());
-        return nullptr;
+        ::unlink(native.c_str());
+        return failed(error);
     }
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) {
-        error = std::strerror(errno);
-        ::close(fd);
-        ::unlink(temp.c_str());
-    }
-    return file;
+    result.file = std::make_unique<PosixWritableFile>(fd);
+    return result;
 }
 
 bool rename_over(const std::filesystem::path& temp, const std::filesystem::path& target,
@@ -183,10 +234,11 @@ bool sync_directory(const std::filesystem::path& directory) {
     return synced;
 }
 
-bool hold_created_file(std::FILE* file, const std::filesystem::path& name, FileHold& hold) {
-    // A descriptor of its own, so the hold outlives the stream (closed when
+bool hold_created_file(WritableFile& file, const std::filesystem::path& name, FileHold& hold) {
+    // A descriptor of its own, so the hold outlives the file's (closed when
     // its bytes are on the disk) until the rename.
-    const int fd = ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 0);
+    const int open_fd = static_cast<int>(file.handle());
+    const int fd = open_fd < 0 ? -1 : ::fcntl(open_fd, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) return true;  // not held: at worst not taken for a leftover either
     // Waits while another run looks at the name (a moment); a file system
     // without these locks holds nothing, and then nothing is taken for a
@@ -201,9 +253,9 @@ bool hold_created_file(std::FILE* file, const std::filesystem::path& name, FileH
     return true;
 }
 
-bool rename_keeps_file(std::FILE* file, const ReplaceTarget& target) {
+bool rename_keeps_file(WritableFile& file, const ReplaceTarget& target) {
     struct stat st {};
-    if (::fstat(::fileno(file), &st) != 0) return false;
+    if (::fstat(static_cast<int>(file.handle()), &st) != 0) return false;
     return target.links <= 1 && st.st_uid == static_cast<uid_t>(target.owner) &&
            st.st_gid == static_cast<gid_t>(target.group);
 }
@@ -223,35 +275,6 @@ bool hold_unheld_file(const std::filesystem::path& name, FileHold& hold) {
     return true;
 }
 
-bool remove_unheld_file(const std::filesystem::path& name) {
-    FileHold hold;
-    return hold_unheld_file(name, hold) && ::unlink(name.c_str()) == 0;
-}
-
-std::FILE* open_for_reading(const std::filesystem::path& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "rb");
-    if (file == nullptr) {
-        error = std::strerror(errno);
-        if (fd >= 0) ::close(fd);
-    }
-    return file;
-}
-
-std::FILE* open_for_writing_over(const std::filesystem::path& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");  // fdopen never empties the file
-    if (file == nullptr) {
-        error = std::strerror(errno);
-        if (fd >= 0) ::close(fd);
-    }
-    return file;
-}
-
-bool truncate_file(std::FILE* file, long long length) {
-    return std::fflush(file) == 0 && ::ftruncate(::fileno(file), static_cast<off_t>(length)) == 0;
-}
-
-}  // namespace replace_detail
+}  // namespace system_file_parts
 
 }  // namespace kobiran

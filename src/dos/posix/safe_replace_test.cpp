@@ -28,7 +28,7 @@ struct stat stat_of(const fs::path& path) {
 
 ReplaceStatus replace_with(const std::string& target, std::string_view bytes) {
     FileReplacement replacement;
-    const ReplaceStatus created = replacement.create(target, "file.$$$");
+    const ReplaceStatus created = replacement.create(system_files(), target, "file.$$$");
     if (created != ReplaceStatus::ok) return created;
     replacement.out().write(bytes);
     return replacement.commit();
@@ -118,7 +118,7 @@ int replace_as(uid_t uid, gid_t group, const std::string& target, bool in_place)
     if (child == 0) {
         if (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(uid) != 0) ::_exit(3);
         FileReplacement replacement;
-        if (replacement.create(target, "file.$$$") != ReplaceStatus::ok) ::_exit(1);
+        if (replacement.create(system_files(), target, "file.$$$") != ReplaceStatus::ok) ::_exit(1);
         const bool wrote_in_place = replacement.in_place();
         replacement.out().write("new");
         if (replacement.commit() != ReplaceStatus::ok) ::_exit(1);
@@ -184,7 +184,7 @@ TEST(PosixSafeReplace, AnOldCopyOrATemporaryFileThatARunHoldsIsLeftToIt) {
     ASSERT_EQ(::flock(copy, LOCK_EX), 0);
     ASSERT_EQ(::flock(temp, LOCK_EX), 0);
     FileReplacement replacement;
-    ASSERT_EQ(replacement.create(dir.file("f.txt"), "file.$$$"), ReplaceStatus::ok);
+    ASSERT_EQ(replacement.create(system_files(), dir.file("f.txt"), "file.$$$"), ReplaceStatus::ok);
     EXPECT_EQ(replacement.temp_name(), "file-000001.$$$");
     EXPECT_EQ(dir.read("f.txt"), "torn");
     EXPECT_EQ(dir.read("file-old.$$$"), "old");
@@ -194,14 +194,14 @@ TEST(PosixSafeReplace, AnOldCopyOrATemporaryFileThatARunHoldsIsLeftToIt) {
     // contents back and deletes the leftover.
     ::close(copy);
     ::close(temp);
-    ASSERT_EQ(replacement.create(dir.file("f.txt"), "file.$$$"), ReplaceStatus::ok);
+    ASSERT_EQ(replacement.create(system_files(), dir.file("f.txt"), "file.$$$"), ReplaceStatus::ok);
     EXPECT_EQ(replacement.temp_name(), "file-000000.$$$");
     EXPECT_EQ(dir.read("f.txt"), "old");
     EXPECT_FALSE(dir.exists("file-old.$$$"));
     replacement.abandon();
     // A link under a fixed name is no leftover either.
     fs::create_symlink(dir.path() / "f.txt", dir.path() / "file-000000.$$$");
-    ASSERT_EQ(replacement.create(dir.file("f.txt"), "file.$$$"), ReplaceStatus::ok);
+    ASSERT_EQ(replacement.create(system_files(), dir.file("f.txt"), "file.$$$"), ReplaceStatus::ok);
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path() / "file-000000.$$$")));
     EXPECT_EQ(dir.read("f.txt"), "old");
 }
@@ -213,14 +213,14 @@ TEST(PosixSafeReplace, TheOldCopyOfAWriteInPlaceInTheUsersOwnDirectoryIsPutBackF
     const std::string kept = previous != nullptr ? previous : "";
     ::setenv("XDG_STATE_HOME", state.path().c_str(), 1);
     dir.write("f.txt", "the new versi");
-    const ReplaceTarget target = find_replace_target(dir.path() / "f.txt");
+    const ReplaceTarget target = system_files().replace_target(dir.path() / "f.txt");
     ASSERT_FALSE(target.id.empty());
     fs::create_directories(state.path() / "kobiran");
     state.write("kobiran/" + old_copy_name("file.$$$", target.id), "the old version");
     // A copy of another file is not this one's.
     state.write("kobiran/" + old_copy_name("file.$$$", "1-2"), "another file's");
     FileReplacement replacement;
-    ASSERT_EQ(replacement.create(dir.file("f.txt"), "file.$$$"), ReplaceStatus::ok);
+    ASSERT_EQ(replacement.create(system_files(), dir.file("f.txt"), "file.$$$"), ReplaceStatus::ok);
     EXPECT_EQ(dir.read("f.txt"), "the old version");
     EXPECT_FALSE(state.exists("kobiran/" + old_copy_name("file.$$$", target.id)));
     EXPECT_EQ(state.read("kobiran/" + old_copy_name("file.$$$", "1-2")), "another file's");
@@ -238,16 +238,16 @@ TEST(PosixSafeReplace, TheTemporaryFileIsNeverOpenedThroughALink) {
     fs::create_symlink(dir.path() / "keep.txt", temp);
     ReplaceTarget target;
     target.path = dir.path() / "f.txt";
-    bool name_taken = false;
-    std::string error;
-    EXPECT_EQ(replace_detail::create_temp_file(temp, target, name_taken, error), nullptr);
-    EXPECT_TRUE(name_taken);
+    WritableOpen created = system_files().create(temp, WriteMode::create_new, &target);
+    EXPECT_FALSE(created.ok());
+    EXPECT_TRUE(created.name_taken());
     EXPECT_EQ(dir.read("keep.txt"), "the user's");
     // A dangling one too.
     const fs::path dangling = dir.path() / "dangling.$$$";
     fs::create_symlink(dir.path() / "nowhere", dangling);
-    EXPECT_EQ(replace_detail::create_temp_file(dangling, target, name_taken, error), nullptr);
-    EXPECT_TRUE(name_taken);
+    created = system_files().create(dangling, WriteMode::create_new, &target);
+    EXPECT_FALSE(created.ok());
+    EXPECT_TRUE(created.name_taken());
     EXPECT_FALSE(fs::exists(dir.path() / "nowhere"));
 }
 

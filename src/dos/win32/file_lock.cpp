@@ -4,6 +4,7 @@
 
 #include "dos/native_path.h"
 #include "dos/safe_replace.h"
+#include "dos/system_file_parts.h"
 
 namespace kobiran {
 namespace {
@@ -40,7 +41,7 @@ FileLock::Result FileLock::try_lock(std::string_view sjis_path) {
     unlock();
     error_.clear();
     without_locks_ = false;
-    const ReplaceTarget target = find_replace_target(native_path(sjis_path));
+    const ReplaceTarget target = system_file_parts::find_replace_target(native_path(sjis_path));
     const std::filesystem::path path = lock_file_path(target.path);
     if (const char* what = not_a_lock_file(path)) {
         error_ = "history.txt.lock is " + std::string(what);

@@ -1,15 +1,14 @@
-#include "dos/file_stamp.h"
+#include "dos/system_file_parts.h"
 
 #include <windows.h>
 
-#include "dos/native_path.h"
 
 namespace kobiran {
 
-FileStamp file_stamp(std::string_view sjis_path) {
+FileStamp system_file_parts::file_stamp(const std::filesystem::path& native) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     FileStamp stamp;
-    if (GetFileAttributesExW(native_path(sjis_path).c_str(), GetFileExInfoStandard, &data) == 0)
+    if (GetFileAttributesExW(native.c_str(), GetFileExInfoStandard, &data) == 0)
         return stamp;
     stamp.exists = true;
     stamp.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |

@@ -7,6 +7,9 @@
 
 #include "dos/native_path.h"
 #include "dos/readable_file.h"
+#include "dos/system_file_parts.h"
+
+#include <cerrno>
 
 namespace kobiran {
 namespace {
@@ -51,9 +54,7 @@ class Win32ReadableFile final : public ReadableFile {
     HANDLE handle_;
 };
 
-}  // namespace
-
-OpenedFile open_native_for_reading(const std::filesystem::path& native_name) {
+OpenedFile open_any_name(const std::filesystem::path& native_name) {
     const std::wstring native = native_name.wstring();
     const DWORD attributes = ::GetFileAttributesW(native.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return failed_open(::GetLastError());
@@ -86,7 +87,7 @@ OpenedFile open_native_for_reading(const std::filesystem::path& native_name) {
 // The name itself is opened (FILE_FLAG_OPEN_REPARSE_POINT: a link is not
 // followed) and looked at on the handle: a link, a directory or a file with
 // another name too is refused.
-OpenedFile open_native_single_for_reading(const std::filesystem::path& native_name) {
+OpenedFile open_single_name(const std::filesystem::path& native_name) {
     const std::wstring native = native_name.wstring();
     const DWORD attributes = ::GetFileAttributesW(native.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return failed_open(::GetLastError());
@@ -119,6 +120,37 @@ OpenedFile open_native_single_for_reading(const std::filesystem::path& native_na
     return result;
 }
 
+// A file this run made, or found at the end of its links: opened as it is.
+OpenedFile open_own_file(const std::filesystem::path& native_name) {
+    const HANDLE handle = ::CreateFileW(native_name.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        errno = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
+        return failed_open(code);
+    }
+    OpenedFile result;
+    result.file = std::make_unique<Win32ReadableFile>(handle);
+    result.status = OpenStatus::opened;
+    result.kind = FileKind::regular;
+    return result;
+}
+
+}  // namespace
+
+OpenedFile system_file_parts::open_for_reading(const std::filesystem::path& native,
+                                               ReadMode mode) {
+    switch (mode) {
+        case ReadMode::single_name:
+            return open_single_name(native);
+        case ReadMode::own_file:
+            return open_own_file(native);
+        default:
+            return open_any_name(native);
+    }
+}
+
 // A symbolic link (a reparse point) is seen by its own attributes; the
 // system then cannot open what it leads to. Where it leads is not told: the
 // reparse data has no plain form here.
@@ -139,22 +171,6 @@ std::string broken_link_message(std::string_view sjis_name) {
         return std::string(sjis_name) + " is a link that leads round in a loop";
     if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) return "";
     return std::string(sjis_name) + " is a link to a file which does not exist";
-}
-
-namespace {
-
-class Win32Files final : public FileLayer {
-  public:
-    OpenedFile open_for_reading(std::string_view sjis_path) override {
-        return open_native_for_reading(native_path(sjis_path));
-    }
-};
-
-}  // namespace
-
-FileLayer& system_files() {
-    static Win32Files files;
-    return files;
 }
 
 }  // namespace kobiran

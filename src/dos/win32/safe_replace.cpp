@@ -1,9 +1,11 @@
 #include "dos/safe_replace.h"
+#include "dos/system_file_parts.h"
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -73,21 +75,79 @@ long long link_count(const std::filesystem::path& path, std::string& id) {
     return static_cast<long long>(info.nNumberOfLinks);
 }
 
-/// A stream on an open handle; nullptr (the handle closed) when it fails.
-std::FILE* stream_of(HANDLE handle, int flags, const wchar_t* mode, std::string& error) {
-    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
-    if (fd < 0) {
-        ::CloseHandle(handle);
-        error = "cannot open the file";
-        return nullptr;
+/// The errno of a system error, as the C library would set it.
+int errno_of(DWORD code) {
+    switch (code) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+            return ENOENT;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            return EACCES;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        default:
+            return EIO;
     }
-    std::FILE* file = ::_wfdopen(fd, mode);
-    if (file == nullptr) {
-        ::_close(fd);
-        error = "cannot open the file";
-    }
-    return file;
 }
+
+/// A file open for writing on its handle.
+class Win32WritableFile final : public WritableFile {
+  public:
+    explicit Win32WritableFile(HANDLE handle) : handle_(handle) {}
+    ~Win32WritableFile() override { close(); }
+    Win32WritableFile(const Win32WritableFile&) = delete;
+    Win32WritableFile& operator=(const Win32WritableFile&) = delete;
+
+    bool write(const char* bytes, std::size_t size) override {
+        if (handle_ == INVALID_HANDLE_VALUE) {
+            errno = EBADF;
+            return false;
+        }
+        while (size > 0) {
+            const DWORD wanted = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+            DWORD written = 0;
+            if (::WriteFile(handle_, bytes, wanted, &written, nullptr) == 0) {
+                errno = errno_of(::GetLastError());
+                return false;
+            }
+            if (written == 0) {
+                errno = ENOSPC;
+                return false;
+            }
+            bytes += written;
+            size -= written;
+        }
+        return true;
+    }
+    bool sync() override {
+        return handle_ != INVALID_HANDLE_VALUE && ::FlushFileBuffers(handle_) != 0;
+    }
+    bool truncate(std::int64_t length) override {
+        LARGE_INTEGER at;
+        at.QuadPart = length;
+        return handle_ != INVALID_HANDLE_VALUE &&
+               ::SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN) != 0 &&
+               ::SetEndOfFile(handle_) != 0;
+    }
+    bool close() override {
+        if (handle_ == INVALID_HANDLE_VALUE) return false;
+        const bool closed = ::CloseHandle(handle_) != 0;
+        handle_ = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+    std::intptr_t handle() const override {
+        return handle_ == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(handle_);
+    }
+
+  private:
+    HANDLE handle_;
+};
 
 }  // namespace
 
@@ -96,7 +156,7 @@ void FileHold::release() {
     handle_ = -1;
 }
 
-ReplaceTarget find_replace_target(const std::filesystem::path& native_path) {
+ReplaceTarget system_file_parts::find_replace_target(const std::filesystem::path& native_path) {
     ReplaceTarget target;
     target.path = native_path;
     DWORD attributes = ::GetFileAttributesW(target.path.c_str());
@@ -127,44 +187,38 @@ ReplaceTarget find_replace_target(const std::filesystem::path& native_path) {
     return target;
 }
 
-namespace replace_detail {
+namespace system_file_parts {
 
-std::FILE* create_temp_file(const std::filesystem::path& temp, const ReplaceTarget& target,
-                            bool& name_taken, std::string& error, bool* refused) {
-    name_taken = false;
-    if (refused != nullptr) *refused = false;
-    const DWORD attributes =
-        target.exists && (target.mode & KEPT_ATTRIBUTES) != 0 ? target.mode & KEPT_ATTRIBUTES
-                                                              : FILE_ATTRIBUTE_NORMAL;
-    // CREATE_NEW: a new file or nothing; a link of that name is an existing
-    // name too, and is never opened through. Shared for this run's own hold
-    // of it (hold_created_file); its write access keeps any other run from
-    // opening it as a leftover.
-    const HANDLE handle = ::CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE,
+// Opened as POSIX opens files: others may still read, write, delete or
+// rename over the file (an editor saving a dictionary).
+WritableOpen create_file(const std::filesystem::path& native, WriteMode mode,
+                         const ReplaceTarget* like) {
+    DWORD disposition = OPEN_EXISTING;
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+    if (mode == WriteMode::create_or_empty) {
+        disposition = CREATE_ALWAYS;
+    } else if (mode == WriteMode::create_new) {
+        // CREATE_NEW: a new file or nothing; a link of that name is an
+        // existing name too, and is never opened through. Shared for this
+        // run's own hold of it (hold_created_file); its write access keeps
+        // any other run from opening it as a leftover.
+        disposition = CREATE_NEW;
+        if (like != nullptr && like->exists && (like->mode & KEPT_ATTRIBUTES) != 0)
+            attributes = like->mode & KEPT_ATTRIBUTES;
+        attributes |= FILE_FLAG_OPEN_REPARSE_POINT;
+    }
+    const HANDLE handle = ::CreateFileW(native.c_str(), GENERIC_READ | GENERIC_WRITE,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, CREATE_NEW,
-                                        attributes | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+                                        nullptr, disposition, attributes, nullptr);
+    WritableOpen result;
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD code = ::GetLastError();
-        name_taken = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
-        if (refused != nullptr) *refused = code == ERROR_ACCESS_DENIED;
-        error = error_text(code);
-        return nullptr;
+        result.error = errno_of(code);
+        result.error_text = error_text(code);
+        return result;
     }
-    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
-    if (fd < 0) {
-        ::CloseHandle(handle);
-        ::DeleteFileW(temp.c_str());
-        error = "cannot open the file";
-        return nullptr;
-    }
-    std::FILE* file = ::_wfdopen(fd, L"wb");
-    if (file == nullptr) {
-        ::_close(fd);
-        ::DeleteFileW(temp.c_str());
-        error = "cannot open the file";
-    }
-    return file;
+    result.file = std::make_unique<Win32WritableFile>(handle);
+    return result;
 }
 
 // MoveFileEx with MOVEFILE_REPLACE_EXISTING puts the new file under the old
@@ -214,7 +268,7 @@ std::filesystem::path own_directory(bool make) {
 // MOVEFILE_WRITE_THROUGH has already put the rename on the disk.
 bool sync_directory(const std::filesystem::path&) { return true; }
 
-bool hold_created_file(std::FILE*, const std::filesystem::path& name, FileHold& hold) {
+bool hold_created_file(WritableFile&, const std::filesystem::path& name, FileHold& hold) {
     // A handle of its own, with write access, so that the file stays held
     // after the stream is closed and until the rename; renames and deletes
     // of this run are shared with it.
@@ -222,10 +276,10 @@ bool hold_created_file(std::FILE*, const std::filesystem::path& name, FileHold& 
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle != INVALID_HANDLE_VALUE) hold.set(reinterpret_cast<intptr_t>(handle));
-    return true;  // the stream's own handle holds it meanwhile in any case
+    return true;  // the file's own handle holds it meanwhile in any case
 }
 
-bool rename_keeps_file(std::FILE*, const ReplaceTarget& target) { return target.links <= 1; }
+bool rename_keeps_file(WritableFile&, const ReplaceTarget& target) { return target.links <= 1; }
 
 bool hold_unheld_file(const std::filesystem::path& name, FileHold& hold) {
     // Sharing no writing: refused while any other handle with write access is
@@ -245,37 +299,6 @@ bool hold_unheld_file(const std::filesystem::path& name, FileHold& hold) {
     return true;
 }
 
-bool remove_unheld_file(const std::filesystem::path& name) {
-    FileHold hold;
-    return hold_unheld_file(name, hold) && ::DeleteFileW(name.c_str()) != 0;
-}
-
-std::FILE* open_for_reading(const std::filesystem::path& path, std::string& error) {
-    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        error = error_text(::GetLastError());
-        return nullptr;
-    }
-    return stream_of(handle, _O_RDONLY, L"rb", error);
-}
-
-std::FILE* open_for_writing_over(const std::filesystem::path& path, std::string& error) {
-    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        error = error_text(::GetLastError());
-        return nullptr;
-    }
-    return stream_of(handle, 0, L"r+b", error);
-}
-
-bool truncate_file(std::FILE* file, long long length) {
-    return std::fflush(file) == 0 && ::_chsize_s(::_fileno(file), length) == 0;
-}
-
-}  // namespace replace_detail
+}  // namespace system_file_parts
 
 }  // namespace kobiran

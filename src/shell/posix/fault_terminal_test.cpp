@@ -251,7 +251,7 @@ class FaultTerminalRun : public ::testing::Test {
     }
 
     int run(FaultTerminal& terminal) {
-        RunEnvironment env;
+        RunEnvironment env(system_files());
         env.command_interpreter = &interpreter;
         env.error_stream = errors.stream();
         env.end_by_signal = [this](int sig) { ended_by.push_back(sig); };
