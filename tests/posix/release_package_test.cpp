@@ -191,10 +191,16 @@ TEST(ReleasePackage, EachManualSpeaksOfItsOwnPlatform) {
         "notepad.exe", "errorlevel", "Ctrl+Break", "xcopy /e /i kbrdat",
         "code page", "MS Gothic", "setlocal", "STATUS_CONTROL_C_EXIT",
         // The README's Windows section is carried in.
-        "THE WINDOWS PACKAGE", "Enable Ctrl key shortcuts", "MoveFileEx"};
+        "THE WINDOWS PACKAGE", "Enable Ctrl key shortcuts", "MoveFileEx",
+        // What a replaced file keeps, and where a folder takes no new file.
+        "hidden, system and archive attributes", "%LOCALAPPDATA%\\KOBIRAN"};
     const char* const posix_words[] = {"cmake --install", "kobiran-setup", "vi", "130", "143",
                                        "tmux", "SIGTERM", "SIGHUP", "signal", "WINEPREFIX",
-                                       "kill -TSTP", "TERM", "LC_CTYPE", "kobiran_screenshot"};
+                                       "kill -TSTP", "TERM", "LC_CTYPE", "kobiran_screenshot",
+                                       // What a replaced file keeps on POSIX, and the
+                                       // file system's ways the write in place answers.
+                                       "permission bits", "owner", "group", "sticky bit",
+                                       "synced", "ulimit", "NFS", "XDG_STATE_HOME"};
     for (const char* word : windows_words) {
         EXPECT_NE(windows.find(word), std::string::npos) << "the Windows manual lacks " << word;
         EXPECT_FALSE(has_word(posix, word)) << "the POSIX manual has " << word;
