@@ -92,7 +92,7 @@ std::string replace_error_message(std::string_view sjis_name);
 /// "Cannot rename file: <name>".
 std::string rename_error_message(std::string_view sjis_name);
 
-/// The whole contents of a file read through the layer.
+/// The whole contents of a file read in a file environment.
 struct FileBytes {
     OpenStatus status = OpenStatus::missing;
     FileKind kind = FileKind::missing;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "full_disk.h"
+#include "faulty_files_fixture.h"
 #include "temp_dir.h"
 
 namespace kobiran {
@@ -120,31 +120,27 @@ TEST(SafeReplace, AFileWithASecondNameIsWrittenInPlaceAndBothNamesGetTheNewConte
 }
 
 TEST(SafeReplace, AFullDiskWhileAHardLinkedFileIsSavedKeepsItsOldContents) {
-    if (!FullDisk::available()) GTEST_SKIP() << "no file-size limit on this platform";
     TempDir dir;
     dir.write("history.txt", "old\r\n");
     std::filesystem::create_hard_link(dir.path() / "history.txt", dir.path() / "office.txt");
+    // A disk with room for a few bytes of every file.
+    FaultyFiles files;
     FileReplacement replacement;
-    ASSERT_EQ(replacement.create(system_files(), dir.file("history.txt"), "history.$$$"), ReplaceStatus::ok);
-    ReplaceStatus status = ReplaceStatus::ok;
-    {
-        FullDisk full(512);
-        replacement.out().write(std::string(400, 'a'));
-        status = replacement.commit();
-    }
+    ASSERT_EQ(replacement.create(files, dir.file("history.txt"), "history.$$$"), ReplaceStatus::ok);
+    files.fill_disk("*", 512);
+    replacement.out().write(std::string(400, 'a'));
+    ReplaceStatus status = replacement.commit();
     // Within the limit: the copy of the old contents, the new version and
     // the file written over all fit.
     EXPECT_EQ(status, ReplaceStatus::ok);
     EXPECT_EQ(dir.read("office.txt"), std::string(400, 'a'));
 
-    ASSERT_EQ(replacement.create(system_files(), dir.file("history.txt"), "history.$$$"), ReplaceStatus::ok);
-    {
-        FullDisk full(4096);
-        // Beyond the limit: the file keeps the 400 bytes it had, at both
-        // names.
-        replacement.out().write(std::string(5000, 'b'));
-        status = replacement.commit();
-    }
+    files.clear();
+    ASSERT_EQ(replacement.create(files, dir.file("history.txt"), "history.$$$"), ReplaceStatus::ok);
+    files.fill_disk("*", 4096);
+    // Beyond the limit: the file keeps the 400 bytes it had, at both names.
+    replacement.out().write(std::string(5000, 'b'));
+    status = replacement.commit();
     EXPECT_EQ(status, ReplaceStatus::not_written);
     EXPECT_EQ(dir.read("office.txt"), std::string(400, 'a'));
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"history.txt", "office.txt"}));

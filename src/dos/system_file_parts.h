@@ -10,7 +10,10 @@
 
 namespace kobiran::system_file_parts {
 
-OpenedFile open_for_reading(const std::filesystem::path& native, ReadMode mode);
+/// The opens for reading of each ReadMode.
+OpenedFile open_any_name(const std::filesystem::path& native);
+OpenedFile open_single_name(const std::filesystem::path& native);
+OpenedFile open_own_file(const std::filesystem::path& native);
 WritableOpen create_file(const std::filesystem::path& native, WriteMode mode,
                          const ReplaceTarget* like);
 /// Renames `temp` over `target` in one step; false with `error` set.

@@ -12,7 +12,14 @@ namespace parts = system_file_parts;
 class SystemFiles final : public FileEnvironment {
   public:
     OpenedFile open(const std::filesystem::path& native, ReadMode mode) override {
-        return parts::open_for_reading(native, mode);
+        switch (mode) {
+            case ReadMode::single_name:
+                return parts::open_single_name(native);
+            case ReadMode::own_file:
+                return parts::open_own_file(native);
+            default:
+                return parts::open_any_name(native);
+        }
     }
     WritableOpen create(const std::filesystem::path& native, WriteMode mode,
                         const ReplaceTarget* like) override {

@@ -45,10 +45,10 @@ struct HistoryRun {
     HistoryFile history;
     FileEnvironment* files;
 
-    /// The history stream and the rewrite read through `layer`.
-    void read_files_through(FileEnvironment& layer) {
-        files = &layer;
-        history_list.history_stream.read_through(layer);
+    /// The history stream and the rewrite in `environment` (a test's, with faults).
+    void read_files_through(FileEnvironment& environment) {
+        files = &environment;
+        history_list.history_stream.read_through(environment);
     }
 };
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "dos/cp932.h"
-#include "full_disk.h"
 #include "history/history.h"
 #include "faulty_files_fixture.h"
 #include "history/history_fixture.h"
@@ -298,18 +297,16 @@ TEST_F(HistoryTest, AnUnconfirmedLineWithoutLineEndStillEndsBeforeTheText) {
 }
 
 TEST_F(HistoryTest, AFailedWriteKeepsTheOldFile) {
-    if (!FullDisk::available()) GTEST_SKIP() << "no file-size limit on this platform";
     const std::string old = dos_file({EXAMPLE_LINE, "old"});
     dir.write("history.txt", old);
     start();
     compose("new");
-    HistoryResult result;
-    {
-        // Every byte written to the temporary file is lost, as on a full disk.
-        const FullDisk full;
-        write_history_file(p);
-        result = replace_history_file(p);
-    }
+    // Every byte written to the temporary file is lost, as on a full disk.
+    FaultyFiles files;
+    files.fill_disk("history-*.$$$", 0);
+    p.read_files_through(files);
+    write_history_file(p);
+    const HistoryResult result = replace_history_file(p);
     EXPECT_EQ(result.status, HistoryStatus::temp_not_written);
     EXPECT_EQ(result.message, "Cannot write file: history.$$$\n");
     EXPECT_EQ(result.exit_status(), 1);
@@ -336,7 +333,7 @@ TEST_F(HistoryTest, AnOldFileThatIsNoFileNowIsNotReplaced) {
 }
 
 TEST_F(HistoryTest, AReadErrorInTheOldFileIsNoEndOfIt) {
-    // The rewrite reads "history.txt" again through the run's file layer: a
+    // The rewrite reads "history.txt" again in the run's file environment: a
     // read error in the middle keeps the old file whole, instead of a new
     // one cut short there.
     std::vector<std::string> lines = {EXAMPLE_LINE};

@@ -12,7 +12,7 @@
 
 #include "interchange/records_fixture.h"
 #include "captured_stream.h"
-#include "full_disk.h"
+#include "faulty_files_fixture.h"
 #include "temp_dir.h"
 
 namespace kobiran {
@@ -271,7 +271,7 @@ struct FailureCase {
     const char* name;
     std::function<bool(TempDir&)> setup;  // false: the case cannot be set up here
     std::string message;
-    bool needs_full_disk = false;  // a platform without a file-size limit skips it
+    bool full_disk = false;  // the disk takes none of the records
 };
 
 TEST(OutputPass, FailuresLeaveTheInterchangeFileAsTheCadWroteIt) {
@@ -281,7 +281,6 @@ TEST(OutputPass, FailuresLeaveTheInterchangeFileAsTheCadWroteIt) {
          true},
     };
     for (const auto& c : cases) {
-        if (c.needs_full_disk && !FullDisk::available()) continue;
         TempDir dir;
         const bool with_file = std::string(c.message).find(".txt") == std::string::npos;
         const std::string original = std::string(CAD_HEADER) + "cn4\r\n";
@@ -290,14 +289,12 @@ TEST(OutputPass, FailuresLeaveTheInterchangeFileAsTheCadWroteIt) {
             ADD_FAILURE() << c.name << ": cannot be set up on this machine";
             continue;
         }
-        PassResult run;
-        if (c.needs_full_disk) {
-            // Room for the message on the captured error stream, not for the records.
-            const FullDisk full(40);
-            run = run_pass(dir, text_input("abc"));
-        } else {
-            run = run_pass(dir, text_input("abc"));
-        }
+        // The temporary files of the answer get no room on the disk.
+        FaultyFiles files;
+        if (c.full_disk) files.fill_disk("jwc_temp-*.$$$", 0);
+        OutputPassInput input = text_input("abc");
+        input.files = &files;
+        const PassResult run = run_pass(dir, input);
         EXPECT_EQ(run.status, 1) << c.name;
         EXPECT_EQ(run.errors, c.message) << c.name;
         EXPECT_EQ(run.file, with_file ? original : "") << c.name;

@@ -60,12 +60,12 @@ struct Program {
                 remembered.leader_snap, settings.line_type};
     }
 
-    /// Makes the run do its files in `layer` (a test's, with faults): the
+    /// Makes the run do its files in `environment` (a test's, with faults): the
     /// history stream, the dictionary stream and every later operation.
-    void read_files_through(FileEnvironment& layer) {
-        files = &layer;
-        history_list.history_stream.read_through(layer);
-        dictionary_panel.dictionary.stream.read_through(layer);
+    void read_files_through(FileEnvironment& environment) {
+        files = &environment;
+        history_list.history_stream.read_through(environment);
+        dictionary_panel.dictionary.stream.read_through(environment);
     }
 };
 

@@ -88,7 +88,9 @@ OpenedFile opened_file(int fd, const struct stat& info) {
     return result;
 }
 
-OpenedFile open_any_name(const std::filesystem::path& native_name) {
+}  // namespace
+
+OpenedFile system_file_parts::open_any_name(const std::filesystem::path& native_name) {
     const std::string native = native_name.string();
     struct stat info {};
     if (::stat(native.c_str(), &info) != 0) return failed_open(errno);
@@ -106,7 +108,7 @@ OpenedFile open_any_name(const std::filesystem::path& native_name) {
 // Looked at without following a link, opened with O_NOFOLLOW, and looked at
 // again on the open descriptor: the file read is the one looked at, under
 // this name alone.
-OpenedFile open_single_name(const std::filesystem::path& native_name) {
+OpenedFile system_file_parts::open_single_name(const std::filesystem::path& native_name) {
     const std::string native = native_name.string();
     struct stat named {};
     if (::lstat(native.c_str(), &named) != 0) return failed_open(errno);
@@ -127,7 +129,7 @@ OpenedFile open_single_name(const std::filesystem::path& native_name) {
 
 // A file this run made, or found at the end of its links: opened as it is,
 // never through a link.
-OpenedFile open_own_file(const std::filesystem::path& native_name) {
+OpenedFile system_file_parts::open_own_file(const std::filesystem::path& native_name) {
     const int fd = ::open(native_name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return failed_open(errno);
     struct stat info {};
@@ -139,19 +141,6 @@ OpenedFile open_own_file(const std::filesystem::path& native_name) {
     return opened_file(fd, info);
 }
 
-}  // namespace
-
-OpenedFile system_file_parts::open_for_reading(const std::filesystem::path& native,
-                                               ReadMode mode) {
-    switch (mode) {
-        case ReadMode::single_name:
-            return open_single_name(native);
-        case ReadMode::own_file:
-            return open_own_file(native);
-        default:
-            return open_any_name(native);
-    }
-}
 
 std::string broken_link_message(std::string_view sjis_name) {
     const std::filesystem::path native = native_path(sjis_name);

@@ -54,7 +54,9 @@ class Win32ReadableFile final : public ReadableFile {
     HANDLE handle_;
 };
 
-OpenedFile open_any_name(const std::filesystem::path& native_name) {
+}  // namespace
+
+OpenedFile system_file_parts::open_any_name(const std::filesystem::path& native_name) {
     const std::wstring native = native_name.wstring();
     const DWORD attributes = ::GetFileAttributesW(native.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return failed_open(::GetLastError());
@@ -87,7 +89,7 @@ OpenedFile open_any_name(const std::filesystem::path& native_name) {
 // The name itself is opened (FILE_FLAG_OPEN_REPARSE_POINT: a link is not
 // followed) and looked at on the handle: a link, a directory or a file with
 // another name too is refused.
-OpenedFile open_single_name(const std::filesystem::path& native_name) {
+OpenedFile system_file_parts::open_single_name(const std::filesystem::path& native_name) {
     const std::wstring native = native_name.wstring();
     const DWORD attributes = ::GetFileAttributesW(native.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return failed_open(::GetLastError());
@@ -121,7 +123,7 @@ OpenedFile open_single_name(const std::filesystem::path& native_name) {
 }
 
 // A file this run made, or found at the end of its links: opened as it is.
-OpenedFile open_own_file(const std::filesystem::path& native_name) {
+OpenedFile system_file_parts::open_own_file(const std::filesystem::path& native_name) {
     const HANDLE handle = ::CreateFileW(native_name.c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -137,19 +139,6 @@ OpenedFile open_own_file(const std::filesystem::path& native_name) {
     return result;
 }
 
-}  // namespace
-
-OpenedFile system_file_parts::open_for_reading(const std::filesystem::path& native,
-                                               ReadMode mode) {
-    switch (mode) {
-        case ReadMode::single_name:
-            return open_single_name(native);
-        case ReadMode::own_file:
-            return open_own_file(native);
-        default:
-            return open_any_name(native);
-    }
-}
 
 // A symbolic link (a reparse point) is seen by its own attributes; the
 // system then cannot open what it leads to. Where it leads is not told: the
