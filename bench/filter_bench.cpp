@@ -250,7 +250,7 @@ void BM_FilterKeyToFrame(benchmark::State& state) {
     state.counters["items"] = 0;
     std::size_t items = 0;
     for (int s = 0; s < kobiran::FILTER_SOURCE_COUNT; ++s)
-        items += filter.index.source(s).items.size();
+        items += filter.index.source(s).item_count;
     state.counters["items"] = static_cast<double>(items);
     kobiran::turn_filter_off(run.program->con, filter, run.program->text);
 }

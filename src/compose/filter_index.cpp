@@ -24,34 +24,49 @@ std::string_view row_text(const ListRow& row) {
 }
 
 void clear_items(FilterSource& source) {
-    source.items.clear();
+    source.item_count = 0;
+    source.pages.clear();
     source.variants.clear();
     source.folded.clear();
     source.unconverted.clear();
+    source.standing_alone.clear();
     for (SectionLabel& label : source.labels) label.fill('\0');
 }
 
 void add_item(FilterSource& source, std::string_view text, int section, int page, int row,
               bool stands_alone) {
-    FilterItem item;
-    item.variants_start = static_cast<std::uint32_t>(source.variants.size());
-    item.folded_start = static_cast<std::uint32_t>(source.folded.size());
-    item.text_length = static_cast<std::uint8_t>(text.size());
-    item.section = static_cast<std::int8_t>(section);
-    item.page = static_cast<std::int8_t>(page);
-    item.row = static_cast<std::uint8_t>(row) & 0x3F;
-    item.stands_alone = stands_alone;
+    if (source.pages.empty() || source.pages.back().section != section ||
+        source.pages.back().page != page || (source.pages.back().rows >> row & 1) != 0) {
+        FilterPage p;
+        p.folded_start = static_cast<std::uint32_t>(source.folded.size());
+        p.variants_start = static_cast<std::uint32_t>(source.variants.size());
+        p.section = static_cast<std::int8_t>(section);
+        p.page = static_cast<std::int8_t>(page);
+        source.pages.push_back(p);
+    }
+    source.pages.back().rows |= std::uint32_t{1} << row;
+    if (stands_alone) source.standing_alone.push_back(static_cast<std::uint32_t>(source.folded.size()));
     if (!fold_with_variants(text, source.folded, source.variants)) {
-        item.verbatim = true;
+        source.variants.push_back(ITEM_AS_IT_STANDS);
+        source.variants.push_back(static_cast<char>(text.size()));
         source.variants.append(text);
     }
-    source.items.push_back(item);
+    source.variants.push_back(ITEM_END);
     source.folded.push_back('\n');
+    ++source.item_count;
 }
 
-/// The folded item i, without its line feed.
-std::string_view folded_item(const FilterSource& source, std::size_t i) {
-    return source.folded_item(i);
+/// The folded item, without its line feed.
+std::string_view folded_item(const FilterSource& source, std::uint32_t item) {
+    return source.folded_item(item);
+}
+
+/// The item that byte `at` of the folded texts lies in, looked for from
+/// `from` on (an item's start at or before it).
+std::uint32_t item_at(std::string_view folded, std::size_t from, std::size_t at) {
+    std::size_t k = at;
+    while (k > from && folded[k - 1] != '\n') --k;
+    return static_cast<std::uint32_t>(k);
 }
 
 /// Finds `pattern` in folded text: memchr looks for the one byte of the
@@ -96,21 +111,13 @@ class PatternScan {
 void scan_source(const FilterSource& source, std::uint32_t s, const PatternScan& scan,
                  std::vector<FilterHit>& hits) {
     const std::string_view folded(source.folded);
-    const std::vector<FilterItem>& items = source.items;
     std::size_t from = 0;
-    auto first_item = items.begin();
     for (;;) {
         const std::size_t at = scan.next(folded, from);
         if (at == std::string_view::npos) return;
-        // The item the hit lies in: the last that starts at or before it.
-        const auto next_item = std::upper_bound(
-            first_item, items.end(), at,
-            [](std::size_t pos, const FilterItem& item) { return pos < item.folded_start; });
-        const auto i = static_cast<std::uint32_t>(next_item - items.begin() - 1);
-        hits.push_back({s, i});
-        if (next_item == items.end()) return;
-        from = next_item->folded_start;
-        first_item = next_item;
+        const std::uint32_t item = item_at(folded, from, at);
+        hits.push_back({s, item});
+        from = source.next_item(item);
     }
 }
 
@@ -125,23 +132,14 @@ void scan_source_for_words(const FilterSource& source, std::uint32_t s, const Fo
                            const std::array<std::uint64_t, 256>& byte_counts,
                            std::vector<FilterHit>& hits) {
     const std::string_view folded(source.folded);
-    const std::vector<FilterItem>& items = source.items;
-    const auto item_at = [&](std::vector<FilterItem>::const_iterator first_item, std::size_t at) {
-        return std::upper_bound(
-            first_item, items.end(), at,
-            [](std::size_t pos, const FilterItem& item) { return pos < item.folded_start; });
-    };
     if (words.first_units().size() > FEW_FIRST_CHARACTERS) {
         std::size_t from = 0;
-        auto first_item = items.begin();
         for (;;) {
             const std::size_t at = words.find(folded, from).first;
             if (at == FoldedWordSet::npos) return;
-            const auto next_item = item_at(first_item, at);
-            hits.push_back({s, static_cast<std::uint32_t>(next_item - items.begin() - 1)});
-            if (next_item == items.end()) return;
-            from = next_item->folded_start;
-            first_item = next_item;
+            const std::uint32_t item = item_at(folded, from, at);
+            hits.push_back({s, item});
+            from = source.next_item(item);
         }
     }
     const std::size_t start = hits.size();
@@ -149,7 +147,7 @@ void scan_source_for_words(const FilterSource& source, std::uint32_t s, const Fo
         const PatternScan scan(unit, byte_counts);
         const std::size_t before = hits.size();
         std::size_t from = 0;
-        auto first_item = items.begin();
+        std::size_t item_from = 0;  // an item's start at or before `from`
         for (;;) {
             const std::size_t at = scan.next(folded, from);
             if (at == std::string_view::npos) break;
@@ -157,11 +155,9 @@ void scan_source_for_words(const FilterSource& source, std::uint32_t s, const Fo
                 from = at + unit.size();
                 continue;
             }
-            const auto next_item = item_at(first_item, at);
-            hits.push_back({s, static_cast<std::uint32_t>(next_item - items.begin() - 1)});
-            if (next_item == items.end()) break;
-            from = next_item->folded_start;
-            first_item = next_item;
+            const std::uint32_t item = item_at(folded, item_from, at);
+            hits.push_back({s, item});
+            from = item_from = source.next_item(item);
         }
         std::inplace_merge(hits.begin() + static_cast<std::ptrdiff_t>(start),
                            hits.begin() + static_cast<std::ptrdiff_t>(before), hits.end(),
@@ -182,7 +178,7 @@ void read_history_source(FileEnvironment& files, FilterSource& source, std::int6
     in.seek(std::max<std::int64_t>(history_start, 0));
     ListRow row{};
     int r = 0;
-    while (source.items.size() < FILTER_HISTORY_ROW_LIMIT &&
+    while (source.item_count < FILTER_HISTORY_ROW_LIMIT &&
            in.read_line(row.data(), ROW_READ_LIMIT)) {
         // As the history list has it once drawn.
         cut_shown_line_end(row);
@@ -212,7 +208,7 @@ void read_dictionary_source(FileEnvironment& files, FilterSource& source) {
                 const UnconvertedCharacter* c = unconverted_in_row(d, pages, r);
                 if (c != nullptr)
                     source.unconverted.emplace_back(
-                        static_cast<std::uint32_t>(source.items.size()), *c);
+                        static_cast<std::uint32_t>(source.folded.size()), *c);
                 add_item(source, text, section, page, r,
                          c != nullptr || is_edit_item(text) ||
                              item_macro_of(text) != ItemMacro::none);
@@ -223,10 +219,66 @@ void read_dictionary_source(FileEnvironment& files, FilterSource& source) {
     close_dictionary(d);
 }
 
-std::string FilterSource::item_text(std::size_t i) const {
-    const std::string_view variants_of_item = item_variants(i);
-    if (items[i].verbatim) return std::string(variants_of_item);
-    return unfold_text(folded_item(i), variants_of_item);
+std::uint32_t FilterSource::next_item(std::uint32_t item) const {
+    const void* end = std::memchr(folded.data() + item, '\n', folded.size() - item);
+    return static_cast<std::uint32_t>(static_cast<const char*>(end) - folded.data() + 1);
+}
+
+std::vector<std::uint32_t> FilterSource::all_items() const {
+    std::vector<std::uint32_t> out;
+    out.reserve(item_count);
+    for (std::uint32_t item = 0; item < folded.size(); item = next_item(item)) out.push_back(item);
+    return out;
+}
+
+std::pair<std::size_t, int> FilterSource::page_and_number(std::uint32_t item) const {
+    const auto after = std::upper_bound(
+        pages.begin(), pages.end(), item,
+        [](std::uint32_t i, const FilterPage& p) { return i < p.folded_start; });
+    const auto p = static_cast<std::size_t>(after - pages.begin() - 1);
+    int number = 0;
+    for (std::uint32_t k = pages[p].folded_start; k < item; k = next_item(k)) ++number;
+    return {p, number};
+}
+
+FilterPlace FilterSource::place_of(std::uint32_t item) const {
+    const auto [p, number] = page_and_number(item);
+    const FilterPage& page = pages[p];
+    // The row of the page's number-th item.
+    int row = 0;
+    for (int seen = -1;; ++row) {
+        if ((page.rows >> row & 1) != 0 && ++seen == number) break;
+    }
+    return {page.section, page.page, row};
+}
+
+std::string_view FilterSource::item_variants(std::uint32_t item, bool& verbatim) const {
+    const auto [p, number] = page_and_number(item);
+    const std::string_view all(variants);
+    std::size_t k = pages[p].variants_start;
+    for (int n = 0;; ++n) {
+        const bool as_it_stands = all[k] == ITEM_AS_IT_STANDS;
+        const std::size_t begin = as_it_stands ? k + 2 : k;
+        const std::size_t end = as_it_stands
+                                    ? begin + static_cast<unsigned char>(all[k + 1])
+                                    : all.find(ITEM_END, k);
+        if (n == number) {
+            verbatim = as_it_stands;
+            return all.substr(begin, end - begin);
+        }
+        k = end + 1;
+    }
+}
+
+std::string FilterSource::item_text(std::uint32_t item) const {
+    bool verbatim = false;
+    const std::string_view variants_of_item = item_variants(item, verbatim);
+    if (verbatim) return std::string(variants_of_item);
+    return unfold_text(folded_item(item), variants_of_item);
+}
+
+bool FilterSource::stands_alone(std::uint32_t item) const {
+    return std::binary_search(standing_alone.begin(), standing_alone.end(), item);
 }
 
 const UnconvertedCharacter* unconverted_of(const FilterSource& source, std::uint32_t item) {
@@ -265,7 +317,7 @@ bool FilterIndex::refresh_step(std::string_view history_path, std::int64_t histo
             read_history_source(*files_, source, history_start);
         else
             read_dictionary_source(*files_, source);
-        source.items.shrink_to_fit();
+        source.pages.shrink_to_fit();
         source.variants.shrink_to_fit();
         source.folded.shrink_to_fit();
         ++reading_;
@@ -317,49 +369,55 @@ const std::vector<FilterHit> NO_REPEATS;
 void FilterIndex::start_linking() {
     repeats_.clear();
     std::size_t total = 0;
-    for (std::size_t s = 0; s < sources_.size(); ++s) {
-        first_item_[s] = static_cast<std::uint32_t>(total);
-        total += sources_[s].items.size();
-    }
+    for (const FilterSource& source : sources_) total += source.item_count;
     std::size_t size = 1024;
     while (size < total + total / 2) size *= 2;
     slots_.assign(size, 0);
     byte_counts_.fill(0);
 }
 
+namespace {
+
+constexpr int SLOT_SOURCE_SHIFT = 28;
+
+}  // namespace
+
 void FilterIndex::link_source(int s) {
     const FilterSource& source = sources_[static_cast<std::size_t>(s)];
-    std::vector<std::uint64_t>& bits = repeat_bits_[static_cast<std::size_t>(s)];
-    bits.assign((source.items.size() + 63) / 64, 0);
+    std::vector<std::uint32_t>& repeated = repeated_[static_cast<std::size_t>(s)];
+    repeated.clear();
     for (const char c : source.folded) ++byte_counts_[static_cast<unsigned char>(c)];
     const std::size_t mask = slots_.size() - 1;
-    for (std::uint32_t i = 0; i < source.items.size(); ++i) {
-        if (source.items[i].stands_alone) continue;
+    for (std::uint32_t item = 0; item < source.folded.size(); item = source.next_item(item)) {
+        if (source.stands_alone(item)) continue;
         // The same text has the same folded form and variants, and the other
         // way round.
-        const std::string_view folded = source.folded_item(i);
-        const std::string_view variants = source.item_variants(i);
-        const bool verbatim = source.items[i].verbatim;
-        // FNV-1a over them, then the slots from there on.
+        const std::string_view folded = source.folded_item(item);
+        bool verbatim = false;
+        const std::string_view variants = source.item_variants(item, verbatim);
+        // FNV-1a over the folded form, then the slots from there on.
         std::uint64_t h = 14695981039346656037ull;
         for (const char c : folded) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        for (const char c : variants) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         for (std::size_t k = static_cast<std::size_t>(h ^ (h >> 29)) & mask;; k = (k + 1) & mask) {
             if (slots_[k] == 0) {
-                slots_[k] = first_item_[static_cast<std::size_t>(s)] + i + 1;
+                slots_[k] = (static_cast<std::uint32_t>(s) << SLOT_SOURCE_SHIFT | item) + 1;
                 break;
             }
-            const FilterHit first = hit_of_number(slots_[k] - 1);
+            const std::uint32_t slot = slots_[k] - 1;
+            const FilterHit first{slot >> SLOT_SOURCE_SHIFT,
+                                  slot & ((std::uint32_t{1} << SLOT_SOURCE_SHIFT) - 1)};
             const FilterSource& other = sources_[first.source];
-            if (other.folded_item(first.item) != folded ||
-                other.item_variants(first.item) != variants ||
-                other.items[first.item].verbatim != verbatim)
+            if (other.folded_item(first.item) != folded) continue;
+            bool other_verbatim = false;
+            if (other.item_variants(first.item, other_verbatim) != variants ||
+                other_verbatim != verbatim)
                 continue;
-            bits[i / 64] |= std::uint64_t{1} << (i % 64);
-            repeats_[hit_key(first)].push_back({static_cast<std::uint32_t>(s), i});
+            repeated.push_back(item);
+            repeats_[hit_key(first)].push_back({static_cast<std::uint32_t>(s), item});
             break;
         }
     }
+    repeated.shrink_to_fit();
 }
 
 void FilterIndex::finish_linking() {
@@ -369,16 +427,9 @@ void FilterIndex::finish_linking() {
     unlinked_ = false;
 }
 
-FilterHit FilterIndex::hit_of_number(std::uint32_t n) const {
-    const auto after = std::upper_bound(first_item_.begin(), first_item_.end(), n);
-    const auto s = static_cast<std::uint32_t>(after - first_item_.begin() - 1);
-    return {s, n - first_item_[s]};
-}
-
 bool FilterIndex::is_repeat(const FilterHit& hit) const {
-    const std::vector<std::uint64_t>& bits = repeat_bits_[hit.source];
-    const std::size_t word = hit.item / 64;
-    return word < bits.size() && (bits[word] >> (hit.item % 64) & 1) != 0;
+    const std::vector<std::uint32_t>& repeated = repeated_[hit.source];
+    return std::binary_search(repeated.begin(), repeated.end(), hit.item);
 }
 
 const std::vector<FilterHit>& FilterIndex::repeats_of(const FilterHit& hit) const {
@@ -395,10 +446,11 @@ int FilterIndex::dictionaries_opened() const {
 std::size_t FilterIndex::bytes_held() const {
     std::size_t n = sizeof(*this);
     for (const FilterSource& source : sources_)
-        n += source.items.capacity() * sizeof(FilterItem) + source.variants.capacity() +
+        n += source.pages.capacity() * sizeof(FilterPage) + source.variants.capacity() +
              source.folded.capacity() + source.path.capacity() +
-             source.unconverted.capacity() * sizeof(source.unconverted[0]);
-    for (const std::vector<std::uint64_t>& bits : repeat_bits_) n += bits.capacity() * 8;
+             source.unconverted.capacity() * sizeof(source.unconverted[0]) +
+             source.standing_alone.capacity() * sizeof(std::uint32_t);
+    for (const std::vector<std::uint32_t>& repeated : repeated_) n += repeated.capacity() * 4;
     for (const auto& [key, repeats] : repeats_)
         n += sizeof(key) + sizeof(repeats) + repeats.capacity() * sizeof(FilterHit);
     return n;
@@ -413,8 +465,8 @@ void FilterIndex::find(std::string_view text, FilterHits& hits) const {
         hits.query = std::move(query);
         hits.hits.clear();
         const FilterSource& history = source(FILTER_HISTORY_SOURCE);
-        for (std::uint32_t i = 0; i < history.items.size(); ++i)
-            hits.hits.push_back({FILTER_HISTORY_SOURCE, i});
+        for (const std::uint32_t item : history.all_items())
+            hits.hits.push_back({FILTER_HISTORY_SOURCE, item});
         hits.by_text = hits.hits.size();
         return;
     }

@@ -32,23 +32,27 @@ inline constexpr int FILTER_SOURCE_COUNT = 1 + INDEX_ENTRY_COUNT;
 /// longer than any run writes; its further rows are not looked through).
 inline constexpr std::size_t FILTER_HISTORY_ROW_LIMIT = 1 << 16;
 
-/// One item: a history row or a dictionary item, and where it stands.
-struct FilterItem {
-    std::uint32_t variants_start = 0;  // in FilterSource::variants
-    std::uint32_t folded_start = 0;    // in FilterSource::folded
-    std::uint8_t text_length = 0;      // at most 127 bytes
-    std::int8_t section = 0;           // the dictionary's section, page and row
-    std::int8_t page = 0;
-    std::uint8_t row : 6 = 0;
-    /// Taken, it acts (an Edit item, an item macro) or is refused (a
-    /// character with no Shift-JIS form): it is never one hit with another.
-    bool stands_alone : 1 = false;
-    /// Its text is held as it stands in `variants` (it could not be told
-    /// back from its folded form).
-    bool verbatim : 1 = false;
+/// Where an item stands in its file: its section, page and row, as the
+/// panels show it (a history row: section and page 0, its row of the page).
+struct FilterPlace {
+    int section = 0;
+    int page = 0;
+    int row = 0;
 };
 
-/// The items of one file.
+/// A page of a source's items (the items of up to 20 rows): where its first
+/// item begins in the folded texts and in the variants, and the rows that
+/// hold an item.
+struct FilterPage {
+    std::uint32_t folded_start = 0;
+    std::uint32_t variants_start = 0;
+    std::uint32_t rows = 0;  // bit r set: row r holds an item
+    std::int8_t section = 0;
+    std::int8_t page = 0;
+};
+
+/// The items of one file. An item is named by where its folded text begins
+/// in `folded`; the index holds no table of items.
 struct FilterSource {
     /// The Shift-JIS path the items were read from.
     std::string path;
@@ -58,42 +62,61 @@ struct FilterSource {
     bool loaded = false;
     /// True when it could be opened then.
     bool opened = false;
-    std::vector<FilterItem> items;
+    /// The number of items.
+    std::uint32_t item_count = 0;
+    /// The pages of items, in order.
+    std::vector<FilterPage> pages;
     /// The items that hold a character with no Shift-JIS form (a UTF-8
     /// dictionary's, shown as 〓), in item order: the item and its first
     /// such character. Such an item is never taken into the text.
     std::vector<std::pair<std::uint32_t, UnconvertedCharacter>> unconverted;
+    /// The items that act when taken (Edit items, item macros) or are
+    /// refused (those with a character with no Shift-JIS form), in order:
+    /// they are never one hit with another.
+    std::vector<std::uint32_t> standing_alone;
     /// The items folded, each followed by a line feed (which no folded item
     /// holds, so no hit runs from one item into the next). The items' texts
     /// are not held beside them: each is told back from its folded form and
     /// its variants (filter_match.h), so the index holds about as many bytes
     /// as the files.
     std::string folded;
-    /// For each item, what tells its text back from its folded form (most
-    /// items need none or a byte or two), or its text itself (verbatim).
+    /// Page by page, for each item what tells its text back from its folded
+    /// form (most items need none or a byte or two), or its text as it
+    /// stands when it cannot be told back so, each ending in ITEM_END.
     std::string variants;
     /// A dictionary's section labels, as the section column shows them.
     std::array<SectionLabel, MAX_SECTIONS> labels{};
 
-    /// Item i folded, without its line feed.
-    std::string_view folded_item(std::size_t i) const {
-        const std::size_t start = items[i].folded_start;
-        const std::size_t end =
-            i + 1 < items.size() ? items[i + 1].folded_start : folded.size();
-        return std::string_view(folded).substr(start, end - start - 1);
+    /// The item after `item` (folded.size() after the last).
+    std::uint32_t next_item(std::uint32_t item) const;
+    /// Every item, in order.
+    std::vector<std::uint32_t> all_items() const;
+    /// The item folded, without its line feed.
+    std::string_view folded_item(std::uint32_t item) const {
+        return std::string_view(folded).substr(item, next_item(item) - 1 - item);
     }
-    /// What tells item i back from its folded form.
-    std::string_view item_variants(std::size_t i) const {
-        const std::size_t start = items[i].variants_start;
-        const std::size_t end =
-            i + 1 < items.size() ? items[i + 1].variants_start : variants.size();
-        return std::string_view(variants).substr(start, end - start);
-    }
-    /// Item i as it stands (without its line end).
-    std::string item_text(std::size_t i) const;
+    /// The item as it stands (without its line end).
+    std::string item_text(std::uint32_t item) const;
+    /// Where it stands in its file.
+    FilterPlace place_of(std::uint32_t item) const;
+    /// What tells it back from its folded form; `verbatim` set when that is
+    /// its text as it stands.
+    std::string_view item_variants(std::uint32_t item, bool& verbatim) const;
+    /// True for an Edit item, an item macro or an item with a character with
+    /// no Shift-JIS form.
+    bool stands_alone(std::uint32_t item) const;
+
+  private:
+    /// The page the item is on, and the number of the item on it.
+    std::pair<std::size_t, int> page_and_number(std::uint32_t item) const;
 };
 
-/// A hit: a source and the number of its item.
+/// Ends each item's variants.
+inline constexpr char ITEM_END = '\xff';
+/// Begins the variants of an item held as it stands: its length, its bytes.
+inline constexpr char ITEM_AS_IT_STANDS = '\xfe';
+
+/// A hit: a source and its item (where the item's folded text begins).
 struct FilterHit {
     std::uint32_t source = 0;
     std::uint32_t item = 0;
@@ -173,8 +196,6 @@ class FilterIndex {
     void start_linking();
     void link_source(int s);
     void finish_linking();
-    /// The item of a number over all sources (the history's first, then on).
-    FilterHit hit_of_number(std::uint32_t n) const;
 
     std::array<FilterSource, FILTER_SOURCE_COUNT> sources_{};
     /// The source refresh_step looks at next.
@@ -183,13 +204,11 @@ class FilterIndex {
     bool unlinked_ = false;
     /// The source the repeats are found in next; -1 when not under way.
     int linking_ = -1;
-    /// The number of each source's first item over all sources.
-    std::array<std::uint32_t, FILTER_SOURCE_COUNT> first_item_{};
     /// While the repeats are found: an open table of the texts met so far
-    /// (each slot an item's number + 1, 0 for none).
+    /// (each slot an item as source << 28 | item, + 1; 0 for none).
     std::vector<std::uint32_t> slots_;
-    /// One bit per item of each source: set for a repeat.
-    std::array<std::vector<std::uint64_t>, FILTER_SOURCE_COUNT> repeat_bits_{};
+    /// The repeats of each source, in order.
+    std::array<std::vector<std::uint32_t>, FILTER_SOURCE_COUNT> repeated_{};
     /// The repeats of each item that has any, by source << 32 | item.
     std::unordered_map<std::uint64_t, std::vector<FilterHit>> repeats_;
     std::uint64_t reading_ = 0;

@@ -73,11 +73,11 @@ TEST_F(FilterIndexTest, EachItemKnowsItsSectionPageAndRowAsThePanelsShowIt) {
     const FilterSource& ka = index.source(2);
     // 大会議室: section 0, page 0, row 3 (the header is row 0, then カイギシツ
     // and a blank row); 小会議室 after the page break: page 1, row 0.
-    const FilterItem& big = ka.items[hits.hits[1].item];
+    const FilterPlace big = ka.place_of(hits.hits[1].item);
     EXPECT_EQ(big.section, 0);
     EXPECT_EQ(big.page, 0);
     EXPECT_EQ(big.row, 3);
-    const FilterItem& small = ka.items[hits.hits[2].item];
+    const FilterPlace small = ka.place_of(hits.hits[2].item);
     EXPECT_EQ(small.page, 1);
     EXPECT_EQ(small.row, 0);
     EXPECT_EQ(utf8_of(ka.labels[1].data()), "扉  ");
@@ -119,10 +119,14 @@ TEST_F(FilterIndexTest, ATextFoundInSeveralPlacesIsOneHitWhereItComesFirst) {
     index.find(utf8_to_cp932("会議室"), hits);
     ASSERT_EQ(listed(hits), (std::vector<std::string>{"0:会議室", "2:大会議室"}));
     std::vector<std::string> repeats;
-    for (const FilterHit& h : index.repeats_of(hits.hits[0]))
-        repeats.push_back(std::to_string(h.source) + ":" + std::to_string(h.item));
-    EXPECT_EQ(repeats, (std::vector<std::string>{"2:0", "2:2"}));
-    EXPECT_TRUE(index.repeats_of(FilterHit{2, 1}).empty());
+    for (const FilterHit& h : index.repeats_of(hits.hits[0])) {
+        const FilterPlace place = index.source(static_cast<int>(h.source)).place_of(h.item);
+        repeats.push_back(std::to_string(h.source) + ":" + std::to_string(place.section) + "/" +
+                          std::to_string(place.row));
+    }
+    // か's 会議室 in section 0 (row 1) and in section 1 (row 1).
+    EXPECT_EQ(repeats, (std::vector<std::string>{"2:0/1", "2:1/1"}));
+    EXPECT_TRUE(index.repeats_of(hits.hits[1]).empty());
     EXPECT_EQ(hits_of("かいぎ"), (std::vector<std::string>{"6:ｶｲｷﾞｼﾂ"}));
 
     // The history changed: the repeats are found again.
@@ -148,13 +152,23 @@ TEST_F(FilterIndexTest, EachItemIsToldBackByteForByteFromItsFoldedForm) {
     dir.write("か.TWD", bytes);
     refresh();
     const FilterSource& ka = index.source(2);
-    ASSERT_EQ(ka.items.size(), lines.size() + 1);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        EXPECT_EQ(ka.item_text(i), utf8_to_cp932(lines[i])) << lines[i];
-    EXPECT_EQ(ka.item_text(lines.size()), "\x81\x20\x80\xa0\xfd\x82");
+    const std::vector<std::uint32_t> items = ka.all_items();
+    ASSERT_EQ(items.size(), lines.size() + 1);
+    EXPECT_EQ(ka.item_count, items.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(ka.item_text(items[i]), utf8_to_cp932(lines[i])) << lines[i];
+        EXPECT_EQ(ka.place_of(items[i]).row, static_cast<int>(i) + 1) << lines[i];
+    }
+    EXPECT_EQ(ka.item_text(items.back()), "\x81\x20\x80\xa0\xfd\x82");
     // Most texts take no more than their folded form and a byte or two.
-    EXPECT_TRUE(ka.item_variants(11).empty()) << "φ100 ①㎡ 髙﨑 丼";
-    EXPECT_EQ(ka.item_variants(0).size(), 6u) << "EVﾎｰﾙ 3F";  // E V ﾎ ｰ ﾙ F
+    bool verbatim = true;
+    EXPECT_TRUE(ka.item_variants(items[11], verbatim).empty()) << "φ100 ①㎡ 髙﨑 丼";
+    EXPECT_FALSE(verbatim);
+    EXPECT_EQ(ka.item_variants(items[0], verbatim).size(), 6u) << "EVﾎｰﾙ 3F";  // E V ﾎ ｰ ﾙ F
+    // Edit items and item macros stand alone.
+    EXPECT_TRUE(ka.stands_alone(items[13]));
+    EXPECT_TRUE(ka.stands_alone(items[14]));
+    EXPECT_FALSE(ka.stands_alone(items[12]));
     // Texts that differ only in their forms are hits of their own.
     EXPECT_EQ(hits_of("evホール"),
               (std::vector<std::string>{"0:EVﾎｰﾙ", "2:EVﾎｰﾙ 3F", "2:ＥＶホール３Ｆ", "2:evほーる3f",
@@ -233,7 +247,7 @@ TEST(FilterIndexRandom, HitsAreThoseOfAPlainScanWhetherFoundAfreshOrNarrowed) {
         const std::vector<std::string> words = words_of(text);
         for (int s = 0; s < FILTER_SOURCE_COUNT; ++s) {
             const FilterSource& source = index.source(s);
-            for (std::uint32_t i = 0; i < source.items.size(); ++i) {
+            for (const std::uint32_t i : source.all_items()) {
                 bool all = !words.empty() || s == FILTER_HISTORY_SOURCE;
                 for (const std::string& word : words)
                     all = all && filter_matches(source.item_text(i), word);

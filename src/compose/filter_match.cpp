@@ -254,8 +254,10 @@ bool append_form(std::string& out, std::uint16_t code, int form) {
     return false;
 }
 
-/// A variant byte: so many characters of form 0, then one of form `form`.
-constexpr unsigned MOST_SKIPPED = 63;
+/// A variant byte: so many characters of form 0 (up to 62), then one of
+/// form `form`; the bytes 0xFC..0xFF are never one, for the index to mark
+/// its items' ends with.
+constexpr unsigned MOST_SKIPPED = 62;
 
 }  // namespace
 

@@ -69,10 +69,10 @@ namespace {
 /// section label without its closing blanks.
 std::string item_label(const FilterPanel& f, const FilterHit& hit) {
     if (hit.source == FILTER_HISTORY_SOURCE) return std::string(HISTORY_LABEL);
-    const FilterItem& item = source_of(f, hit).items[hit.item];
+    const FilterPlace place = source_of(f, hit).place_of(hit.item);
     std::string label(INDEX_NAMES[hit.source - 1]);
     label += '/';
-    const SectionLabel& section = source_of(f, hit).labels[static_cast<std::size_t>(item.section)];
+    const SectionLabel& section = source_of(f, hit).labels[static_cast<std::size_t>(place.section)];
     std::string_view text(section.data());
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     label += text;

@@ -42,7 +42,7 @@ void arrow_closing(ScreenMap& map) {
 /// act there. False when the item is not where the filter found it (its
 /// file has changed since): the view then shows that page.
 bool hand_over_to_dictionary(Program& p, FilterPanel& f, const FilterHit& hit) {
-    const FilterItem item = source_of(f, hit).items[hit.item];
+    const FilterPlace item = source_of(f, hit).place_of(hit.item);
     const std::string text(hit_text(f, hit));
     turn_filter_off(p.con, f, p.text);
     DictionaryPanelState& d = p.dictionary_panel;
