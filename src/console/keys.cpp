@@ -61,10 +61,15 @@ KeyCode poll_key(Console& con) {
 }
 
 KeyCode read_key(Console& con) {
+    if (read_key_unless_cancelled(con) == KEY_NONE) throw RunCancelled{con.device.cancel_signal()};
+    return con.current_key;
+}
+
+KeyCode read_key_unless_cancelled(Console& con) {
     con.key_from_mouse = 0;
     MouseRead mouse = start_mouse_read(con);
     for (;;) {
-        if (const int sig = con.device.cancel_signal(); sig != 0) throw RunCancelled{sig};
+        if (con.device.cancel_signal() != 0) return KEY_NONE;
         // One input event per pass: a keyboard code, else one mouse report
         // (or the pass that closes the settle window). A key and a mouse
         // report never share a pass, so neither is lost to the other.

@@ -23,6 +23,11 @@ KeyCode poll_key(Console& con);
 /// returns the code, never 0. Throws RunCancelled once the run has been
 /// cancelled.
 KeyCode read_key(Console& con);
+/// The same, for the main loop, whose end ends the run: returns KEY_NONE
+/// (current_key left as it was) once the run has been cancelled instead of
+/// throwing, so that the commonest cancel, at the main screen, needs no
+/// unwinding.
+KeyCode read_key_unless_cancelled(Console& con);
 /// Discards every key typed ahead.
 void flush_keyboard(Console& con);
 /// MOD_* bits of the key delivered last.

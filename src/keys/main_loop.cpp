@@ -95,7 +95,7 @@ Typed dispatch_key(Program& p, Typed typed) {
 /// first screen on.
 constexpr std::int64_t FILTER_IDLE_DELAY_MS = 500;
 
-void run_main_loop(Program& p) {
+int run_main_loop(Program& p) {
     // The filter panel lives as long as the run: its files are read once,
     // in the idle time while the program waits for the keys, so that the
     // first Tab finds them read.
@@ -121,11 +121,11 @@ void run_main_loop(Program& p) {
     } idle_work_end{p.con};
     for (;;) {
         Typed typed = 1;
-        read_key(p.con);
+        if (read_key_unless_cancelled(p.con) == KEY_NONE) return p.con.device.cancel_signal();
         // Tab and f.2 turn the filter on and off; while it is on it sees
         // every key first.
         const FilterStep step = filter_before_key(p, filter);
-        if (step == FilterStep::ends_run) return;
+        if (step == FilterStep::ends_run) return 0;
         if (step == FilterStep::took_key) continue;
         // A search may end with another key, left in current_key for the
         // steps below to dispatch as if it had just been read.
@@ -144,9 +144,9 @@ void run_main_loop(Program& p) {
         // as it does on any item; the table below has no row for them.
         if (searched && !filter.on && filter_before_key(p, filter) == FilterStep::took_key)
             continue;
-        if (p.con.current_key == KEY_ESC) return;
+        if (p.con.current_key == KEY_ESC) return 0;
         if (p.con.current_key == KEY_ENTER) {
-            if (on_enter(p) != 0) return;
+            if (on_enter(p) != 0) return 0;
             typed = 0;
         }
         typed = dispatch_key(p, typed);

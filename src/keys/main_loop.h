@@ -7,7 +7,9 @@
 namespace kobiran {
 
 /// Reads and dispatches keys until ESC, or until an Enter that on_enter
-/// accepts.
-void run_main_loop(Program& p);
+/// accepts; 0 then. A cancel that comes while it waits for a key ends it
+/// with the cancel's signal; one that comes while a handler waits throws
+/// RunCancelled out of it.
+int run_main_loop(Program& p);
 
 }  // namespace kobiran

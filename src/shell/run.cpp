@@ -212,7 +212,7 @@ struct Finished {
 /// The interactive phase and the rewrite of the history file.
 Finished run_until_finished(Program& p) {
     try {
-        run_main_loop(p);
+        if (const int sig = run_main_loop(p); sig != 0) return {sig, true};
     } catch (const RunCancelled& cancel) {
         return {cancel.signal, true};
     }
