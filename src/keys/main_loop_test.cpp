@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <string>
 #include <vector>
 
@@ -136,6 +138,29 @@ TEST_F(MainLoop, EscEndsTheLoopAndLeavesLaterKeysUnread) {
 TEST_F(MainLoop, EscEndsTheLoopAtAnyFocus) {
     run({KEY_ESC}, 10);
     EXPECT_EQ(p.con.current_key, KEY_ESC);
+}
+
+// A cancel while the loop waits for a key ends it with the cancel's signal,
+// the text as typed; one while a handler waits (the key guide's) is thrown.
+TEST_F(MainLoop, ACancelWhileItWaitsForAKeyEndsItWithTheSignal) {
+    draw_input_line(p.con, p.text);
+    console.press('a');
+    console.cancel_after_script(SIGTERM);
+    int ended_by = 0;
+    EXPECT_NO_THROW(ended_by = run_main_loop(p));
+    EXPECT_EQ(ended_by, SIGTERM);
+    EXPECT_EQ(text(), "a");
+
+    FakeConsole guide_console;
+    Program guide{guide_console, interpreter, system_files()};
+    guide_console.press(KEY_F1);
+    guide_console.cancel_after_script(SIGINT);
+    try {
+        run_main_loop(guide);
+        ADD_FAILURE() << "the key guide's wait ended without the cancel";
+    } catch (const RunCancelled& cancel) {
+        EXPECT_EQ(cancel.signal, SIGINT);
+    }
 }
 
 TEST_F(MainLoop, ExtraTextBeyondTheLimitIsDropped) {
