@@ -143,6 +143,7 @@ class FilterIndex {
   public:
     /// An index of the files in `files`.
     explicit FilterIndex(FileEnvironment& files) : files_(&files) {}
+    FileEnvironment& files() const { return *files_; }
 
     /// Looks at the history file and the twelve dictionaries under
     /// `data_dir` and reads those that have changed since they were read, or

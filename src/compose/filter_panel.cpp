@@ -321,7 +321,7 @@ int filter_page_count(const FilterPanel& f) {
 
 void find_filter_readings(FilterPanel& f) {
     if (f.readings_looked_for) return;
-    const ReadingPlace place = find_reading_dictionary();
+    const ReadingPlace place = find_reading_dictionary(f.index.files());
     f.index.use_reading_dictionary(place.directory);
     f.readings_off_notice = place.notice;
     f.readings_looked_for = true;

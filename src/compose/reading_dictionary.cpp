@@ -311,10 +311,22 @@ class EntryFilter {
 
 }  // namespace
 
-bool holds_reading_dictionary(const std::filesystem::path& directory) {
-    std::error_code ec;
+bool holds_reading_dictionary(FileEnvironment& files, const std::filesystem::path& directory) {
+    // A regular file stands there (one this user may not read too).
     return !directory.empty() &&
-           std::filesystem::is_regular_file(directory / DICTIONARY_FILE, ec);
+           files.open(directory / DICTIONARY_FILE, ReadMode::any_name).kind == FileKind::regular;
+}
+
+std::filesystem::path write_temporary_file(FileEnvironment& files, std::string_view bytes) {
+    TemporaryFile temp = files.create_temporary("kobiran-readings");
+    if (temp.file == nullptr) return {};
+    bool written = temp.file->write(bytes.data(), bytes.size());
+    if (!temp.file->close()) written = false;
+    if (!written) {
+        files.remove(temp.path);
+        return {};
+    }
+    return temp.path;
 }
 
 ReadingDictionary::~ReadingDictionary() { close(); }
@@ -353,15 +365,14 @@ bool ReadingDictionary::prepare(FileEnvironment& files,
         }
         kept = filter.finish(entries_kept_);
     }
-    const std::filesystem::path file = write_temporary_file(kept);
+    const std::filesystem::path file = write_temporary_file(files, kept);
     if (file.empty()) return false;
     migemo* m = migemo_open(nullptr);
     const std::string name = c_library_path(file);
     const bool loaded =
         m != nullptr && !name.empty() &&
         migemo_load(m, MIGEMO_DICTID_MIGEMO, name.c_str()) == MIGEMO_DICTID_MIGEMO;
-    std::error_code ec;
-    std::filesystem::remove(file, ec);
+    files.remove(file);
     if (!loaded) {
         if (m != nullptr) migemo_close(m);
         entries_kept_ = 0;

@@ -48,10 +48,10 @@ inline constexpr const char* READING_DICTIONARY_VARIABLE = "KOBIRAN_MIGEMO_DICT"
 /// POSIX share/cmigemo/cp932 beside the program's bin directory, then
 /// /usr/local/share/cmigemo/cp932 and /usr/share/cmigemo/cp932 (Debian's
 /// cmigemo-common). A directory counts when it holds migemo-dict.
-ReadingPlace find_reading_dictionary();
+ReadingPlace find_reading_dictionary(FileEnvironment& files);
 
 /// True when the directory holds a migemo-dict.
-bool holds_reading_dictionary(const std::filesystem::path& directory);
+bool holds_reading_dictionary(FileEnvironment& files, const std::filesystem::path& directory);
 
 /// The name under which the C library's fopen opens the file, or "" when
 /// it has none (on Windows a path outside the ANSI code page that has no
@@ -60,7 +60,7 @@ std::string c_library_path(const std::filesystem::path& path);
 
 /// Writes the bytes into a new file of the temporary directory, made for
 /// this run alone; its path, or empty when it could not be written.
-std::filesystem::path write_temporary_file(std::string_view bytes);
+std::filesystem::path write_temporary_file(FileEnvironment& files, std::string_view bytes);
 
 class ReadingDictionary {
   public:

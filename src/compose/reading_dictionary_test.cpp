@@ -10,6 +10,7 @@
 #include "compose/filter_match.h"
 #include "compose/filter_query.h"
 #include "environment.h"
+#include "faulty_files_fixture.h"
 #include "temp_dir.h"
 
 namespace kobiran {
@@ -25,7 +26,7 @@ class ReadingSearchTest : public ::testing::Test {
         dir.write("室名.TWD", sjis_dos_file({"/住宅", "玄関ホール", "階段", "床", "会議室"}));
         dir.write("か.TWD", sjis_dos_file({"/建具", "窓", "腰窓", "アルミサッシ窓", "アルミ笠木",
                                            "木製扉"}));
-        place = find_reading_dictionary();
+        place = find_reading_dictionary(system_files());
         ASSERT_FALSE(place.directory.empty())
             << "no reading dictionary: scripts/install-deps.sh installs cmigemo-common ("
             << place.notice << ")";
@@ -172,6 +173,32 @@ TEST_F(ReadingSearchTest, OnlyTheEntriesWithWordsOfTheItemsAreHandedToTheLibrary
     EXPECT_EQ(hits_of("やね"), (Hits{"~屋根伏図"}));
 }
 
+TEST(ReadingSearchOff, AReadingDictionaryThatFindsNoRoomOnTheDiskLeavesNoFileBehind) {
+    // The entries kept for the items go into a temporary file for the
+    // library: a disk without room for it turns reading search off, and the
+    // file cut short is deleted.
+    TempDir dir;
+    dir.write("history.txt", sjis_dos_file({"#history v200", "マド枠"}));
+    CurrentDirectory here(dir.path());
+    const ReadingPlace place = find_reading_dictionary(system_files());
+    ASSERT_FALSE(place.directory.empty()) << place.notice;
+    FaultyFiles files;
+    files.fill_disk("*", 0);
+    FilterIndex index{files};
+    index.use_reading_dictionary(place.directory);
+    index.refresh("history.txt", 15, "");
+    EXPECT_FALSE(index.reading_search_on());
+    EXPECT_EQ(files.calls_of(FileOperation::remove, "*"), 1);
+    FilterHits hits;
+    index.find(utf8_to_cp932("マド"), hits);
+    EXPECT_EQ(hits.hits.size(), 1u) << "the history is still looked through as typed";
+
+    files.clear();
+    index.refresh("history.txt", 15, "");
+    EXPECT_TRUE(index.reading_search_on()) << "tried again once there is room";
+    EXPECT_EQ(files.calls_of(FileOperation::remove, "*"), 2) << "the file the library read";
+}
+
 TEST(ReadingSearchOff, WithoutADictionaryTheFilterFindsTheTextAsTypedAndSaysHowToTurnItOn) {
     TempDir dir;
     dir.write("history.txt", sjis_dos_file({"#history v200", "マド枠"}));
@@ -180,7 +207,7 @@ TEST(ReadingSearchOff, WithoutADictionaryTheFilterFindsTheTextAsTypedAndSaysHowT
     {
         // A directory without migemo-dict named in the variable.
         ScopedEnvironment variable(READING_DICTIONARY_VARIABLE, dir.path().string());
-        const ReadingPlace place = find_reading_dictionary();
+        const ReadingPlace place = find_reading_dictionary(system_files());
         EXPECT_TRUE(place.directory.empty());
         EXPECT_NE(place.notice.find(READING_DICTIONARY_VARIABLE), std::string::npos) << place.notice;
     }

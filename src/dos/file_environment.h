@@ -72,6 +72,24 @@ struct WritableOpen {
     bool refused() const { return error == EACCES || error == EPERM; }
 };
 
+/// What a name that is a symbolic link leads to when no file can be had
+/// through it.
+struct BrokenLink {
+    enum class Kind {
+        none,      ///< no such link: a file, a link to one, or nothing at all
+        loop,      ///< it leads round in a loop
+        dangling,  ///< it leads to a name where nothing is
+    };
+    Kind kind = Kind::none;
+    std::string to;  ///< Shift-JIS: what a dangling link leads to, as a message names it
+};
+
+/// A new file of the system's temporary directory, made for this run alone.
+struct TemporaryFile {
+    std::filesystem::path path;          ///< empty when none could be made
+    std::unique_ptr<WritableFile> file;  ///< open for writing, empty
+};
+
 /// The file at the end of a chain of links, as it is to be replaced.
 struct ReplaceTarget {
     std::filesystem::path path;  ///< native path of the file itself (no link)
@@ -118,6 +136,11 @@ class FileEnvironment {
     /// a new file's (0666 less the umask).
     virtual WritableOpen create(const std::filesystem::path& native, WriteMode mode,
                                 const ReplaceTarget* like = nullptr) = 0;
+    /// Makes a new empty file in the temporary directory ($TMPDIR or /tmp;
+    /// GetTempPath), for this user alone, named from `prefix` and letters
+    /// no other file has ("kobiran-k3x9q0"; on Windows the first three
+    /// letters of the prefix and a number, as GetTempFileName names them).
+    virtual TemporaryFile create_temporary(std::string_view prefix) = 0;
     /// Renames `from` to `to` in one step: over a file that is there (`over`)
     /// or only where nothing is. False with `error` set.
     virtual bool rename(const std::filesystem::path& from, const std::filesystem::path& to,
@@ -128,6 +151,8 @@ class FileEnvironment {
     virtual bool sync_directory(const std::filesystem::path& directory) = 0;
     /// The stamp of the file (links followed); never opens it.
     virtual FileStamp stamp(const std::filesystem::path& native) = 0;
+    /// Whether `native` is a symbolic link that leads to no file.
+    virtual BrokenLink broken_link(const std::filesystem::path& native) = 0;
     /// The file that replacing `native` replaces: links followed to their
     /// end (a relative link from the link's own directory); `exists` false
     /// when nothing is there yet.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dos/file_environment.h"
+#include "dos/native_path.h"
 
 namespace kobiran {
 
@@ -32,6 +33,18 @@ std::string not_a_file_message(std::string_view sjis_name, FileKind kind) {
     message += file_kind_text(kind);
     message += ")";
     return message;
+}
+
+std::string broken_link_message(FileEnvironment& files, std::string_view sjis_name) {
+    const BrokenLink link = files.broken_link(native_path(sjis_name));
+    switch (link.kind) {
+        case BrokenLink::Kind::loop:
+            return std::string(sjis_name) + " is a link that leads round in a loop";
+        case BrokenLink::Kind::dangling:
+            return std::string(sjis_name) + " is a link to " + link.to + " which does not exist";
+        default:
+            return "";
+    }
 }
 
 std::string read_error_message(std::string_view sjis_name) {

@@ -72,7 +72,7 @@ std::string not_a_file_message(std::string_view sjis_name, FileKind kind);
 /// be had: "<name> is a link to <where it leads> which does not exist", or
 /// "<name> is a link that leads round in a loop"; empty when the name is no
 /// such link (a file, a link to one, or nothing at all).
-std::string broken_link_message(std::string_view sjis_name);
+std::string broken_link_message(FileEnvironment& files, std::string_view sjis_name);
 
 /// The message for a file whose reading failed: "Cannot read file: <name>".
 std::string read_error_message(std::string_view sjis_name);

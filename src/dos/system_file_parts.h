@@ -16,6 +16,7 @@ OpenedFile open_single_name(const std::filesystem::path& native);
 OpenedFile open_own_file(const std::filesystem::path& native);
 WritableOpen create_file(const std::filesystem::path& native, WriteMode mode,
                          const ReplaceTarget* like);
+TemporaryFile create_temporary_file(std::string_view prefix);
 /// Renames `temp` over `target` in one step; false with `error` set.
 bool rename_over(const std::filesystem::path& temp, const std::filesystem::path& target,
                  std::string& error);
@@ -25,6 +26,7 @@ bool rename_to_new(const std::filesystem::path& from, const std::filesystem::pat
 bool remove_file(const std::filesystem::path& native);
 bool sync_directory(const std::filesystem::path& directory);
 FileStamp file_stamp(const std::filesystem::path& native);
+BrokenLink broken_link(const std::filesystem::path& native);
 ReplaceTarget find_replace_target(const std::filesystem::path& native);
 std::filesystem::path own_directory(bool make);
 bool hold_created_file(WritableFile& file, const std::filesystem::path& name, FileHold& hold);

@@ -25,6 +25,9 @@ class SystemFiles final : public FileEnvironment {
                         const ReplaceTarget* like) override {
         return parts::create_file(native, mode, like);
     }
+    TemporaryFile create_temporary(std::string_view prefix) override {
+        return parts::create_temporary_file(prefix);
+    }
     bool rename(const std::filesystem::path& from, const std::filesystem::path& to, bool over,
                 std::string& error) override {
         return over ? parts::rename_over(from, to, error) : parts::rename_to_new(from, to, error);
@@ -35,6 +38,9 @@ class SystemFiles final : public FileEnvironment {
     }
     FileStamp stamp(const std::filesystem::path& native) override {
         return parts::file_stamp(native);
+    }
+    BrokenLink broken_link(const std::filesystem::path& native) override {
+        return parts::broken_link(native);
     }
     ReplaceTarget replace_target(const std::filesystem::path& native) override {
         return parts::find_replace_target(native);

@@ -191,7 +191,7 @@ HistoryResult open_history_files(HistoryFile& h, DosTextReader& in) {
     };
     // Nor is a link that leads to no file: it is no missing name.
     auto broken_link = [&](const std::string& path) {
-        const std::string said = broken_link_message(path);
+        const std::string said = broken_link_message(in.files(), path);
         return HistoryResult{said.empty() ? HistoryStatus::ok : HistoryStatus::not_a_file,
                              said.empty() ? std::string() : said + "\n"};
     };

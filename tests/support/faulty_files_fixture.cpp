@@ -229,6 +229,18 @@ WritableOpen FaultyFiles::create(const std::filesystem::path& native, WriteMode 
     return created;
 }
 
+TemporaryFile FaultyFiles::create_temporary(std::string_view prefix) {
+    TemporaryFile made = real_->create_temporary(prefix);
+    if (made.file != nullptr && fault_of(FileOperation::create, made.path) != 0) {
+        made.file.reset();
+        real_->remove(made.path);
+        return {};
+    }
+    if (made.file != nullptr)
+        made.file = std::make_unique<FaultyWritableFile>(std::move(made.file), *this, made.path);
+    return made;
+}
+
 bool FaultyFiles::rename(const std::filesystem::path& from, const std::filesystem::path& to,
                          bool over, std::string& error) {
     int fault = fault_of(FileOperation::rename, from);

@@ -77,11 +77,15 @@ class FaultyFiles final : public FileEnvironment {
     OpenedFile open(const std::filesystem::path& native, ReadMode mode) override;
     WritableOpen create(const std::filesystem::path& native, WriteMode mode,
                         const ReplaceTarget* like) override;
+    TemporaryFile create_temporary(std::string_view prefix) override;
     bool rename(const std::filesystem::path& from, const std::filesystem::path& to, bool over,
                 std::string& error) override;
     bool remove(const std::filesystem::path& native) override;
     bool sync_directory(const std::filesystem::path& directory) override;
     FileStamp stamp(const std::filesystem::path& native) override;
+    BrokenLink broken_link(const std::filesystem::path& native) override {
+        return real_->broken_link(native);
+    }
     ReplaceTarget replace_target(const std::filesystem::path& native) override {
         return real_->replace_target(native);
     }

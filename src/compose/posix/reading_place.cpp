@@ -1,7 +1,4 @@
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -11,10 +8,10 @@
 
 namespace kobiran {
 
-ReadingPlace find_reading_dictionary() {
+ReadingPlace find_reading_dictionary(FileEnvironment& files) {
     ReadingPlace place;
     if (const char* named = std::getenv(READING_DICTIONARY_VARIABLE); named != nullptr) {
-        if (holds_reading_dictionary(named))
+        if (holds_reading_dictionary(files, named))
             place.directory = named;
         else
             place.notice = std::string("Reading search off: no migemo-dict in ") +
@@ -28,7 +25,7 @@ ReadingPlace find_reading_dictionary() {
     places.emplace_back("/usr/local/share/cmigemo/cp932");
     places.emplace_back("/usr/share/cmigemo/cp932");
     for (const std::filesystem::path& directory : places) {
-        if (holds_reading_dictionary(directory)) {
+        if (holds_reading_dictionary(files, directory)) {
             place.directory = directory;
             return place;
         }
@@ -38,31 +35,5 @@ ReadingPlace find_reading_dictionary() {
 }
 
 std::string c_library_path(const std::filesystem::path& path) { return path.string(); }
-
-std::filesystem::path write_temporary_file(std::string_view bytes) {
-    std::error_code ec;
-    std::filesystem::path directory = std::filesystem::temp_directory_path(ec);
-    if (ec) directory = "/tmp";
-    std::string name = (directory / "kobiran-readings-XXXXXX").string();
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return {};
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) ok = false;
-    if (!ok) {
-        ::unlink(name.c_str());
-        return {};
-    }
-    return name;
-}
 
 }  // namespace kobiran

@@ -51,11 +51,11 @@ bool ansi_form(const std::wstring& wide, std::string& out) {
 
 }  // namespace
 
-ReadingPlace find_reading_dictionary() {
+ReadingPlace find_reading_dictionary(FileEnvironment& files) {
     ReadingPlace place;
     std::wstring named;
     if (environment_value(L"KOBIRAN_MIGEMO_DICT", named)) {
-        if (holds_reading_dictionary(named))
+        if (holds_reading_dictionary(files, named))
             place.directory = named;
         else
             place.notice = std::string("Reading search off: no migemo-dict in ") +
@@ -63,7 +63,7 @@ ReadingPlace find_reading_dictionary() {
         return place;
     }
     const std::filesystem::path beside = program_directory() / L"cmigemo";
-    if (holds_reading_dictionary(beside))
+    if (holds_reading_dictionary(files, beside))
         place.directory = beside;
     else
         place.notice = "Reading search off: no cmigemo folder";
@@ -81,35 +81,6 @@ std::string c_library_path(const std::filesystem::path& path) {
     if (got == 0 || got >= n) return {};
     short_name.resize(got);
     return ansi_form(short_name, out) ? out : std::string();
-}
-
-std::filesystem::path write_temporary_file(std::string_view bytes) {
-    wchar_t directory[MAX_PATH + 1];
-    const DWORD n = ::GetTempPathW(MAX_PATH + 1, directory);
-    if (n == 0 || n > MAX_PATH) return {};
-    wchar_t name[MAX_PATH + 1];
-    // Made here, empty, under a name no other file has.
-    if (::GetTempFileNameW(directory, L"kbr", 0, name) == 0) return {};
-    const HANDLE file = ::CreateFileW(name, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                                      FILE_ATTRIBUTE_TEMPORARY, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        ::DeleteFileW(name);
-        return {};
-    }
-    bool ok = true;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-        ok = ::WriteFile(file, bytes.data() + done, chunk, &written, nullptr) != 0 && written > 0;
-        done += written;
-    }
-    if (::CloseHandle(file) == 0) ok = false;
-    if (!ok) {
-        ::DeleteFileW(name);
-        return {};
-    }
-    return std::filesystem::path(name);
 }
 
 }  // namespace kobiran

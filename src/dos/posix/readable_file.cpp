@@ -142,17 +142,16 @@ OpenedFile system_file_parts::open_own_file(const std::filesystem::path& native_
 }
 
 
-std::string broken_link_message(std::string_view sjis_name) {
-    const std::filesystem::path native = native_path(sjis_name);
+BrokenLink system_file_parts::broken_link(const std::filesystem::path& native) {
     struct stat info {};
-    if (::lstat(native.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return "";
-    if (::stat(native.c_str(), &info) == 0) return "";
-    if (errno == ELOOP) return std::string(sjis_name) + " is a link that leads round in a loop";
-    if (errno != ENOENT && errno != ENOTDIR) return "";
+    if (::lstat(native.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return {};
+    if (::stat(native.c_str(), &info) == 0) return {};
+    if (errno == ELOOP) return {BrokenLink::Kind::loop, ""};
+    if (errno != ENOENT && errno != ENOTDIR) return {};
     std::error_code unreadable;
     const std::filesystem::path to = std::filesystem::read_symlink(native, unreadable);
-    const std::string where = unreadable ? std::string("a name") : utf8_to_cp932(to.string());
-    return std::string(sjis_name) + " is a link to " + where + " which does not exist";
+    return {BrokenLink::Kind::dangling,
+            unreadable ? std::string("a name") : utf8_to_cp932(to.string())};
 }
 
 }  // namespace kobiran

@@ -173,6 +173,16 @@ WritableOpen create_file(const std::filesystem::path& native, WriteMode mode,
     return result;
 }
 
+TemporaryFile create_temporary_file(std::string_view prefix) {
+    std::error_code unknown;
+    std::filesystem::path directory = std::filesystem::temp_directory_path(unknown);
+    if (unknown) directory = "/tmp";
+    std::string name = (directory / (std::string(prefix) + "-XXXXXX")).string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return {};
+    return {name, std::make_unique<PosixWritableFile>(fd)};
+}
+
 bool rename_over(const std::filesystem::path& temp, const std::filesystem::path& target,
                  std::string& error) {
     if (std::rename(temp.c_str(), target.c_str()) != 0) {

@@ -143,23 +143,22 @@ OpenedFile system_file_parts::open_own_file(const std::filesystem::path& native_
 // A symbolic link (a reparse point) is seen by its own attributes; the
 // system then cannot open what it leads to. Where it leads is not told: the
 // reparse data has no plain form here.
-std::string broken_link_message(std::string_view sjis_name) {
-    const std::wstring native = native_path(sjis_name).wstring();
+BrokenLink system_file_parts::broken_link(const std::filesystem::path& native_name) {
+    const std::wstring native = native_name.wstring();
     const DWORD attributes = ::GetFileAttributesW(native.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
-        return "";
+        return {};
     const HANDLE handle = ::CreateFileW(native.c_str(), 0,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
         ::CloseHandle(handle);
-        return "";
+        return {};
     }
     const DWORD code = ::GetLastError();
-    if (code == ERROR_CANT_RESOLVE_FILENAME)
-        return std::string(sjis_name) + " is a link that leads round in a loop";
-    if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) return "";
-    return std::string(sjis_name) + " is a link to a file which does not exist";
+    if (code == ERROR_CANT_RESOLVE_FILENAME) return {BrokenLink::Kind::loop, ""};
+    if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) return {};
+    return {BrokenLink::Kind::dangling, "a file"};
 }
 
 }  // namespace kobiran

@@ -221,6 +221,24 @@ WritableOpen create_file(const std::filesystem::path& native, WriteMode mode,
     return result;
 }
 
+TemporaryFile create_temporary_file(std::string_view prefix) {
+    wchar_t directory[MAX_PATH + 1];
+    const DWORD n = ::GetTempPathW(MAX_PATH + 1, directory);
+    if (n == 0 || n > MAX_PATH) return {};
+    std::wstring letters;
+    for (const char c : prefix.substr(0, 3)) letters.push_back(static_cast<wchar_t>(c));
+    wchar_t name[MAX_PATH + 1];
+    // Made here, empty, under a name no other file has.
+    if (::GetTempFileNameW(directory, letters.c_str(), 0, name) == 0) return {};
+    const HANDLE file = ::CreateFileW(name, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                                      FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        ::DeleteFileW(name);
+        return {};
+    }
+    return {std::filesystem::path(name), std::make_unique<Win32WritableFile>(file)};
+}
+
 // MoveFileEx with MOVEFILE_REPLACE_EXISTING puts the new file under the old
 // name in one step, so the name never goes missing; MOVEFILE_WRITE_THROUGH
 // returns only once the move is on the disk. The temporary file's bytes are
