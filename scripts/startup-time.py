@@ -7,17 +7,20 @@ logging pseudo-terminal). A run's time goes from the start of the program to
 the last byte of its first screen (the byte after which the program stays
 quiet for a while, its screen's marker text having come).
 
-    scripts/startup-time.py [KOBIRAN_BINARY] [RUNS]
+    scripts/startup-time.py [KOBIRAN_BINARY] [RUNS] [EARLIER_BINARY]
 
 KOBIRAN_BINARY defaults to build/release/kobiran (cmake --preset release &&
-cmake --build --preset release); RUNS to 15. Prints the median, the fastest
+cmake --build --preset release); RUNS to 15. EARLIER_BINARY, an earlier
+build of KOBIRAN, is timed beside it in the same run (as "earlier"), so that
+a change is seen before and after against the same floor. Prints the median, the fastest
 and the slowest run of each, in milliseconds, and each program's median as a
 multiple of KOBIRAN's (also of the fastest runs, and of the processor time each
 program used, which a busy machine changes least). The runs of the programs take turns, so that a machine
 busy for a while slows them all alike. The floor is a static C program,
 built here with `cc -static`, that writes the bytes of KOBIRAN's first
 screen (as a first run wrote them on that terminal) and exits: the least a
-program can take to show that screen. Beside the times stand the bytes of
+program can take to show that screen (timed without answers: it reads
+none, and answers would only come back as the terminal's echo). Beside the times stand the bytes of
 KOBIRAN's first screen and, on the terminal that answers nothing (where
 each frame of the first moments goes between marks of synchronized output),
 its number of frames. `less` shows a file of 200 numbered
@@ -113,6 +116,7 @@ def build_floor(work, screen):
 def main():
     binary = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/release/kobiran")
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+    earlier = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None
     work = tempfile.mkdtemp()
     try:
         with open(os.path.join(work, "history.txt"), "wb") as f:
@@ -143,6 +147,12 @@ def main():
                 frames = screen[:screen.find(b" 1/30")].count(b"\x1b[?2026h")
                 line += " in %d frame%s" % (frames, "" if frames == 1 else "s")
             print(line)
+            if earlier:
+                with open(os.path.join(work, "jwc_temp.txt"), "wb") as f:
+                    f.write(CAD_FILE)
+                _, _, before = one_run([earlier], work, env, b" 1/30", answers)
+                print("  the earlier build's: %s" % (
+                    "the same bytes" if before == screen else "%d bytes, not the same" % len(before)))
         if shutil.which("less"):
             programs.append(("less", ["less", "plain.txt"], b"line 023 of a plain"))
         if shutil.which("vim"):
@@ -152,13 +162,19 @@ def main():
             these = list(programs)
             if floors[answers]:
                 these.insert(1, ("floor", [floors[answers]], b" 1/30"))
+            if earlier:
+                these.insert(1, ("earlier", [earlier], b" 1/30"))
             times = {name: [] for name, _, _ in these}
             cpu = {name: [] for name, _, _ in these}
             for _ in range(runs):
                 for name, argv, marker in these:
                     with open(os.path.join(work, "jwc_temp.txt"), "wb") as f:
                         f.write(CAD_FILE)
-                    wall, used, _ = one_run(argv, work, env, marker, answers)
+                    # The floor reads nothing: answered, it would only have
+                    # the terminal echo the answers after its screen (it
+                    # leaves the terminal in its line mode), bytes that are
+                    # not part of the screen and would end its time late.
+                    wall, used, _ = one_run(argv, work, env, marker, answers and name != "floor")
                     times[name].append(wall)
                     cpu[name].append(used)
             ours = statistics.median(times["kobiran"])
@@ -172,6 +188,12 @@ def main():
                              % (name, ours / statistics.median(t), min(times["kobiran"]) / min(t),
                                 ours_cpu / statistics.median(cpu[name])))
                 print(line)
+            if earlier and "floor" in times:
+                floor = times["floor"]
+                print("  earlier / floor = %.2f (fastest %.2f, processor %.2f)"
+                      % (statistics.median(times["earlier"]) / statistics.median(floor),
+                         min(times["earlier"]) / min(floor),
+                         statistics.median(cpu["earlier"]) / statistics.median(cpu["floor"])))
     finally:
         shutil.rmtree(work)
 
