@@ -417,7 +417,15 @@ void FilterIndex::link_source(int s) {
             break;
         }
     }
+    std::vector<std::uint64_t>& bits = repeat_bits_[static_cast<std::size_t>(s)];
+    bits.clear();
+    if (repeated.size() * 32 > source.folded.size()) {
+        bits.assign(source.folded.size() / 64 + 1, 0);
+        for (const std::uint32_t item : repeated) bits[item / 64] |= std::uint64_t{1} << (item % 64);
+        repeated.clear();
+    }
     repeated.shrink_to_fit();
+    bits.shrink_to_fit();
 }
 
 void FilterIndex::finish_linking() {
@@ -428,8 +436,10 @@ void FilterIndex::finish_linking() {
 }
 
 bool FilterIndex::is_repeat(const FilterHit& hit) const {
+    const std::vector<std::uint64_t>& bits = repeat_bits_[hit.source];
+    if (!bits.empty()) return (bits[hit.item / 64] >> (hit.item % 64) & 1) != 0;
     const std::vector<std::uint32_t>& repeated = repeated_[hit.source];
-    return std::binary_search(repeated.begin(), repeated.end(), hit.item);
+    return std::binary_search(repeated.begin(), repeated.end(), static_cast<std::uint32_t>(hit.item));
 }
 
 const std::vector<FilterHit>& FilterIndex::repeats_of(const FilterHit& hit) const {
@@ -451,6 +461,7 @@ std::size_t FilterIndex::bytes_held() const {
              source.unconverted.capacity() * sizeof(source.unconverted[0]) +
              source.standing_alone.capacity() * sizeof(std::uint32_t);
     for (const std::vector<std::uint32_t>& repeated : repeated_) n += repeated.capacity() * 4;
+    for (const std::vector<std::uint64_t>& bits : repeat_bits_) n += bits.capacity() * 8;
     for (const auto& [key, repeats] : repeats_)
         n += sizeof(key) + sizeof(repeats) + repeats.capacity() * sizeof(FilterHit);
     return n;

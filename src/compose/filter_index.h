@@ -116,11 +116,16 @@ inline constexpr char ITEM_END = '\xff';
 /// Begins the variants of an item held as it stands: its length, its bytes.
 inline constexpr char ITEM_AS_IT_STANDS = '\xfe';
 
-/// A hit: a source and its item (where the item's folded text begins).
+/// A hit: a source and its item (where the item's folded text begins), in
+/// four bytes (a source's folded texts stay below 256 MiB: 65,536 history
+/// rows or 24,000 dictionary rows of at most 127 bytes).
 struct FilterHit {
-    std::uint32_t source = 0;
-    std::uint32_t item = 0;
+    constexpr FilterHit() = default;
+    constexpr FilterHit(std::uint32_t s, std::uint32_t i) : source(s & 0xFu), item(i & 0xFFFFFFFu) {}
+    std::uint32_t source : 4 = 0;
+    std::uint32_t item : 28 = 0;
 };
+static_assert(FILTER_SOURCE_COUNT <= 16);
 
 /// The hits of a text, and what they were found for, so that the hits of a
 /// text typed on from it are looked for among them alone.
@@ -208,8 +213,11 @@ class FilterIndex {
     /// While the repeats are found: an open table of the texts met so far
     /// (each slot an item as source << 28 | item, + 1; 0 for none).
     std::vector<std::uint32_t> slots_;
-    /// The repeats of each source, in order.
+    /// The repeats of each source, in order; or, where they are so many
+    /// that it takes less room, one bit for each byte of its folded texts,
+    /// set where a repeat begins.
     std::array<std::vector<std::uint32_t>, FILTER_SOURCE_COUNT> repeated_{};
+    std::array<std::vector<std::uint64_t>, FILTER_SOURCE_COUNT> repeat_bits_{};
     /// The repeats of each item that has any, by source << 32 | item.
     std::unordered_map<std::uint64_t, std::vector<FilterHit>> repeats_;
     std::uint64_t reading_ = 0;
