@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -29,6 +31,16 @@ std::string current_settings_line(const HistoryRun& p) {
                                             dictionary_position(p.dictionary_panel, p.remembered));
     line.pop_back();  // the line feed; dos_file adds CR LF
     return line;
+}
+
+/// `utf8` composed in `r` (a run of a test's own), and the history file
+/// rewritten and replaced from it.
+void compose_and_save(HistoryRun& r, const std::string& utf8) {
+    const std::string sjis = utf8_to_cp932(utf8);
+    std::memcpy(r.text.compose_buffer.data(), sjis.c_str(), sjis.size() + 1);
+    r.text.compose_length = static_cast<std::int16_t>(sjis.size());
+    ASSERT_TRUE(write_history_file(r));
+    ASSERT_TRUE(replace_history_file(r).ok());
 }
 
 struct RewriteCase {
@@ -177,11 +189,8 @@ TEST_F(HistoryTest, AnOverLongSettingsLineIsRewrittenAsOneLine) {
         ASSERT_TRUE(open_history(fresh).ok());
         ASSERT_EQ(remembered(fresh), EXAMPLE_LINE.substr(std::string("#history v200 ").size()));
         fresh.remembered.settings_confirmed = confirmed ? 1 : 0;
-        const std::string text = utf8_to_cp932("床");
-        std::copy(text.begin(), text.end(), fresh.text.compose_buffer.begin());
-        fresh.text.compose_length = static_cast<std::int16_t>(text.size());
-        ASSERT_TRUE(write_history_file(fresh));
-        ASSERT_TRUE(replace_history_file(fresh).ok());
+        compose_and_save(fresh, "床");
+        if (HasFatalFailure()) return;
 
         // Replaced whole, or copied whole; the new text directly after it,
         // and nothing of the line comes back as a history line.
@@ -192,22 +201,32 @@ TEST_F(HistoryTest, AnOverLongSettingsLineIsRewrittenAsOneLine) {
     }
 }
 
-TEST_F(HistoryTest, AnOverLongUnconfirmedSettingsLineEndingTheFile) {
-    dir.write("history.txt", LONG_LINE);  // the whole file, no CR LF
-    start();
-    p.remembered.settings_confirmed = 0;
-    compose("床");
-    ASSERT_TRUE(finish().ok());
-    EXPECT_EQ(dir.read("history.txt"), dos_file({LONG_LINE, utf8_to_cp932("床")}));
-}
-
-TEST_F(HistoryTest, AnOverLongConfirmedSettingsLineEndingTheFileLeavesNoEmptyLine) {
-    dir.write("history.txt", LONG_LINE);  // the whole file, no CR LF
-    start();
-    p.remembered.settings_confirmed = 1;
-    compose("床");
-    ASSERT_TRUE(finish().ok());
-    EXPECT_EQ(dir.read("history.txt"), dos_file({current_settings_line(p), utf8_to_cp932("床")}));
+TEST_F(HistoryTest, ASettingsLineEndingTheFileEndsBeforeTheText) {
+    // The settings line is the whole file, with no CR LF: copied (not
+    // confirmed) or replaced (confirmed), it ends before the new text, and
+    // no empty line comes between them.
+    struct EndCase {
+        const char* name;
+        std::string line;
+        bool confirmed;
+    };
+    const EndCase cases[] = {
+        {"an over-long line, unconfirmed", LONG_LINE, false},
+        {"an over-long line, confirmed", LONG_LINE, true},
+        {"a line of its usual length, unconfirmed", EXAMPLE_LINE, false},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("history.txt", c.line);
+        FakeConsole fresh_console;
+        HistoryRun fresh{fresh_console};
+        ASSERT_TRUE(open_history(fresh).ok());
+        fresh.remembered.settings_confirmed = c.confirmed ? 1 : 0;
+        compose_and_save(fresh, "床");
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(dir.read("history.txt"),
+                  dos_file({c.confirmed ? current_settings_line(fresh) : c.line, utf8_to_cp932("床")}));
+    }
 }
 
 TEST_F(HistoryTest, TheTagInsideALongHistoryLineIsHistoryText) {
@@ -237,13 +256,11 @@ TEST_F(HistoryTest, LinesWithNulBytesAreCopiedWholeWithTheirLineEnds) {
         HistoryRun fresh{fresh_console};
         ASSERT_TRUE(open_history(fresh).ok());
         fresh.remembered.settings_confirmed = confirmed ? 1 : 0;
-        const std::string text = utf8_to_cp932("床");
-        std::copy(text.begin(), text.end(), fresh.text.compose_buffer.begin());
-        fresh.text.compose_length = static_cast<std::int16_t>(text.size());
-        ASSERT_TRUE(write_history_file(fresh));
-        ASSERT_TRUE(replace_history_file(fresh).ok());
+        compose_and_save(fresh, "床");
+        if (HasFatalFailure()) return;
         EXPECT_EQ(dir.read("history.txt"),
-                  dos_file({confirmed ? current_settings_line(fresh) : settings, text, nul_line,
+                  dos_file({confirmed ? current_settings_line(fresh) : settings,
+                            utf8_to_cp932("床"), nul_line,
                             nuls, mado}))
             << (confirmed ? "confirmed" : "unconfirmed");
     }
@@ -273,10 +290,8 @@ TEST_F(HistoryTest, ASevenHundredLineFileIsCut) {
         FakeConsole fresh_console;
         HistoryRun fresh{fresh_console};
         ASSERT_TRUE(open_history(fresh).ok());
-        std::memcpy(fresh.text.compose_buffer.data(), "NEW", 4);
-        fresh.text.compose_length = 3;
-        ASSERT_TRUE(write_history_file(fresh));
-        ASSERT_TRUE(replace_history_file(fresh).ok());
+        compose_and_save(fresh, "NEW");
+        if (HasFatalFailure()) return;
 
         // 610 lines are read: the settings line and the first 609 history lines.
         std::vector<std::string> expected = {DEFAULT_LINE, "NEW"};
@@ -285,15 +300,6 @@ TEST_F(HistoryTest, ASevenHundredLineFileIsCut) {
         EXPECT_EQ(dir.read("history.txt"), dos_file(expected))
             << "duplicate at " << duplicate_at << (long_settings ? ", long settings line" : "");
     }
-}
-
-TEST_F(HistoryTest, AnUnconfirmedLineWithoutLineEndStillEndsBeforeTheText) {
-    dir.write("history.txt", EXAMPLE_LINE);  // the whole file, no CR LF
-    start();
-    p.remembered.settings_confirmed = 0;
-    compose("床");
-    ASSERT_TRUE(finish().ok());
-    EXPECT_EQ(dir.read("history.txt"), dos_file({EXAMPLE_LINE, utf8_to_cp932("床")}));
 }
 
 TEST_F(HistoryTest, AFailedWriteKeepsTheOldFile) {
