@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <string>
 
-#include "dos/file_environment.h"
 #include "dos/c_format.h"
+#include "dos/file_environment.h"
 #include "interchange/output_pass.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -316,6 +317,44 @@ TEST_F(HistoryTest, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(result.status, HistoryStatus::temp_not_written);
     EXPECT_EQ(result.message, "Cannot write file: history.$$$\n");
     EXPECT_EQ(result.exit_status(), 1);
+    EXPECT_EQ(dir.read("history.txt"), old);
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{"history.txt"});
+}
+
+TEST_F(HistoryTest, ALockThatCannotBeHadKeepsTheFileAndTheTypedTextBesideIt) {
+    const std::string old = dos_file({EXAMPLE_LINE, "old"});
+    dir.write("history.txt", old);
+    start();
+    compose("new");
+    FaultyFiles files;
+    files.fail(FileOperation::lock, "history.txt", ENOLCK);
+    p.read_files_through(files);
+    EXPECT_FALSE(write_history_file(p));
+    const HistoryResult result = replace_history_file(p);
+    EXPECT_EQ(result.status, HistoryStatus::not_locked);
+    const std::string said =
+        "history.txt cannot be locked (" + std::string(std::strerror(ENOLCK)) + "): the text is kept in ";
+    ASSERT_TRUE(result.message.starts_with(said)) << result.message;
+    EXPECT_EQ(result.exit_status(), 1);
+    EXPECT_EQ(dir.read("history.txt"), old);
+    const std::string kept = result.message.substr(said.size(), result.message.size() - said.size() - 1);
+    EXPECT_EQ(read_whole_file(system_files(), kept).bytes, "new\r\n");
+    EXPECT_EQ(names_in(dir).size(), 2u);
+}
+
+TEST_F(HistoryTest, ATemporaryFileThatCannotBeMadeKeepsTheOldFile) {
+    const std::string old = dos_file({EXAMPLE_LINE, "old"});
+    dir.write("history.txt", old);
+    start();
+    compose("new");
+    FaultyFiles files;
+    files.fail(FileOperation::create, "history-*.$$$", ENOSPC);
+    p.read_files_through(files);
+    EXPECT_FALSE(write_history_file(p));
+    const HistoryResult result = replace_history_file(p);
+    EXPECT_EQ(result.status, HistoryStatus::temp_not_created);
+    EXPECT_EQ(result.message,
+              "Cannot open file: history.$$$ (" + std::string(std::strerror(ENOSPC)) + ")\n");
     EXPECT_EQ(dir.read("history.txt"), old);
     EXPECT_EQ(names_in(dir), std::vector<std::string>{"history.txt"});
 }

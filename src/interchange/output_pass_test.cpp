@@ -1,7 +1,8 @@
-#include "dos/file_environment.h"
 #include "interchange/output_pass.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <clocale>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "interchange/records_fixture.h"
 #include "captured_stream.h"
+#include "dos/file_environment.h"
 #include "faulty_files_fixture.h"
 #include "temp_dir.h"
 
@@ -299,6 +301,26 @@ TEST(OutputPass, FailuresLeaveTheInterchangeFileAsTheCadWroteIt) {
         EXPECT_EQ(run.errors, c.message) << c.name;
         EXPECT_EQ(run.file, with_file ? original : "") << c.name;
     }
+}
+
+TEST(OutputPass, AnAnswerThatCannotTakeTheFilesPlaceLeavesItAsTheCadWroteIt) {
+    // Neither the rename over the interchange file nor, after it, the copy
+    // that a write in place would make first: the file is not touched.
+    TempDir dir;
+    const std::string original = std::string(CAD_HEADER) + "cn4\r\n";
+    dir.write("jwc_temp.txt", original);
+    FaultyFiles files;
+    files.fail(FileOperation::rename, "jwc_temp-*.$$$", EACCES);
+    OutputPassInput input = text_input("abc");
+    input.files = &files;
+    const PassResult run = run_pass(dir, input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "Cannot replace file: jwc_temp.txt\n");
+    EXPECT_EQ(run.file, original);
+    EXPECT_GE(files.calls_of(FileOperation::rename, "jwc_temp-*.$$$"), 2);
+    std::size_t names = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++names;
+    EXPECT_EQ(names, 1u) << "no temporary file of the pass left behind";
 }
 
 struct LimitCase {

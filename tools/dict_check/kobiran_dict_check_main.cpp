@@ -8,8 +8,8 @@
 
 #include "dict_check/dict_check.h"
 #include "dict_check/to_shift_jis.h"
-#include "dos/file_environment.h"
 #include "dos/binary_stream.h"
+#include "dos/file_environment.h"
 #include "dos/user_text.h"
 
 namespace {

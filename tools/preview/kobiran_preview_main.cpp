@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dos/file_environment.h"
 #include "dos/binary_stream.h"
+#include "dos/file_environment.h"
 #include "dos/user_text.h"
 
 #include "preview/svg_preview.h"

@@ -1,7 +1,6 @@
 // The lock between runs on POSIX: the lock of the file itself (of the file a
 // link leads to), held by one process at a time, whatever stands beside the
 // file; nothing is left in the directory.
-#include "dos/file_environment.h"
 #include "dos/file_lock.h"
 
 #include <fcntl.h>
@@ -15,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "dos/file_environment.h"
 #include "dos/readable_file.h"
 #include "temp_dir.h"
 

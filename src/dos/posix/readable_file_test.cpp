@@ -1,7 +1,6 @@
 // Files opened for reading on POSIX: a FIFO without a writer, a device and a
 // directory are refused at once (the open never waits), a link to a file is
 // followed, and the permission bits are reported as they are.
-#include "dos/file_environment.h"
 #include "dos/readable_file.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 
 #include <filesystem>
 
+#include "dos/file_environment.h"
 #include "temp_dir.h"
 
 namespace kobiran {

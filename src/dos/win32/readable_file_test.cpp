@@ -1,12 +1,12 @@
 // Files opened for reading on Windows: a device name and a directory are
 // refused as what they are, never opened as files to be read.
-#include "dos/file_environment.h"
 #include "dos/readable_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "dos/file_environment.h"
 #include "temp_dir.h"
 
 namespace kobiran {
