@@ -4,6 +4,7 @@
 // file, with the built-in data directory mapped into a Wine prefix inside it
 // (so that no file of the machine's own data directory is ever read).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <termios.h>
 
 #include <algorithm>
@@ -243,6 +244,29 @@ protected:
             if (entry.path().filename() != "wine") names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+};
+
+/// A run whose editors are stand-ins: shell scripts of a test's own in the
+/// directory's bin/, found on PATH before the system's tools, which tell
+/// what they were given in the file STANDIN_LOG names; VISUAL and EDITOR
+/// unset.
+class StandinEditorRun : public KobiranRun {
+public:
+    fs::path bin() const { return dir.path() / "bin"; }
+    fs::path log_file() const { return dir.path() / "standin.log"; }
+
+protected:
+    void SetUp() override {
+        fs::create_directories(bin());
+        environment.emplace_back("PATH", bin().string() + ":/usr/bin:/bin");
+        environment.emplace_back("STANDIN_LOG", log_file().string());
+        unset_environment = {"VISUAL", "EDITOR"};
+    }
+    /// A stand-in editor: a shell script of that name in bin/.
+    void write_standin(const std::string& name, const std::string& body) const {
+        write_file(bin() / name, "#!/bin/sh\n" + body);
+        ::chmod((bin() / name).c_str(), 0755);
     }
 };
 

@@ -21,25 +21,13 @@ void press(TerminalSession& term, TerminalKey key, int times = 1) {
     for (int i = 0; i < times; ++i) ASSERT_TRUE(term.press(key));
 }
 
-class EditorRun : public KobiranRun {
+class EditorRun : public StandinEditorRun {
   protected:
     void SetUp() override {
+        StandinEditorRun::SetUp();
         write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
-        fs::create_directories(bin());
-        // The stand-ins are found first; the system's tools after them.
-        environment.emplace_back("PATH", bin().string() + ":/usr/bin:/bin");
-        environment.emplace_back("STANDIN_LOG", log_file().string());
-        unset_environment = {"VISUAL", "EDITOR"};
     }
-    fs::path bin() const { return dir.path() / "bin"; }
-    fs::path log_file() const { return dir.path() / "standin.log"; }
     std::string log() const { return read_file(log_file()); }
-
-    /// A stand-in editor: a shell script of that name in bin/.
-    void write_standin(const std::string& name, const std::string& body) const {
-        write_file(bin() / name, "#!/bin/sh\n" + body);
-        ::chmod((bin() / name).c_str(), 0755);
-    }
     void write_history(const std::string& settings_line) const {
         write_file(dir.path() / "history.txt", dos_lines({settings_line, "窓"}));
     }

@@ -22,30 +22,15 @@ namespace {
 const std::string VZ_LINE = "#history v200 0 0 0 0 0 3 15 0.80 0 1 1 1 e0 0 0 4 4 4 0 0 0";
 const std::vector<std::string> ROOM_NAMES = {"/事務", "事務室", "会議室", "倉庫"};
 
-class HostileEditor : public KobiranRun {
-  public:
-    /// Where the stand-ins write what they have to tell.
-    fs::path log_file() const { return dir.path() / "standin.log"; }
-
+class HostileEditor : public StandinEditorRun {
   protected:
-    void SetUp() override {
-        fs::create_directories(bin());
-        environment.emplace_back("PATH", bin().string() + ":/usr/bin:/bin");
-        environment.emplace_back("STANDIN_LOG", log_file().string());
-        unset_environment = {"VISUAL", "EDITOR"};
-    }
     void write_files() {
         write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
         write_file(dir.path() / "history.txt", dos_lines({VZ_LINE, "窓"}));
         write_file(dir.path() / "室名.TWD", dos_lines(ROOM_NAMES));
         fs::remove(log_file());
     }
-    fs::path bin() const { return dir.path() / "bin"; }
-
-    void write_vz(const std::string& body) const {
-        write_file(bin() / "VZ", "#!/bin/sh\n" + body);
-        ::chmod((bin() / "VZ").c_str(), 0755);
-    }
+    void write_vz(const std::string& body) const { write_standin("VZ", body); }
 };
 
 struct EditorCase {

@@ -15,59 +15,39 @@
 namespace kobiran::e2e {
 namespace {
 
-constexpr int RED = 1;      // the section entry under the focus
-constexpr int GREEN = 2;    // the highlighted item row
-constexpr int MAGENTA = 5;  // the index entry under the focus
-
-class KeptEdit : public KobiranRun {
+class KeptEdit : public StandinEditorRun {
   protected:
     void SetUp() override {
+        StandinEditorRun::SetUp();
         write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
         write_file(dir.path() / "history.txt", dos_lines({DEFAULT_LINE, "窓"}));  // EDIT.COM
         write_file(dir.path() / "室名.TWD", dos_lines({"/事務", "事務室", "会議室", "倉庫"}));
-        fs::create_directories(dir.path() / "bin");
-        environment.emplace_back("PATH", (dir.path() / "bin").string() + ":/usr/bin:/bin");
-        environment.emplace_back("STANDIN_LOG", log_file().string());
-        unset_environment = {"VISUAL", "EDITOR"};
         // Each call: its arguments and the file as it was given, then the
         // first call puts a character Shift-JIS cannot hold into line 4, the
         // second mends it.
-        const fs::path standin = dir.path() / "bin" / "standin";
-        write_file(standin,
-                   "#!/bin/sh\n"
-                   "printf '%s\\n' \"$@\" >> \"$STANDIN_LOG\"\n"
-                   "cat \"$2\" >> \"$STANDIN_LOG\"\n"
-                   "echo -- >> \"$STANDIN_LOG\"\n"
-                   "if [ -e \"$STANDIN_LOG.once\" ]; then\n"
-                   "  printf '%s\\n' /事務 事務室 会議室 倉庫A > \"$2\"\n"
-                   "else\n"
-                   "  : > \"$STANDIN_LOG.once\"\n"
-                   "  printf '%s\\n' /事務 事務室 会議室 倉庫😀 > \"$2\"\n"
-                   "fi\n");
-        ::chmod(standin.c_str(), 0755);
-        environment.emplace_back("VISUAL", standin.string());
+        write_standin("standin",
+                      "printf '%s\\n' \"$@\" >> \"$STANDIN_LOG\"\n"
+                      "cat \"$2\" >> \"$STANDIN_LOG\"\n"
+                      "echo -- >> \"$STANDIN_LOG\"\n"
+                      "if [ -e \"$STANDIN_LOG.once\" ]; then\n"
+                      "  printf '%s\\n' /事務 事務室 会議室 倉庫A > \"$2\"\n"
+                      "else\n"
+                      "  : > \"$STANDIN_LOG.once\"\n"
+                      "  printf '%s\\n' /事務 事務室 会議室 倉庫😀 > \"$2\"\n"
+                      "fi\n");
+        environment.emplace_back("VISUAL", (bin() / "standin").string());
     }
-    fs::path log_file() const { return dir.path() / "standin.log"; }
 
     static void press(TerminalSession& term, std::string_view key, int times = 1) {
         for (int i = 0; i < times; ++i) ASSERT_TRUE(term.send(key));
-    }
-    static int background(const TerminalSession& term, int col, int row) {
-        return term.attributes(col, row).background.index;
     }
 };
 
 TEST_F(KeptEdit, PressingEAgainOpensTheKeptCopyAtItsLineAndTakesTheEditBack) {
     auto term = start_ready();
     // The room names' first section, its second item (会議室, line 3).
-    press(*term, terminal_bytes::LEFT);
-    ASSERT_TRUE(term->wait_for([&] { return background(*term, 1, 4) == MAGENTA; })) << term->screen_text();
-    press(*term, terminal_bytes::DOWN, 10);
-    ASSERT_TRUE(term->wait_for([&] { return background(*term, 1, 14) == MAGENTA; })) << term->screen_text();
-    press(*term, terminal_bytes::RIGHT);
-    ASSERT_TRUE(term->wait_for([&] { return background(*term, 6, 4) == RED; })) << term->screen_text();
-    press(*term, terminal_bytes::RIGHT);
-    ASSERT_TRUE(term->wait_for([&] { return background(*term, 11, 4) == GREEN; })) << term->screen_text();
+    go_to_room_name_items(*term);
+    if (HasFatalFailure()) return;
     press(*term, terminal_bytes::DOWN, 2);
     ASSERT_TRUE(term->wait_for([&] { return background(*term, 11, 6) == GREEN; })) << term->screen_text();
 

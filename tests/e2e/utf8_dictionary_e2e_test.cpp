@@ -37,35 +37,25 @@ std::string utf8_file(const Saved& saved, const std::vector<std::string>& lines)
 /// The room names: 会議室 on line 3, café (é has no Shift-JIS form) on line 4.
 const std::vector<std::string> ROOM_NAMES = {"/事務", "事務室", "会議室", "café", "倉庫"};
 
-class Utf8DictionaryRun : public KobiranRun {
+class Utf8DictionaryRun : public StandinEditorRun {
   protected:
-    void SetUp() override {
-        fs::create_directories(bin());
-        environment.emplace_back("PATH", bin().string() + ":/usr/bin:/bin");
-        environment.emplace_back("STANDIN_LOG", log_file().string());
-        unset_environment = {"VISUAL", "EDITOR"};
-    }
     void write_files(const Saved& saved) {
         write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
         write_file(dir.path() / "history.txt", dos_lines({VZ_LINE, "窓"}));
         write_file(dir.path() / "室名.TWD", utf8_file(saved, ROOM_NAMES));
         fs::remove(log_file());
     }
-    fs::path bin() const { return dir.path() / "bin"; }
-    fs::path log_file() const { return dir.path() / "standin.log"; }
     std::string records() const { return read_file(dir.path() / "jwc_temp.txt"); }
     std::string history() const { return read_file(dir.path() / "history.txt"); }
 
     /// VZ as a stand-in: it notes its arguments and the bytes it was given,
     /// then appends a line in UTF-8 as today's editors write.
     void write_vz(const std::string& line_end) const {
-        write_file(bin() / "VZ", "#!/bin/sh\n"
-                                 "echo \"$@\" > \"$STANDIN_LOG\"\n"
-                                 "od -An -c \"$1\" | head -c 12 >> \"$STANDIN_LOG\"\n"
-                                 "printf '応接室" +
-                                     std::string(line_end == "\r\n" ? "\\r\\n" : "\\n") +
-                                     "' >> \"$1\"\n");
-        ::chmod((bin() / "VZ").c_str(), 0755);
+        write_standin("VZ", "echo \"$@\" > \"$STANDIN_LOG\"\n"
+                            "od -An -c \"$1\" | head -c 12 >> \"$STANDIN_LOG\"\n"
+                            "printf '応接室" +
+                                std::string(line_end == "\r\n" ? "\\r\\n" : "\\n") +
+                                "' >> \"$1\"\n");
     }
 
     static void down_to(TerminalSession& term, int from_row, int to_row) {
