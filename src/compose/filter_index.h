@@ -111,10 +111,10 @@ struct FilterSource {
     std::pair<std::size_t, int> page_and_number(std::uint32_t item) const;
 };
 
-/// Ends each item's variants.
-inline constexpr char ITEM_END = '\xff';
+/// Ends each item's variants (no variant byte is below 0x04).
+inline constexpr char ITEM_END = '\x00';
 /// Begins the variants of an item held as it stands: its length, its bytes.
-inline constexpr char ITEM_AS_IT_STANDS = '\xfe';
+inline constexpr char ITEM_AS_IT_STANDS = '\x01';
 
 /// A hit: a source and its item (where the item's folded text begins), in
 /// four bytes (a source's folded texts stay below 256 MiB: 65,536 history

@@ -164,7 +164,9 @@ TEST_F(FilterIndexTest, EachItemIsToldBackByteForByteFromItsFoldedForm) {
     bool verbatim = true;
     EXPECT_TRUE(ka.item_variants(items[11], verbatim).empty()) << "φ100 ①㎡ 髙﨑 丼";
     EXPECT_FALSE(verbatim);
-    EXPECT_EQ(ka.item_variants(items[0], verbatim).size(), 6u) << "EVﾎｰﾙ 3F";  // E V ﾎ ｰ ﾙ F
+    // A byte a run of one form: EV, ﾎｰﾙ, F; がぎぱぴ.
+    EXPECT_EQ(ka.item_variants(items[0], verbatim).size(), 3u) << "EVﾎｰﾙ 3F";
+    EXPECT_EQ(ka.item_variants(items[5], verbatim).size(), 1u) << "がぎぱぴ";
     // Edit items and item macros stand alone.
     EXPECT_TRUE(ka.stands_alone(items[13]));
     EXPECT_TRUE(ka.stands_alone(items[14]));

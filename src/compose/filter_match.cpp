@@ -1,7 +1,9 @@
 #include "compose/filter_match.h"
 
 #include <array>
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "dos/cp932.h"
 
@@ -254,20 +256,22 @@ bool append_form(std::string& out, std::uint16_t code, int form) {
     return false;
 }
 
-/// A variant byte: so many characters of form 0 (up to 62), then one of
-/// form `form`; the bytes 0xFC..0xFF are never one, for the index to mark
-/// its items' ends with.
-constexpr unsigned MOST_SKIPPED = 62;
+/// A variant byte: so many characters of form 0 (high four bits, up to
+/// 15), then a run of one to four characters (low two bits + 1) of one form
+/// (the two bits between). Japanese text has its hiragana in runs (送り仮名),
+/// so a text takes a byte for each run of another form. The bytes
+/// 0x00..0x03 are never one, for the index to mark its items with.
+constexpr unsigned MOST_SKIPPED = 15;
+constexpr unsigned LONGEST_RUN = 4;
 
 }  // namespace
 
 bool fold_with_variants(std::string_view sjis, std::string& folded, std::string& variants) {
     const std::size_t folded_from = folded.size();
-    const std::size_t variants_from = variants.size();
     std::size_t unit = folded_from;
-    unsigned skipped = 0;
     bool told = true;
     std::string form;
+    std::vector<unsigned char> forms;
     fold_into(folded, sjis, [&](std::size_t begin, std::size_t end) {
         if (!told) return;
         std::size_t k = unit;
@@ -289,35 +293,61 @@ bool fold_with_variants(std::string_view sjis, std::string& folded, std::string&
             told = false;
             return;
         }
-        if (found == 0 && skipped < MOST_SKIPPED) {
-            ++skipped;
-            return;
-        }
-        variants.push_back(static_cast<char>(skipped << 2 | static_cast<unsigned>(found)));
-        skipped = 0;
+        forms.push_back(static_cast<unsigned char>(found));
     });
     // The whole text must have been folded (a NUL ends the folding).
-    if (told && sjis.find('\0') != std::string_view::npos) told = false;
-    if (!told) variants.resize(variants_from);
-    return told;
+    if (!told || sjis.find('\0') != std::string_view::npos) return false;
+    const std::size_t n = forms.size();
+    for (std::size_t i = 0;;) {
+        std::size_t zeros = 0;
+        while (i + zeros < n && forms[i + zeros] == 0) ++zeros;
+        if (i + zeros == n) break;  // the rest is of form 0: nothing to tell
+        while (zeros > MOST_SKIPPED) {
+            // So many of form 0, then a run of form 0 too.
+            const std::size_t run = std::min<std::size_t>(LONGEST_RUN, zeros - MOST_SKIPPED);
+            variants.push_back(static_cast<char>(MOST_SKIPPED << 4 | (run - 1)));
+            zeros -= MOST_SKIPPED + run;
+            i += MOST_SKIPPED + run;
+        }
+        const unsigned f = forms[i + zeros];
+        std::size_t run = 1;
+        while (run < LONGEST_RUN && i + zeros + run < n && forms[i + zeros + run] == f) ++run;
+        variants.push_back(static_cast<char>(zeros << 4 | f << 2 | (run - 1)));
+        i += zeros + run;
+    }
+    return true;
 }
 
 std::string unfold_text(std::string_view folded, std::string_view variants) {
     std::string out;
     out.reserve(folded.size());
     std::size_t v = 0;
-    unsigned skip = v < variants.size() ? static_cast<unsigned char>(variants[v]) >> 2 : ~0u;
+    unsigned skip = 0;
+    unsigned form = 0;
+    unsigned run = 0;  // left of the entry's run; 0 once every entry is used
+    const auto next_entry = [&] {
+        if (v == variants.size()) {
+            run = 0;
+            return;
+        }
+        const auto b = static_cast<unsigned char>(variants[v++]);
+        skip = b >> 4;
+        form = (b >> 2) & 3u;
+        run = (b & 3u) + 1;
+    };
+    next_entry();
     for (std::size_t k = 0; k < folded.size();) {
         const std::uint16_t code = next_folded_unit(folded, k);
-        int form = 0;
-        if (skip == 0) {
-            form = static_cast<unsigned char>(variants[v]) & 3;
-            ++v;
-            skip = v < variants.size() ? static_cast<unsigned char>(variants[v]) >> 2 : ~0u;
-        } else if (skip != ~0u) {
-            --skip;
+        int this_form = 0;
+        if (run > 0) {
+            if (skip > 0) {
+                --skip;
+            } else {
+                this_form = static_cast<int>(form);
+                if (--run == 0) next_entry();
+            }
         }
-        if (!append_form(out, code, form)) append_code(out, code);
+        if (!append_form(out, code, this_form)) append_code(out, code);
     }
     return out;
 }

@@ -127,8 +127,8 @@ void fold_with_origins(std::string_view sjis, std::string& folded,
 /// with the folded text, gives `sjis` back byte for byte (unfold_text): for
 /// each character folded from another form than the folded code's own (an
 /// upper-case or full-width letter, a hiragana, a half-width katakana, ...)
-/// a byte that tells which (a byte below 0xFC). A text without such
-/// characters adds nothing.
+/// a byte for each run of up to four characters of one such form (a byte
+/// from 0x04 on). A text without such characters adds nothing.
 /// False when the text is not told back so (a NUL in it, or a byte of no
 /// character that folds as another one): `folded` is appended to then, and
 /// `variants` is as it was.

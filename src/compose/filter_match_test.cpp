@@ -163,6 +163,17 @@ TEST(FilterMatch, EveryTextIsToldBackFromItsFoldedFormAndVariants) {
     std::string long_text;
     for (int k = 0; k < 100; ++k) long_text += k % 9 == 0 ? "\x82\xa0" : "x";  // あ now and then
     texts.push_back(long_text);
+    // Runs of every length after every number of characters of form 0:
+    // x, then あ (hiragana), then A (upper case), then ｱ (half-width).
+    for (int zeros = 0; zeros <= 40; ++zeros)
+        for (int run = 1; run <= 9; ++run)
+            texts.push_back(std::string(static_cast<std::size_t>(zeros), 'x') +
+                            [&] {
+                                std::string r;
+                                for (int k = 0; k < run; ++k) r += "\x82\xa0";
+                                return r;
+                            }() +
+                            std::string(static_cast<std::size_t>(run), 'A') + "\xb1y");
     for (const std::string& text : texts) {
         std::string folded;
         std::string variants;
