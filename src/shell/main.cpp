@@ -7,6 +7,7 @@
 
 #include "console/terminal/terminal_console.h"
 #include "dos/file_environment.h"
+#include "shell/memory_use.h"
 #include "shell/run.h"
 
 namespace {
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
         std::fputs("kobiran " KOBIRAN_VERSION "\n", stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    kobiran::give_large_blocks_back();
     std::string error;
     const auto console = kobiran::open_terminal_console(&error);
     if (!console) {
