@@ -17,8 +17,9 @@ times:
 A frame has ended when the program has read the key, written its output
 (all of it read here) and sleeps in poll or select for the next key (from
 /proc); the output itself is drawn by difference and has no fixed end.
-  - the memory: the resident set after the first screen and its peak once
-    the sentence is typed, beside the bytes of the files.
+  - the memory: the resident set after the first screen, the resident set
+    held once the sentence is typed and its peak until then, beside the
+    bytes of the files.
 
 In the same run it times `fzf -e --no-sort --filter TEXT` for each text the
 sentence passes through, over the same lines (the history and every item,
@@ -213,11 +214,12 @@ def time_binary(binary, work):
         term.wait_handled(switches)
         keys.append(time.monotonic() - t)
     rss_peak = memory_kib(pid, "VmHWM")
+    rss_held = memory_kib(pid, "VmRSS")
     os.write(master, b"\x03")  # Ctrl+C: nothing is placed
     os.waitpid(pid, 0)
     os.close(master)
     os.close(slave)
-    return first_screen, first_tab, keys, rss_first, rss_peak
+    return first_screen, first_tab, keys, rss_first, rss_held, rss_peak
 
 
 def time_fzf(lines_path):
@@ -254,7 +256,7 @@ def main():
               % (len(lines), len(lines) - 610, data / 2**20, n))
         fzf = time_fzf(lines_path)
         for binary in binaries:
-            first_screen, first_tab, keys, rss_first, rss_peak = time_binary(binary, work)
+            first_screen, first_tab, keys, rss_first, rss_held, rss_peak = time_binary(binary, work)
             slower = sum(1 for k, z in zip(keys, fzf) if k > z)
             print(binary)
             print("  first screen %7.1f ms   first Tab (1 s after it) %7.2f ms"
@@ -267,9 +269,10 @@ def main():
             if os.environ.get("FILTER_TIME_KEYS"):
                 for (_, text), k, z in zip(texts_typed(), keys, fzf):
                     print("    %-20s %8.2f ms   fzf %8.2f ms" % (text, k * 1e3, z * 1e3))
-            print("  memory: first screen %.1f MiB, peak %.1f MiB; limit 1.5 x first screen"
-                  " + files = %.1f MiB" % (rss_first / 1024, rss_peak / 1024,
-                                           1.5 * rss_first / 1024 + data / 2**20))
+            print("  memory: first screen %.1f MiB, held once the sentence is typed %.1f MiB,"
+                  " peak %.1f MiB; limit 1.5 x first screen + files = %.1f MiB"
+                  % (rss_first / 1024, rss_held / 1024, rss_peak / 1024,
+                     1.5 * rss_first / 1024 + data / 2**20))
         print("fzf -e --no-sort --filter (reads the lines each time):")
         print("  per text: p50 %6.2f ms  p99 %6.2f ms  min %6.2f ms  max %6.2f ms"
               % (percentile(fzf, 0.5) * 1e3, percentile(fzf, 0.99) * 1e3, min(fzf) * 1e3,
