@@ -331,11 +331,15 @@ bool FilterIndex::refresh_step(std::string_view history_path, std::int64_t histo
         return true;
     }
     if (!readings_.directory().empty() && readings_made_for_ != reading_) {
-        // The reading dictionary's lookup for the words these texts may hold.
+        // The reading dictionary's lookup for the words these texts may
+        // hold, a piece a step (begun again when a file was read meanwhile).
         std::vector<std::string_view> texts;
         for (const FilterSource& source : sources_) texts.emplace_back(source.folded);
-        readings_.prepare(*files_, texts);
-        readings_made_for_ = reading_;
+        if (!readings_.preparing() || readings_begun_for_ != reading_) {
+            readings_.start_preparing();
+            readings_begun_for_ = reading_;
+        }
+        if (!readings_.prepare_step(*files_, texts)) readings_made_for_ = reading_;
         return true;
     }
     return false;

@@ -227,6 +227,8 @@ class FilterIndex {
     ReadingDictionary readings_;
     /// The reading of the index that the reading dictionary was made for.
     std::uint64_t readings_made_for_ = 0;
+    /// The reading of the index that the lookup being made was begun for.
+    std::uint64_t readings_begun_for_ = 0;
 };
 
 /// Reads the history rows of a file into `source` (its path set).

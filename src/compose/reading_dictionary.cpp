@@ -2,7 +2,9 @@
 
 #include <migemo.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <system_error>
 
 #include "compose/filter_match.h"
@@ -134,23 +136,28 @@ bool is_ascii_letter(std::uint16_t code) { return code >= 'a' && code <= 'z'; }
 /// that cannot match, and costs nothing else).
 class CharacterPairs {
   public:
-    explicit CharacterPairs(const std::vector<std::string_view>& texts) {
-        for (const std::string_view text : texts) {
-            std::uint16_t before = 0;
-            for (std::size_t k = 0; k < text.size();) {
-                const std::uint16_t code = next_folded_unit(text, k);
-                if (code == '\n') {
-                    before = 0;
-                    continue;
-                }
-                singles_[code >> 6] |= std::uint64_t{1} << (code & 63);
-                if (before != 0) {
-                    const std::uint32_t bit = pair_bit(before, code);
-                    pairs_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
-                }
-                before = code;
+    /// Takes in the units of `text` from byte `from` on, up to the first
+    /// unit boundary at or after from + bytes; returns where it stopped.
+    /// `before` is the unit before (0 at the start of a text or a line) and
+    /// is left as the last unit taken in.
+    std::size_t add(std::string_view text, std::size_t from, std::size_t bytes,
+                    std::uint16_t& before) {
+        const std::size_t end = std::min(text.size(), from + bytes);
+        std::size_t k = from;
+        while (k < end) {
+            const std::uint16_t code = next_folded_unit(text, k);
+            if (code == '\n') {
+                before = 0;
+                continue;
             }
+            singles_[code >> 6] |= std::uint64_t{1} << (code & 63);
+            if (before != 0) {
+                const std::uint32_t bit = pair_bit(before, code);
+                pairs_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+            }
+            before = code;
         }
+        return k;
     }
 
     /// True when every character of the folded word, and every pair of
@@ -199,6 +206,12 @@ constexpr std::string_view HEADER =
 /// always has one (it takes a dictionary without entries as none, and then
 /// reads no Shift-JIS): ゝ, read ゝ, which only ever finds itself.
 constexpr std::string_view LAST_ENTRY = "\x81\x54\t\x81\x54\n";
+
+/// The work of one step of making the lookup: so many bytes of the folded
+/// texts looked at for their characters, or of the dictionary read for its
+/// entries (each about a millisecond or less).
+constexpr std::size_t CHARACTER_PIECE_BYTES = std::size_t{384} << 10;
+constexpr std::size_t ENTRY_PIECE_BYTES = std::size_t{128} << 10;
 
 /// The most words that the pieces of one typed word make.
 constexpr std::size_t PIECE_WORD_LIMIT = 20000;
@@ -329,9 +342,11 @@ std::filesystem::path write_temporary_file(FileEnvironment& files, std::string_v
     return temp.path;
 }
 
+ReadingDictionary::ReadingDictionary() = default;
 ReadingDictionary::~ReadingDictionary() { close(); }
 
 void ReadingDictionary::close() {
+    preparation_.reset();
     if (migemo_ != nullptr) migemo_close(object_of(migemo_));
     migemo_ = nullptr;
     entries_kept_ = 0;
@@ -343,30 +358,78 @@ void ReadingDictionary::set_directory(std::filesystem::path directory) {
     directory_ = std::move(directory);
 }
 
-bool ReadingDictionary::prepare(FileEnvironment& files,
-                                const std::vector<std::string_view>& folded_texts) {
+/// The lookup being made, a piece at a time: first the characters and
+/// pairs of the texts, then the dictionary's entries, then the library's
+/// loading of the entries kept.
+struct ReadingDictionary::Preparation {
+    enum class Phase { characters, entries, load };
+    explicit Preparation(std::unordered_map<std::string, std::vector<std::string>>& readings)
+        : filter(pairs, readings) {}
+
+    Phase phase = Phase::characters;
+    CharacterPairs pairs;
+    std::size_t text = 0;      // the text being looked at
+    std::size_t at = 0;        // where in it
+    std::uint16_t before = 0;  // the unit before `at`
+    OpenedFile dictionary;
+    EntryFilter filter;
+    std::string piece = std::string(ENTRY_PIECE_BYTES, '\0');
+};
+
+void ReadingDictionary::start_preparing() {
     close();
-    if (directory_.empty()) return false;
-    OpenedFile dictionary = files.open(directory_ / DICTIONARY_FILE, ReadMode::any_name);
-    if (!dictionary.ok()) return false;
-    std::string kept;
-    {
-        const CharacterPairs pairs(folded_texts);
-        EntryFilter filter(pairs, readings_);
-        std::string piece(1 << 16, '\0');
-        for (;;) {
-            const std::ptrdiff_t n = dictionary.file->read(piece.data(), piece.size());
-            if (n < 0) {
-                readings_.clear();
-                return false;
+    preparation_ = std::make_unique<Preparation>(readings_);
+}
+
+bool ReadingDictionary::prepare_step(FileEnvironment& files,
+                                     const std::vector<std::string_view>& folded_texts) {
+    if (preparation_ == nullptr) return false;
+    Preparation& p = *preparation_;
+    const auto fail = [&] {
+        preparation_.reset();
+        entries_kept_ = 0;
+        readings_.clear();
+        return false;
+    };
+    switch (p.phase) {
+        case Preparation::Phase::characters: {
+            if (directory_.empty()) return fail();
+            std::size_t budget = CHARACTER_PIECE_BYTES;
+            while (budget > 0 && p.text < folded_texts.size()) {
+                const std::string_view text = folded_texts[p.text];
+                const std::size_t next = p.pairs.add(text, p.at, budget, p.before);
+                budget -= std::min(budget, next - p.at);
+                p.at = next;
+                if (p.at >= text.size()) {
+                    ++p.text;
+                    p.at = 0;
+                    p.before = 0;
+                }
             }
-            if (n == 0) break;
-            filter.add(std::string_view(piece.data(), static_cast<std::size_t>(n)));
+            if (p.text < folded_texts.size()) return true;
+            p.dictionary = files.open(directory_ / DICTIONARY_FILE, ReadMode::any_name);
+            if (!p.dictionary.ok()) return fail();
+            p.phase = Preparation::Phase::entries;
+            return true;
         }
-        kept = filter.finish(entries_kept_);
+        case Preparation::Phase::entries: {
+            const std::ptrdiff_t n = p.dictionary.file->read(p.piece.data(), p.piece.size());
+            if (n < 0) return fail();
+            if (n > 0) {
+                p.filter.add(std::string_view(p.piece.data(), static_cast<std::size_t>(n)));
+                return true;
+            }
+            p.dictionary = OpenedFile{};
+            p.phase = Preparation::Phase::load;
+            return true;
+        }
+        case Preparation::Phase::load:
+            break;
     }
+    const std::string kept = p.filter.finish(entries_kept_);
+    preparation_.reset();
     const std::filesystem::path file = write_temporary_file(files, kept);
-    if (file.empty()) return false;
+    if (file.empty()) return fail();
     migemo* m = migemo_open(nullptr);
     const std::string name = c_library_path(file);
     const bool loaded =
@@ -375,9 +438,7 @@ bool ReadingDictionary::prepare(FileEnvironment& files,
     files.remove(file);
     if (!loaded) {
         if (m != nullptr) migemo_close(m);
-        entries_kept_ = 0;
-        readings_.clear();
-        return false;
+        return fail();
     }
     const struct {
         int id;
@@ -402,7 +463,15 @@ bool ReadingDictionary::prepare(FileEnvironment& files,
     // After the dictionary: loading it sets the library's own writer.
     migemo_setproc_int2char(m, character_unit);
     migemo_ = m;
-    return true;
+    return false;
+}
+
+bool ReadingDictionary::prepare(FileEnvironment& files,
+                                const std::vector<std::string_view>& folded_texts) {
+    start_preparing();
+    while (prepare_step(files, folded_texts)) {
+    }
+    return ready();
 }
 
 std::vector<std::string> ReadingDictionary::library_words(std::string_view folded_word) const {

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -64,7 +65,7 @@ std::filesystem::path write_temporary_file(FileEnvironment& files, std::string_v
 
 class ReadingDictionary {
   public:
-    ReadingDictionary() = default;
+    ReadingDictionary();
     ~ReadingDictionary();
     ReadingDictionary(const ReadingDictionary&) = delete;
     ReadingDictionary& operator=(const ReadingDictionary&) = delete;
@@ -77,6 +78,15 @@ class ReadingDictionary {
     /// Makes the lookup for the words that these folded texts may hold.
     /// False when the dictionary could not be read (not ready then).
     bool prepare(FileEnvironment& files, const std::vector<std::string_view>& folded_texts);
+    /// The same a piece at a time, each a millisecond or so, for the idle
+    /// time: start_preparing() drops the lookup (and any lookup half made)
+    /// and begins; each prepare_step() does the next piece and answers true
+    /// while pieces are left. Every step must be given the same texts, unchanged;
+    /// once it answers false, ready() tells whether the lookup was made.
+    void start_preparing();
+    bool prepare_step(FileEnvironment& files, const std::vector<std::string_view>& folded_texts);
+    /// True between start_preparing() and the step that ends the work.
+    bool preparing() const { return preparation_ != nullptr; }
     /// True once prepare has made the lookup.
     bool ready() const { return migemo_ != nullptr; }
     /// The dictionary's entries handed to the library by the last prepare.
@@ -103,7 +113,10 @@ class ReadingDictionary {
         std::string_view kana, std::unordered_map<std::string, std::vector<std::string>>& made,
         std::size_t& budget) const;
 
+    struct Preparation;
+
     std::filesystem::path directory_;
+    std::unique_ptr<Preparation> preparation_;  // the lookup being made
     void* migemo_ = nullptr;  // the library's migemo object
     std::size_t entries_kept_ = 0;
     /// The kept entries: each folded reading and the folded words read so.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compose/dictionary_fixture.h"
@@ -197,6 +198,46 @@ TEST(ReadingSearchOff, AReadingDictionaryThatFindsNoRoomOnTheDiskLeavesNoFileBeh
     index.refresh("history.txt", 15, "");
     EXPECT_TRUE(index.reading_search_on()) << "tried again once there is room";
     EXPECT_EQ(files.calls_of(FileOperation::remove, "*"), 2) << "the file the library read";
+}
+
+TEST_F(ReadingSearchTest, TheLookupMadeAPieceAStepIsTheOneMadeAtOnceAndBegunAgainForAFileRead) {
+    // The idle time's index: a step at a time. While the lookup is being
+    // made, a file changes; the steps read it and make the lookup again,
+    // for the texts as they now are.
+    FilterIndex stepped{system_files()};
+    stepped.use_reading_dictionary(place.directory);
+    int steps_making = 0;
+    bool changed = false;
+    for (int step = 0; stepped.refresh_step("history.txt", 15, ""); ++step) {
+        ASSERT_LT(step, 100000) << "the steps never end";
+        if (!stepped.readings().preparing()) continue;
+        ++steps_making;
+        if (steps_making == 3 && !changed) {
+            dir.write("図名.TWD", sjis_dos_file({"/平面", "屋根伏図"}));
+            changed = true;
+        }
+    }
+    ASSERT_TRUE(changed);
+    // The dictionary is read in many pieces, not in one step.
+    EXPECT_GT(steps_making, 10);
+    ASSERT_TRUE(stepped.reading_search_on());
+    index.refresh("history.txt", 15, "");
+    EXPECT_EQ(stepped.readings().entries_kept(), index.readings().entries_kept());
+    for (const char* query : {"やね", "まど", "げんかんほーる", "kaidan"}) {
+        FilterHits at_once;
+        FilterHits in_steps;
+        index.find(utf8_to_cp932(query), at_once);
+        stepped.find(utf8_to_cp932(query), in_steps);
+        const auto items = [](const FilterHits& hits) {
+            std::vector<std::pair<int, std::uint32_t>> out;
+            for (const FilterHit& h : hits.hits) out.emplace_back(h.source, h.item);
+            return out;
+        };
+        EXPECT_FALSE(at_once.hits.empty()) << query;
+        EXPECT_EQ(items(in_steps), items(at_once)) << query;
+        EXPECT_EQ(in_steps.by_text, at_once.by_text) << query;
+    }
+    EXPECT_EQ(hits_of("やね"), (Hits{"~屋根伏図"}));
 }
 
 TEST(ReadingSearchOff, WithoutADictionaryTheFilterFindsTheTextAsTypedAndSaysHowToTurnItOn) {
