@@ -88,6 +88,36 @@ TEST(ReadKey, WaitsForTheNextKeyInsteadOfReturningNone) {
     EXPECT_THROW(read_key(con), ScriptExhausted);
 }
 
+TEST(ReadKey, AKeyThatComesDuringIdleWorkIsReadBeforeTheNextStepAndKeysStayInOrder) {
+    FakeConsole console;
+    Console con{console};
+    int steps = 0;
+    int steps_when_keyed = -1;
+    con.idle_work = [&]() -> int {
+        ++steps;
+        // Keys pressed while the third step works (an arrow among them).
+        if (steps == 3) {
+            console.type_utf8("a");
+            console.press(KEY_LEFT);
+            console.type_utf8("b");
+            steps_when_keyed = steps;
+        }
+        return steps < 10 ? 0 : -1;
+    };
+    EXPECT_EQ(read_key(con), 'a');
+    EXPECT_EQ(steps, steps_when_keyed) << "a step ran after the key came";
+    EXPECT_EQ(read_key(con), KEY_LEFT);
+    EXPECT_EQ(read_key(con), 'b');
+    EXPECT_EQ(steps, 3);
+    // With no key waiting the work goes on, step by step, to its end; a key
+    // pressed after that is read as ever.
+    console.press_when_waiting('c');
+    EXPECT_EQ(read_key(con), 'c');
+    EXPECT_EQ(steps, 4);
+    EXPECT_THROW(read_key(con), ScriptExhausted);
+    EXPECT_EQ(steps, 10);
+}
+
 TEST(Keys, FlushAndConsoleStateGoToTheDevice) {
     FakeConsole console;
     Console con{console};

@@ -101,11 +101,7 @@ int run_main_loop(Program& p) {
     // first Tab finds them read.
     FilterPanel filter(*p.files);
     // The work begins once the first screen has been up half a second: the
-    // keys of a user who types at once are not kept waiting by it. Not in
-    // the Windows build yet: under Wine's console the arrow keys sent just
-    // after the first screen were typed as the bytes of their escape
-    // sequences; there the first Tab reads the files.
-#if !defined(_WIN32)
+    // keys of a user who types at once are not kept waiting by it.
     const std::int64_t idle_from = p.con.device.now_ms() + FILTER_IDLE_DELAY_MS;
     p.con.idle_work = [&p, &filter, idle_from]() -> int {
         if (filter.prepared) return -1;
@@ -114,7 +110,6 @@ int run_main_loop(Program& p) {
         prepare_filter(p, filter);
         return filter.prepared ? -1 : 0;
     };
-#endif
     struct IdleWorkEnd {
         Console& con;
         ~IdleWorkEnd() { con.idle_work = nullptr; }

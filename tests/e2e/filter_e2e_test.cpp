@@ -8,6 +8,7 @@
 // held, and without the reading dictionary row 24 says how to get it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,44 @@ TEST_F(ReadingRun, MadoFindsTheWindowsByTheirReadingAndEnterPlacesOne) {
     EXPECT_NE(records().find(" \"" + utf8_to_cp932("ｱﾙﾐｻｯｼ窓") + "\r\n"), std::string::npos)
         << records();
     EXPECT_EQ(history(), dos_lines({DEFAULT_LINE, "ｱﾙﾐｻｯｼ窓", "EVﾎｰﾙ 3F", "会議室A", "窓"}));
+}
+
+TEST_F(ReadingRun, KeysTypedWhileTheIdleTimeReadsTheFilesAreTypedAtOnceAndInOrder) {
+    // 図名 as large as a dictionary gets: reading it, and the reading
+    // dictionary's lookup, keep the idle time busy a while.
+    std::vector<std::string> lines;
+    for (int s = 0; s < 20; ++s) {
+        lines.push_back("/s" + std::to_string(s));
+        for (int i = 0; i < 1199; ++i)
+            lines.push_back("平面詳細図 S=1/50 " + std::to_string(s) + "-" + std::to_string(i));
+    }
+    write_file(dir.path() / "図名.TWD", dos_lines(lines));
+    auto term = start_ready();
+    // From the first screen on, through the idle time's work (begun half a
+    // second after it), keys typed one after the other, each as soon as the
+    // one before has shown: a text, an arrow back into it, a character
+    // there; then the caret to the end and the text taken away.
+    const auto typing_until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (int round = 0; round < 5 || std::chrono::steady_clock::now() < typing_until; ++round) {
+        ASSERT_TRUE(term->send("ab"));
+        ASSERT_TRUE(term->press(TerminalKey::left));
+        ASSERT_TRUE(term->send("c"));
+        ASSERT_TRUE(term->wait_for([&] {
+            return term->row_text(3) == "文字入力：acb" && term->cursor_column() == 13;
+        })) << "round " << round << "\n" << term->screen_text();
+        ASSERT_TRUE(term->press(TerminalKey::right));
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->press(TerminalKey::backspace));
+        ASSERT_TRUE(term->wait_for([&] {
+            return term->row_text(3) == "文字入力：" && term->cursor_column() == 11;
+        })) << "round " << round << "\n" << term->screen_text();
+    }
+    // The filter then finds what it finds in any run, and Enter places it.
+    filter_for(*term, "まど", 3);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(term->text(11, 4, 2), "窓");
+    ASSERT_TRUE(term->press(TerminalKey::enter));
+    ASSERT_TRUE(exits_with(*term, 0));
+    EXPECT_EQ(records(), "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "窓") + RESTORE_BLOCK);
 }
 
 TEST_F(ReadingRun, EachWordOfTheTextMustBeHeldInAnyOrder) {

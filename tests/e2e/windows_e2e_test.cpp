@@ -231,6 +231,59 @@ TEST_F(WindowsBuild, TheFilterFindsByReadingUnderWineAsOnPosix) {
     EXPECT_EQ(windows.history, posix.history);
 }
 
+TEST_F(WindowsBuild, KeysTypedWhileTheIdleTimeReadsTheFilesAreTypedInOrderUnderWine) {
+    if (environment("KOBIRAN_WINDOWS_BINARY").empty() || environment("KOBIRAN_WINEPREFIX").empty())
+        GTEST_SKIP() << "no Windows build given (scripts/test.sh gives KOBIRAN_WINDOWS_BINARY and "
+                        "KOBIRAN_WINEPREFIX)";
+    ASSERT_FALSE(on_path("wine").empty()) << "wine is not installed";
+    TempDir dir;
+    write_file(dir.path() / "history.txt", dos_lines(old_history));
+    write_file(dir.path() / "jwc_temp.txt", CAD_FILE);
+    // 図名 as large as a dictionary gets keeps the idle time's reading busy.
+    std::vector<std::string> lines;
+    for (int s = 0; s < 20; ++s) {
+        lines.push_back("/s" + std::to_string(s));
+        for (int i = 0; i < 1199; ++i)
+            lines.push_back("平面詳細図 S=1/50 " + std::to_string(s) + "-" + std::to_string(i));
+    }
+    write_file(dir.path() / "図名.TWD", dos_lines(lines));
+    auto term = start_wine(dir.path());
+    if (HasFailure()) return;
+    // Wine's console leaves the terminal's line mode on its own time.
+    ASSERT_TRUE(term->wait_for(
+        [&] { return (term->terminal_modes().c_lflag & (ECHO | ICANON)) == 0; }, WINE_START_TIMEOUT))
+        << "the terminal still in its line mode";
+    // Keys typed through the idle time (from half a second after the first
+    // screen), each as soon as the one before has shown: a text, an arrow
+    // back into it, a character there; then the caret to the end and the
+    // text taken away.
+    const auto typing_until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    for (int round = 0; round < 5 || std::chrono::steady_clock::now() < typing_until; ++round) {
+        ASSERT_TRUE(term->send("ab"));
+        ASSERT_TRUE(term->send(terminal_bytes::LEFT));
+        ASSERT_TRUE(term->send("c"));
+        ASSERT_TRUE(term->wait_for([&] { return term->row_text(3) == "文字入力：acb"; },
+                                   WINE_START_TIMEOUT))
+            << "round " << round << "\n" << term->screen_text();
+        ASSERT_TRUE(term->send(terminal_bytes::RIGHT));
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(term->send(terminal_bytes::BACKSPACE));
+        ASSERT_TRUE(term->wait_for([&] { return term->row_text(3) == "文字入力："; },
+                                   WINE_START_TIMEOUT))
+            << "round " << round << "\n" << term->screen_text();
+    }
+    // Then Tab, まど: the history's 窓 by its reading; Down onto it and
+    // Enter places it, as on POSIX.
+    ASSERT_TRUE(term->send("\t"));
+    ASSERT_TRUE(term->send("まど"));
+    ASSERT_TRUE(term->wait_for([&] { return term->contains("Filter: 1 hit"); }, WINE_START_TIMEOUT))
+        << term->screen_text();
+    ASSERT_TRUE(term->send(terminal_bytes::DOWN));
+    ASSERT_TRUE(term->send(terminal_bytes::ENTER));
+    EXPECT_TRUE(ends_with(*term, 0));
+    EXPECT_EQ(read_file(dir.path() / "jwc_temp.txt"),
+              "lyf\r\ncn3\r\n" + text_record("3.000000e+02", "窓") + RESTORE_BLOCK);
+}
+
 TEST_F(WindowsBuild, CtrlCCancelsUnderWineAsOnPosix) {
     // The POSIX build ends by SIGINT; the Windows build with
     // STATUS_CONTROL_C_EXIT (0xC000013A), whose low byte Wine gives as its
