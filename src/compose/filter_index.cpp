@@ -188,35 +188,35 @@ void read_history_source(FileEnvironment& files, FilterSource& source, std::int6
     }
 }
 
-void read_dictionary_source(FileEnvironment& files, FilterSource& source) {
+/// Opens the dictionary of a source to read its items: false when it
+/// cannot be opened.
+bool open_dictionary_source(FilterSource& source, Dictionary& d) {
     clear_items(source);
-    Dictionary d(files);
-    DictionaryPages pages;
     source.opened = load_dictionary_file(d, source.path, false, {}, {}) != DICTIONARY_NOT_OPENED;
-    if (!source.opened) return;
+    if (!source.opened) return false;
     source.labels = d.section_label;
-    for (int section = 0; section < d.section_count; ++section) {
-        if (start_section(d, pages, section) < 0) continue;
-        for (int page = 0;; ++page) {
-            const int end = read_dict_page(d, pages, page);
-            if (end == PAGE_NOT_SHOWN) break;
-            for (int r = 0; r < LIST_ROWS; ++r) {
-                if (page == 0 && r == 0) continue;  // the section's header
-                const std::string_view text =
-                    row_text(pages.item_rows[static_cast<std::size_t>(r)]);
-                if (text.empty()) continue;
-                const UnconvertedCharacter* c = unconverted_in_row(d, pages, r);
-                if (c != nullptr)
-                    source.unconverted.emplace_back(
-                        static_cast<std::uint32_t>(source.folded.size()), *c);
-                add_item(source, text, section, page, r,
-                         c != nullptr || is_edit_item(text) ||
-                             item_macro_of(text) != ItemMacro::none);
-            }
-            if (end == PAGE_END_OF_FILE || page >= pages.dict_last_page) break;
+    return true;
+}
+
+/// The items of one section of the open dictionary, as its pages show them.
+void read_dictionary_section(FilterSource& source, Dictionary& d, DictionaryPages& pages,
+                             int section) {
+    if (start_section(d, pages, section) < 0) return;
+    for (int page = 0;; ++page) {
+        const int end = read_dict_page(d, pages, page);
+        if (end == PAGE_NOT_SHOWN) break;
+        for (int r = 0; r < LIST_ROWS; ++r) {
+            if (page == 0 && r == 0) continue;  // the section's header
+            const std::string_view text = row_text(pages.item_rows[static_cast<std::size_t>(r)]);
+            if (text.empty()) continue;
+            const UnconvertedCharacter* c = unconverted_in_row(d, pages, r);
+            if (c != nullptr)
+                source.unconverted.emplace_back(static_cast<std::uint32_t>(source.folded.size()), *c);
+            add_item(source, text, section, page, r,
+                     c != nullptr || is_edit_item(text) || item_macro_of(text) != ItemMacro::none);
         }
+        if (end == PAGE_END_OF_FILE || page >= pages.dict_last_page) break;
     }
-    close_dictionary(d);
 }
 
 std::uint32_t FilterSource::next_item(std::uint32_t item) const {
@@ -290,13 +290,48 @@ const UnconvertedCharacter* unconverted_of(const FilterSource& source, std::uint
     return found != source.unconverted.end() && found->first == item ? &found->second : nullptr;
 }
 
+namespace {
+
+/// The work of one idle step: a dictionary's sections are read until so
+/// many items are, the repeats found over so many items (about a millisecond
+/// each).
+constexpr std::uint32_t ITEMS_READ_PER_STEP = 4096;
+constexpr std::uint32_t ITEMS_LINKED_PER_STEP = 8192;
+
+}  // namespace
+
+void FilterIndex::finish_source(FilterSource& source) {
+    source.pages.shrink_to_fit();
+    source.variants.shrink_to_fit();
+    source.folded.shrink_to_fit();
+    ++reading_;
+    unlinked_ = true;
+}
+
 bool FilterIndex::refresh_step(std::string_view history_path, std::int64_t history_start,
                                std::string_view data_dir) {
+    if (file_being_read_ != nullptr) {
+        // The dictionary under way, a few sections more.
+        FileBeingRead& file = *file_being_read_;
+        FilterSource& source = sources_[static_cast<std::size_t>(file.source)];
+        const std::uint32_t before = source.item_count;
+        while (file.next_section < file.d.section_count &&
+               source.item_count - before < ITEMS_READ_PER_STEP)
+            read_dictionary_section(source, file.d, file.pages, file.next_section++);
+        if (file.next_section < file.d.section_count) return true;
+        close_dictionary(file.d);
+        file_being_read_.reset();
+        finish_source(source);
+        return true;
+    }
     if (linking_ >= 0) {
         // Every file as it is now: the repeats found source by source.
-        if (linking_ == 0) start_linking();
-        link_source(linking_);
-        if (++linking_ == FILTER_SOURCE_COUNT) finish_linking();
+        if (linking_ == 0 && linking_item_ == 0) start_linking();
+        linking_item_ = link_source(linking_, linking_item_);
+        if (linking_item_ >= sources_[static_cast<std::size_t>(linking_)].folded.size()) {
+            linking_item_ = 0;
+            if (++linking_ == FILTER_SOURCE_COUNT) finish_linking();
+        }
         return true;
     }
     for (; next_source_ < FILTER_SOURCE_COUNT; ++next_source_) {
@@ -309,20 +344,24 @@ bool FilterIndex::refresh_step(std::string_view history_path, std::int64_t histo
         source.path = path;
         source.stamp = stamp;
         source.loaded = true;
+        ++next_source_;
         // Sized once for the file: its items hold no more bytes than it, and
         // folded seldom half as many again.
         const auto bytes = static_cast<std::size_t>(std::max<std::int64_t>(stamp.size, 0));
         source.folded.reserve(bytes + bytes / 8);
-        if (s == FILTER_HISTORY_SOURCE)
+        if (s == FILTER_HISTORY_SOURCE) {
             read_history_source(*files_, source, history_start);
+            finish_source(source);
+            return true;
+        }
+        // A dictionary is opened (read and indexed) in this step, its
+        // sections read in the next ones.
+        auto file = std::make_unique<FileBeingRead>(*files_);
+        file->source = s;
+        if (open_dictionary_source(source, file->d))
+            file_being_read_ = std::move(file);
         else
-            read_dictionary_source(*files_, source);
-        source.pages.shrink_to_fit();
-        source.variants.shrink_to_fit();
-        source.folded.shrink_to_fit();
-        ++reading_;
-        unlinked_ = true;
-        ++next_source_;
+            finish_source(source);
         return true;
     }
     next_source_ = 0;
@@ -386,13 +425,17 @@ constexpr int SLOT_SOURCE_SHIFT = 28;
 
 }  // namespace
 
-void FilterIndex::link_source(int s) {
+std::uint32_t FilterIndex::link_source(int s, std::uint32_t from) {
     const FilterSource& source = sources_[static_cast<std::size_t>(s)];
     std::vector<std::uint32_t>& repeated = repeated_[static_cast<std::size_t>(s)];
-    repeated.clear();
-    for (const char c : source.folded) ++byte_counts_[static_cast<unsigned char>(c)];
+    if (from == 0) {
+        repeated.clear();
+        for (const char c : source.folded) ++byte_counts_[static_cast<unsigned char>(c)];
+    }
     const std::size_t mask = slots_.size() - 1;
-    for (std::uint32_t item = 0; item < source.folded.size(); item = source.next_item(item)) {
+    std::uint32_t item = from;
+    for (std::uint32_t n = 0; n < ITEMS_LINKED_PER_STEP && item < source.folded.size();
+         ++n, item = source.next_item(item)) {
         if (source.stands_alone(item)) continue;
         // The same text has the same folded form and variants, and the other
         // way round.
@@ -421,15 +464,17 @@ void FilterIndex::link_source(int s) {
             break;
         }
     }
+    if (item < source.folded.size()) return item;
     std::vector<std::uint64_t>& bits = repeat_bits_[static_cast<std::size_t>(s)];
     bits.clear();
     if (repeated.size() * 32 > source.folded.size()) {
         bits.assign(source.folded.size() / 64 + 1, 0);
-        for (const std::uint32_t item : repeated) bits[item / 64] |= std::uint64_t{1} << (item % 64);
+        for (const std::uint32_t r : repeated) bits[r / 64] |= std::uint64_t{1} << (r % 64);
         repeated.clear();
     }
     repeated.shrink_to_fit();
     bits.shrink_to_fit();
+    return item;
 }
 
 void FilterIndex::finish_linking() {

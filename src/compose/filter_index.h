@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "compose/dictionary_file.h"
+#include "compose/dictionary_pages.h"
 #include "compose/filter_query.h"
 #include "compose/reading_dictionary.h"
 #include "dos/file_environment.h"
@@ -199,9 +201,23 @@ class FilterIndex {
 
   private:
     /// The repeats found again over all sources, one source a step.
+    /// link_source links the items of source s from the one that begins at
+    /// `from` on, so many at a time, and returns where it stopped (the
+    /// folded text's size once the source is done).
     void start_linking();
-    void link_source(int s);
+    std::uint32_t link_source(int s, std::uint32_t from);
     void finish_linking();
+    /// A source read to its end: its buffers fitted, the hits stale.
+    void finish_source(FilterSource& source);
+
+    /// A dictionary file being read, a few sections a step.
+    struct FileBeingRead {
+        explicit FileBeingRead(FileEnvironment& files) : d(files) {}
+        int source = 0;
+        int next_section = 0;
+        Dictionary d;
+        DictionaryPages pages;
+    };
 
     std::array<FilterSource, FILTER_SOURCE_COUNT> sources_{};
     /// The source refresh_step looks at next.
@@ -210,6 +226,11 @@ class FilterIndex {
     bool unlinked_ = false;
     /// The source the repeats are found in next; -1 when not under way.
     int linking_ = -1;
+    /// Where its items go on (a folded text's offset).
+    std::uint32_t linking_item_ = 0;
+    /// The dictionary being read, when one is (it is read to its end
+    /// before any other file is looked at).
+    std::unique_ptr<FileBeingRead> file_being_read_;
     /// While the repeats are found: an open table of the texts met so far
     /// (each slot an item as source << 28 | item, + 1; 0 for none).
     std::vector<std::uint32_t> slots_;

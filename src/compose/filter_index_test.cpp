@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -102,6 +103,83 @@ TEST_F(FilterIndexTest, AFileIsReadAgainOnlyWhenItHasChanged) {
     refresh();
     EXPECT_EQ(hits_of("evホール"), (std::vector<std::string>{"0:EVﾎｰﾙ", "12:EVホール平面図"}));
     EXPECT_EQ(index.dictionaries_opened(), 2);
+}
+
+TEST_F(FilterIndexTest, FilesReadAPieceAStepMakeTheIndexReadAtOnceWhateverChangesMeanwhile) {
+    // か as large as a dictionary gets, its texts repeated across sections
+    // and in 室名 (the repeats are found over several steps too).
+    std::vector<std::string> big;
+    for (int s = 0; s < 20; ++s) {
+        big.push_back("/s" + std::to_string(s));
+        for (int i = 0; i < 1199; ++i)
+            big.push_back(i % 3 == 0 ? "会議室" + std::to_string(i % 300)
+                                     : "扉 " + std::to_string(s) + "-" + std::to_string(i));
+    }
+    dir.write("か.TWD", sjis_dos_file(big));
+    dir.write("室名.TWD", sjis_dos_file({"/共用", "会議室12", "EVホール"}));
+    constexpr std::size_t BIG_ITEMS = 20 * 1199;
+    const auto same_as_read_at_once = [&](const FilterIndex& stepped, const char* when) {
+        FilterIndex at_once{system_files()};
+        at_once.refresh("history.txt", history_start(), "");
+        for (int s = 0; s < FILTER_SOURCE_COUNT; ++s)
+            EXPECT_EQ(stepped.source(s).item_count, at_once.source(s).item_count)
+                << when << ", source " << s;
+        for (const char* query : {"会議室12", "会議", "扉 7-", "ホール"}) {
+            FilterHits a;
+            FilterHits b;
+            stepped.find(utf8_to_cp932(query), a);
+            at_once.find(utf8_to_cp932(query), b);
+            ASSERT_EQ(a.hits.size(), b.hits.size()) << when << ", " << query;
+            EXPECT_FALSE(b.hits.empty()) << query;
+            for (std::size_t k = 0; k < a.hits.size(); ++k) {
+                EXPECT_EQ(a.hits[k].source, b.hits[k].source) << when << ", " << query;
+                EXPECT_EQ(a.hits[k].item, b.hits[k].item) << when << ", " << query;
+                EXPECT_EQ(stepped.is_repeat(a.hits[k]), at_once.is_repeat(b.hits[k]));
+                EXPECT_EQ(stepped.repeats_of(a.hits[k]).size(), at_once.repeats_of(b.hits[k]).size())
+                    << when << ", " << query;
+            }
+        }
+    };
+    const auto step_until = [&](const std::function<bool()>& done) {
+        for (int steps = 0; !done(); ++steps) {
+            ASSERT_LT(steps, 10000) << "the steps never got there";
+            ASSERT_TRUE(index.refresh_step("history.txt", history_start(), ""));
+        }
+    };
+
+    // Step by step to the end: か is read over several steps.
+    int steps_reading_big = 0;
+    while (index.refresh_step("history.txt", history_start(), "")) {
+        const std::size_t n = index.source(2).item_count;
+        if (n > 0 && n < BIG_ITEMS) ++steps_reading_big;
+    }
+    EXPECT_GT(steps_reading_big, 2);
+    same_as_read_at_once(index, "step by step");
+
+    // か half read when 室名 changes and Tab reads everything (refresh).
+    dir.write("か.TWD", sjis_dos_file(std::vector<std::string>(big.begin(), big.end() - 1)));
+    step_until([&] {
+        const std::size_t n = index.source(2).item_count;
+        return n > 0 && n < BIG_ITEMS - 1;
+    });
+    if (HasFatalFailure()) return;
+    dir.write("室名.TWD", sjis_dos_file({"/共用", "会議室7", "玄関ホール"}));
+    refresh();
+    same_as_read_at_once(index, "Tab while か was half read");
+
+    // か itself changed while it is half read: read again once it is done.
+    dir.write("か.TWD", sjis_dos_file(big));
+    step_until([&] {
+        const std::size_t n = index.source(2).item_count;
+        return n > 0 && n < BIG_ITEMS - 1;
+    });
+    if (HasFatalFailure()) return;
+    big[5] = "会議室 増";
+    dir.write("か.TWD", sjis_dos_file(big));
+    while (index.refresh_step("history.txt", history_start(), "")) {
+    }
+    same_as_read_at_once(index, "か changed while it was half read");
+    EXPECT_EQ(hits_of("増"), (std::vector<std::string>{"2:会議室 増"}));
 }
 
 TEST_F(FilterIndexTest, ATextFoundInSeveralPlacesIsOneHitWhereItComesFirst) {
