@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -293,13 +294,24 @@ void BM_FilterFirstTabAfterIdle(benchmark::State& state) {
     std::size_t held = 0;
     double idle_ms = 0;
     double longest_step_ms = 0;
+    // The processor time of the longest step: what the step itself costs,
+    // whatever else the machine runs meanwhile (its wall time above may hold
+    // a while in which another process ran).
+    double longest_step_cpu_ms = 0;
+    const auto thread_ms = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
     for (auto _ : state) {
         state.PauseTiming();
         auto filter = std::make_unique<kobiran::FilterPanel>(kobiran::system_files());  // a new run's
         const auto idle_start = std::chrono::steady_clock::now();
         while (!filter->prepared) {
             const auto step_start = std::chrono::steady_clock::now();
+            const double cpu_start = thread_ms();
             kobiran::prepare_filter(*run.program, *filter);
+            longest_step_cpu_ms = std::max(longest_step_cpu_ms, thread_ms() - cpu_start);
             longest_step_ms = std::max(
                 longest_step_ms, std::chrono::duration<double, std::milli>(
                                      std::chrono::steady_clock::now() - step_start)
@@ -319,6 +331,7 @@ void BM_FilterFirstTabAfterIdle(benchmark::State& state) {
     }
     state.counters["idle_work_ms"] = idle_ms;
     state.counters["longest_step_ms"] = longest_step_ms;
+    state.counters["longest_step_cpu_ms"] = longest_step_cpu_ms;
     state.counters["data_MiB"] = static_cast<double>(data.bytes()) / (1024.0 * 1024.0);
     state.counters["held_MiB"] = static_cast<double>(held) / (1024.0 * 1024.0);
 }

@@ -8,7 +8,8 @@ in a pseudo-terminal (80 x 25, playing a terminal that answers its queries),
 types a text that no dictionary holds, and presses Ctrl+Down: the search runs
 through every page of every dictionary to its end, which rings the bell. It
 does that SEARCHES times in the same run and takes the program's processor
-time (user + system, from /proc) over all of them, and the wall time from
+time (user + system, from /proc; once the idle time's reading of the
+filter's files is over) over all of them, and the wall time from
 each Ctrl+Down to its bell. In the same run it times `LC_ALL=C grep -F` for
 the same text over the same files (the child's resource usage).
 
@@ -116,6 +117,17 @@ def time_searches(binary, work, searches):
     os.write(fd, PATTERN.encode("utf-8"))
     term.read_until("関".encode("utf-8"), 0)  # the text on the input line
     term.read_quiet(0.3)
+    # The program reads the filter's files in the idle time after the first
+    # screen: the searches are timed once that work is done (its processor
+    # time has stood still for half a second).
+    deadline = time.monotonic() + 60
+    before = cpu_seconds(pid)
+    while time.monotonic() < deadline:
+        term.read_quiet(0.5)
+        now = cpu_seconds(pid)
+        if now == before:
+            break
+        before = now
     walls = []
     cpu_before = cpu_seconds(pid)
     for _ in range(searches):

@@ -295,8 +295,8 @@ namespace {
 /// The work of one idle step: a dictionary's sections are read until so
 /// many items are, the repeats found over so many items (about a millisecond
 /// each).
-constexpr std::uint32_t ITEMS_READ_PER_STEP = 4096;
-constexpr std::uint32_t ITEMS_LINKED_PER_STEP = 8192;
+constexpr std::uint32_t ITEMS_READ_PER_STEP = 2048;
+constexpr std::uint32_t ITEMS_LINKED_PER_STEP = 2048;
 
 }  // namespace
 

@@ -210,7 +210,7 @@ constexpr std::string_view LAST_ENTRY = "\x81\x54\t\x81\x54\n";
 /// The work of one step of making the lookup: so many bytes of the folded
 /// texts looked at for their characters, or of the dictionary read for its
 /// entries (each about a millisecond or less).
-constexpr std::size_t CHARACTER_PIECE_BYTES = std::size_t{384} << 10;
+constexpr std::size_t CHARACTER_PIECE_BYTES = std::size_t{256} << 10;
 constexpr std::size_t ENTRY_PIECE_BYTES = std::size_t{128} << 10;
 
 /// The most words that the pieces of one typed word make.
