@@ -65,14 +65,7 @@ TEST_F(Cancel, LeavesTheHistoryAndGivesTheCadTheAnswerForAnEmptyText) {
 TEST_F(Cancel, InTheDataDirectoryLeavesNoTemporaryFileThere) {
     fs::remove(dir.path() / "history.txt");
     write_file(data_dir() / "history.txt", old_history);
-    auto term = start_ready();
-    ASSERT_TRUE(term->send("扉"));
-    ASSERT_TRUE(term->wait_for_text("文字入力：扉"));
-    ASSERT_TRUE(term->send("\x03"));
-
-    const auto status = term->wait_exit();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(status->signaled && status->signal == SIGINT);
+    EXPECT_TRUE(typed_and_cancelled("扉"));
     EXPECT_EQ(read_file(data_dir() / "history.txt"), old_history);
     EXPECT_FALSE(fs::exists(data_dir() / "history.$$$"));
     EXPECT_EQ(read_file(dir.path() / "jwc_temp.txt"), RESTORE_BLOCK);

@@ -4,6 +4,7 @@
 // file, with the built-in data directory mapped into a Wine prefix inside it
 // (so that no file of the machine's own data directory is ever read).
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
 
@@ -227,6 +228,16 @@ protected:
         EXPECT_TRUE(user_modes(term->terminal_modes()));
         EXPECT_NE(term->transcript().rfind("\x1b[?1049l"), std::string::npos);
         return after_screen(*term);
+    }
+
+    /// Types the text and cancels the run with Ctrl+C; true when the run was
+    /// then ended by SIGINT.
+    ::testing::AssertionResult typed_and_cancelled(const std::string& utf8) const {
+        auto term = start_ready();
+        if (!term->send(utf8) || !term->wait_for_text("文字入力：" + utf8))
+            return ::testing::AssertionFailure() << "the text is not typed\n" << term->screen_text();
+        if (!term->send("\x03")) return ::testing::AssertionFailure() << "Ctrl+C not sent";
+        return ends_by_signal(*term, SIGINT);
     }
 
     /// What the program wrote after it left its screen (the whole transcript

@@ -70,12 +70,7 @@ TEST_F(FileSafety, ALinkAtATemporaryNameIsNeverWrittenThrough) {
         for (const char* name : c.links) fs::create_symlink(keep(), dir.path() / name);
 
         if (c.cancel) {
-            auto term = start_ready();
-            ASSERT_TRUE(term->send("扉"));
-            ASSERT_TRUE(term->wait_for_text("文字入力：扉"));
-            ASSERT_TRUE(term->send("\x03"));
-            const auto status = term->wait_exit();
-            ASSERT_TRUE(status.has_value());
+            ASSERT_TRUE(typed_and_cancelled("扉"));
             EXPECT_EQ(history(), dos_lines(old_history));
             EXPECT_EQ(records(), RESTORE_BLOCK);
         } else {
