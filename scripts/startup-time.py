@@ -12,7 +12,8 @@ quiet for a while, its screen's marker text having come).
 KOBIRAN_BINARY defaults to build/release/kobiran (cmake --preset release &&
 cmake --build --preset release); RUNS to 15. EARLIER_BINARY, an earlier
 build of KOBIRAN, is timed beside it in the same run (as "earlier"), so that
-a change is seen before and after against the same floor. Prints the median, the fastest
+a change is seen before and after against the same floor (its first screen
+on the terminal that answers nothing is checked to be the same bytes). Prints the median, the fastest
 and the slowest run of each, in milliseconds, and each program's median as a
 multiple of KOBIRAN's (also of the fastest runs, and of the processor time each
 program used, which a busy machine changes least). The runs of the programs take turns, so that a machine
@@ -147,7 +148,10 @@ def main():
                 frames = screen[:screen.find(b" 1/30")].count(b"\x1b[?2026h")
                 line += " in %d frame%s" % (frames, "" if frames == 1 else "s")
             print(line)
-            if earlier:
+            if earlier and not answers:
+                # On this terminal the bytes do not depend on when answers
+                # come (on the other the switch to pixel mouse reports goes
+                # before the first frame or after it).
                 with open(os.path.join(work, "jwc_temp.txt"), "wb") as f:
                     f.write(CAD_FILE)
                 _, _, before = one_run([earlier], work, env, b" 1/30", answers)
