@@ -355,7 +355,8 @@ void BM_FrameBytes(benchmark::State& state) {
         kobiran::ConsoleCore console(std::move(terminal), MODE_BYTES,
                                      kobiran::TerminalFlavour::xterm, kobiran::TextEncoding::utf8);
         seen->watch(&console);
-        kobiran::RunEnvironment environment(kobiran::system_files());
+        kobiran::RunEnvironment environment(kobiran::system_files(),
+                                             kobiran::system_command_interpreter());
         std::FILE* devnull = std::fopen("/dev/null", "w");
         environment.error_stream = devnull;
         kobiran::run_kobiran(console, environment);

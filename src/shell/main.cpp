@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/terminal/terminal_console.h"
+#include "dos/command_interpreter.h"
 #include "dos/file_environment.h"
 #include "shell/memory_use.h"
 #include "shell/run.h"
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    // The system's files, handed down to everything the run does with them.
-    return kobiran::run_kobiran(*console, kobiran::system_files());
+    // The system's files and command interpreter, handed down to everything
+    // the run does with them.
+    return kobiran::run_kobiran(*console, kobiran::system_files(),
+                                kobiran::system_command_interpreter());
 }

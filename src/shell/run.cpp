@@ -250,8 +250,9 @@ int cancel_run(Program& p, const RunEnvironment& env, int sig) {
 
 }  // namespace
 
-int run_kobiran(ConsoleDevice& console, FileEnvironment& files) {
-    RunEnvironment env(files);
+int run_kobiran(ConsoleDevice& console, FileEnvironment& files,
+                CommandInterpreter& interpreter) {
+    RunEnvironment env(files, interpreter);
     env.pause = [] { pause_for_key(stdout); };
     env.end_by_signal = end_by_signal_action;
     return run_kobiran(console, env);
@@ -259,10 +260,7 @@ int run_kobiran(ConsoleDevice& console, FileEnvironment& files) {
 
 int run_kobiran(ConsoleDevice& console, const RunEnvironment& env) {
     // The state of a run is a few dozen kilobytes: kept off the stack.
-    CommandInterpreter& interpreter = env.command_interpreter != nullptr
-                                          ? *env.command_interpreter
-                                          : system_command_interpreter();
-    const auto program = std::make_unique<Program>(console, interpreter, env.files);
+    const auto program = std::make_unique<Program>(console, env.command_interpreter, env.files);
     Program& p = *program;
 
     if (!prepare_console(p)) return refuse_console(env);

@@ -12,11 +12,15 @@ namespace kobiran {
 
 /// Where a run reports its failures and how it lets the user read them.
 struct RunEnvironment {
-    /// A run whose files are in `run_files`.
-    explicit RunEnvironment(FileEnvironment& run_files) : files(run_files) {}
+    /// A run whose files are in `run_files` and whose editors run through
+    /// `interpreter`.
+    RunEnvironment(FileEnvironment& run_files, CommandInterpreter& interpreter)
+        : files(run_files), command_interpreter(interpreter) {}
 
     /// The environment of every file the run reads and writes.
     FileEnvironment& files;
+    /// The command interpreter the editors run through.
+    CommandInterpreter& command_interpreter;
     /// The standard error stream of the messages ("Cannot open file: ...").
     std::FILE* error_stream = stderr;
     /// The command interpreter's "pause", run after the message that
@@ -26,9 +30,6 @@ struct RunEnvironment {
     /// over (the console put back, the CAD's answer written); when it returns
     /// (or is empty) the run returns its exit status instead.
     std::function<void(int signal)> end_by_signal;
-    /// The command interpreter the editors run through; nullptr: the
-    /// system's own.
-    CommandInterpreter* command_interpreter = nullptr;
 };
 
 /// Prepares the console and the screen, runs the main loop until the user
@@ -41,7 +42,8 @@ struct RunEnvironment {
 /// lets the run finish. Either way the program then ends by the signal, as
 /// it would have without the program's handlers (an ignored signal stays
 /// ignored, and a cancelled run then returns 1).
-int run_kobiran(ConsoleDevice& console, FileEnvironment& files);
+int run_kobiran(ConsoleDevice& console, FileEnvironment& files,
+                CommandInterpreter& interpreter);
 
 /// The same run in a given environment (tests give their own streams).
 int run_kobiran(ConsoleDevice& console, const RunEnvironment& environment);

@@ -87,8 +87,7 @@ struct Session {
     FaultyFiles files;  // the system's files, with the faults a test sets
 
     int run() {
-        RunEnvironment env(files);
-        env.command_interpreter = &interpreter;
+        RunEnvironment env(files, interpreter);
         env.error_stream = errors.stream();
         env.pause = [this] {
             ++pauses;

@@ -119,9 +119,8 @@ std::optional<ScreenModel> take_screenshot(FileEnvironment& files, const fs::pat
         const ScopedEnvironment wine("WINEPREFIX", (scratch.path() / "wine").string());
         const ScopedDirectory inside(work);
         NoCommands no_commands;
-        RunEnvironment environment(files);
+        RunEnvironment environment(files, no_commands);
         environment.error_stream = messages;
-        environment.command_interpreter = &no_commands;
         run_kobiran(console, environment);
     }
     const std::string said = read_messages(messages);

@@ -251,8 +251,7 @@ class FaultTerminalRun : public ::testing::Test {
     }
 
     int run(FaultTerminal& terminal) {
-        RunEnvironment env(system_files());
-        env.command_interpreter = &interpreter;
+        RunEnvironment env(system_files(), interpreter);
         env.error_stream = errors.stream();
         env.end_by_signal = [this](int sig) { ended_by.push_back(sig); };
         PosixTerminal console = console_on(terminal);
