@@ -252,22 +252,21 @@ FilterPlace FilterSource::place_of(std::uint32_t item) const {
     return {page.section, page.page, row};
 }
 
+std::string_view FilterSource::next_item_variants(std::size_t& k, bool& verbatim) const {
+    const std::string_view all(variants);
+    verbatim = all[k] == ITEM_AS_IT_STANDS;
+    const std::size_t begin = verbatim ? k + 2 : k;
+    const std::size_t end =
+        verbatim ? begin + static_cast<unsigned char>(all[k + 1]) : all.find(ITEM_END, k);
+    k = end + 1;
+    return all.substr(begin, end - begin);
+}
+
 std::string_view FilterSource::item_variants(std::uint32_t item, bool& verbatim) const {
     const auto [p, number] = page_and_number(item);
-    const std::string_view all(variants);
     std::size_t k = pages[p].variants_start;
-    for (int n = 0;; ++n) {
-        const bool as_it_stands = all[k] == ITEM_AS_IT_STANDS;
-        const std::size_t begin = as_it_stands ? k + 2 : k;
-        const std::size_t end = as_it_stands
-                                    ? begin + static_cast<unsigned char>(all[k + 1])
-                                    : all.find(ITEM_END, k);
-        if (n == number) {
-            verbatim = as_it_stands;
-            return all.substr(begin, end - begin);
-        }
-        k = end + 1;
-    }
+    for (int n = 0; n < number; ++n) next_item_variants(k, verbatim);
+    return next_item_variants(k, verbatim);
 }
 
 std::string FilterSource::item_text(std::uint32_t item) const {
@@ -434,14 +433,18 @@ std::uint32_t FilterIndex::link_source(int s, std::uint32_t from) {
     }
     const std::size_t mask = slots_.size() - 1;
     std::uint32_t item = from;
+    std::uint32_t next = item;
     for (std::uint32_t n = 0; n < ITEMS_LINKED_PER_STEP && item < source.folded.size();
-         ++n, item = source.next_item(item)) {
+         ++n, item = next) {
+        next = source.next_item(item);
         if (source.stands_alone(item)) continue;
         // The same text has the same folded form and variants, and the other
         // way round.
-        const std::string_view folded = source.folded_item(item);
+        const std::string_view folded =
+            std::string_view(source.folded).substr(item, next - 1 - item);
         bool verbatim = false;
-        const std::string_view variants = source.item_variants(item, verbatim);
+        std::string_view variants;
+        bool variants_known = false;
         // FNV-1a over the folded form, then the slots from there on.
         std::uint64_t h = 14695981039346656037ull;
         for (const char c : folded) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
@@ -455,6 +458,11 @@ std::uint32_t FilterIndex::link_source(int s, std::uint32_t from) {
                                   slot & ((std::uint32_t{1} << SLOT_SOURCE_SHIFT) - 1)};
             const FilterSource& other = sources_[first.source];
             if (other.folded_item(first.item) != folded) continue;
+            // The variants are looked up only for an item of the same folded form.
+            if (!variants_known) {
+                variants = source.item_variants(item, verbatim);
+                variants_known = true;
+            }
             bool other_verbatim = false;
             if (other.item_variants(first.item, other_verbatim) != variants ||
                 other_verbatim != verbatim)

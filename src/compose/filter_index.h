@@ -104,6 +104,9 @@ struct FilterSource {
     /// What tells it back from its folded form; `verbatim` set when that is
     /// its text as it stands.
     std::string_view item_variants(std::uint32_t item, bool& verbatim) const;
+    /// The variants of the item whose variants begin at byte `k` of
+    /// `variants`, and `k` moved to the next item's (the items in order).
+    std::string_view next_item_variants(std::size_t& k, bool& verbatim) const;
     /// True for an Edit item, an item macro or an item with a character with
     /// no Shift-JIS form.
     bool stands_alone(std::uint32_t item) const;

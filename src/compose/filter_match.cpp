@@ -271,7 +271,9 @@ bool fold_with_variants(std::string_view sjis, std::string& folded, std::string&
     std::size_t unit = folded_from;
     bool told = true;
     std::string form;
-    std::vector<unsigned char> forms;
+    // The form of each character, written after the variants, then read
+    // there as the variants are written over them (never more bytes).
+    const std::size_t variants_from = variants.size();
     fold_into(folded, sjis, [&](std::size_t begin, std::size_t end) {
         if (!told) return;
         std::size_t k = unit;
@@ -293,28 +295,37 @@ bool fold_with_variants(std::string_view sjis, std::string& folded, std::string&
             told = false;
             return;
         }
-        forms.push_back(static_cast<unsigned char>(found));
+        variants.push_back(static_cast<char>(found));
     });
     // The whole text must have been folded (a NUL ends the folding).
-    if (!told || sjis.find('\0') != std::string_view::npos) return false;
-    const std::size_t n = forms.size();
+    if (!told || sjis.find('\0') != std::string_view::npos) {
+        variants.resize(variants_from);
+        return false;
+    }
+    const std::size_t n = variants.size() - variants_from;
+    const auto forms = [&](std::size_t i) {
+        return static_cast<unsigned char>(variants[variants_from + i]);
+    };
+    std::size_t written = variants_from;
+    const auto put = [&](unsigned b) { variants[written++] = static_cast<char>(b); };
     for (std::size_t i = 0;;) {
         std::size_t zeros = 0;
-        while (i + zeros < n && forms[i + zeros] == 0) ++zeros;
+        while (i + zeros < n && forms(i + zeros) == 0) ++zeros;
         if (i + zeros == n) break;  // the rest is of form 0: nothing to tell
         while (zeros > MOST_SKIPPED) {
             // So many of form 0, then a run of form 0 too.
             const std::size_t run = std::min<std::size_t>(LONGEST_RUN, zeros - MOST_SKIPPED);
-            variants.push_back(static_cast<char>(MOST_SKIPPED << 4 | (run - 1)));
+            put(static_cast<unsigned>(MOST_SKIPPED << 4 | (run - 1)));
             zeros -= MOST_SKIPPED + run;
             i += MOST_SKIPPED + run;
         }
-        const unsigned f = forms[i + zeros];
+        const unsigned f = forms(i + zeros);
         std::size_t run = 1;
-        while (run < LONGEST_RUN && i + zeros + run < n && forms[i + zeros + run] == f) ++run;
-        variants.push_back(static_cast<char>(zeros << 4 | f << 2 | (run - 1)));
+        while (run < LONGEST_RUN && i + zeros + run < n && forms(i + zeros + run) == f) ++run;
+        put(static_cast<unsigned>(zeros << 4 | f << 2 | (run - 1)));
         i += zeros + run;
     }
+    variants.resize(written);
     return true;
 }
 
