@@ -35,23 +35,31 @@ void clear_items(FilterSource& source) {
 
 void add_item(FilterSource& source, std::string_view text, int section, int page, int row,
               bool stands_alone) {
-    if (source.pages.empty() || source.pages.back().section != section ||
-        source.pages.back().page != page || (source.pages.back().rows >> row & 1) != 0) {
-        FilterPage p;
-        p.folded_start = static_cast<std::uint32_t>(source.folded.size());
-        p.variants_start = static_cast<std::uint32_t>(source.variants.size());
-        p.section = static_cast<std::int8_t>(section);
-        p.page = static_cast<std::int8_t>(page);
-        source.pages.push_back(p);
+    const auto s = static_cast<std::uint32_t>(section) & 0x1Fu;
+    const auto p = static_cast<std::uint32_t>(page) & 0x7Fu;
+    const std::uint32_t bit = std::uint32_t{1} << row;
+    if (source.pages.empty() || source.pages.back().section != s ||
+        source.pages.back().page != p || (source.pages.back().rows & bit) != 0) {
+        FilterPage next;
+        next.folded_start = static_cast<std::uint32_t>(source.folded.size());
+        next.variants_start = static_cast<std::uint32_t>(source.variants.size());
+        next.section = s & 0x1Fu;
+        next.page = p & 0x7Fu;
+        source.pages.push_back(next);
     }
-    source.pages.back().rows |= std::uint32_t{1} << row;
+    FilterPage& last = source.pages.back();
+    last.rows = (last.rows | bit) & 0xFFFFFu;
     if (stands_alone) source.standing_alone.push_back(static_cast<std::uint32_t>(source.folded.size()));
+    const std::size_t variants_before = source.variants.size();
     if (!fold_with_variants(text, source.folded, source.variants)) {
         source.variants.push_back(ITEM_AS_IT_STANDS);
         source.variants.push_back(static_cast<char>(text.size()));
         source.variants.append(text);
     }
-    source.variants.push_back(ITEM_END);
+    if (source.variants.size() != variants_before) {
+        source.variants.push_back(ITEM_END);
+        last.varied = (last.varied | bit) & 0xFFFFFu;
+    }
     source.folded.push_back('\n');
     ++source.item_count;
 }
@@ -241,15 +249,23 @@ std::pair<std::size_t, int> FilterSource::page_and_number(std::uint32_t item) co
     return {p, number};
 }
 
+namespace {
+
+/// The row of a page's number-th item.
+int row_of_number(const FilterPage& page, int number) {
+    int row = 0;
+    for (int seen = -1;; ++row) {
+        if ((page.rows >> row & 1) != 0 && ++seen == number) return row;
+    }
+}
+
+}  // namespace
+
 FilterPlace FilterSource::place_of(std::uint32_t item) const {
     const auto [p, number] = page_and_number(item);
     const FilterPage& page = pages[p];
-    // The row of the page's number-th item.
-    int row = 0;
-    for (int seen = -1;; ++row) {
-        if ((page.rows >> row & 1) != 0 && ++seen == number) break;
-    }
-    return {page.section, page.page, row};
+    return {static_cast<int>(page.section), static_cast<int>(page.page),
+            row_of_number(page, number)};
 }
 
 std::string_view FilterSource::next_item_variants(std::size_t& k, bool& verbatim) const {
@@ -264,8 +280,13 @@ std::string_view FilterSource::next_item_variants(std::size_t& k, bool& verbatim
 
 std::string_view FilterSource::item_variants(std::uint32_t item, bool& verbatim) const {
     const auto [p, number] = page_and_number(item);
-    std::size_t k = pages[p].variants_start;
-    for (int n = 0; n < number; ++n) next_item_variants(k, verbatim);
+    const FilterPage& page = pages[p];
+    const int row = row_of_number(page, number);
+    verbatim = false;
+    if ((page.varied >> row & 1) == 0) return {};
+    std::size_t k = page.variants_start;
+    for (int r = 0; r < row; ++r)
+        if ((page.rows & page.varied) >> r & 1) next_item_variants(k, verbatim);
     return next_item_variants(k, verbatim);
 }
 

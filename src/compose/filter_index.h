@@ -20,6 +20,7 @@
 #include "compose/dictionary_file.h"
 #include "compose/dictionary_pages.h"
 #include "compose/filter_query.h"
+#include "compose/panel_state.h"
 #include "compose/reading_dictionary.h"
 #include "dos/file_environment.h"
 #include "dos/file_stamp.h"
@@ -43,15 +44,17 @@ struct FilterPlace {
 };
 
 /// A page of a source's items (the items of up to 20 rows): where its first
-/// item begins in the folded texts and in the variants, and the rows that
-/// hold an item.
+/// item begins in the folded texts and in the variants, the rows that hold
+/// an item, and those whose item has variants.
 struct FilterPage {
     std::uint32_t folded_start = 0;
     std::uint32_t variants_start = 0;
-    std::uint32_t rows = 0;  // bit r set: row r holds an item
-    std::int8_t section = 0;
-    std::int8_t page = 0;
+    std::uint32_t rows : 20 = 0;  // bit r set: row r holds an item
+    std::uint32_t section : 5 = 0;
+    std::uint32_t page : 7 = 0;
+    std::uint32_t varied : 20 = 0;  // bit r set: the item of row r has variants
 };
+static_assert(MAX_SECTIONS <= 32 && DICT_PAGE_LIMIT <= 128 && LIST_ROWS <= 20);
 
 /// The items of one file. An item is named by where its folded text begins
 /// in `folded`; the index holds no table of items.
@@ -82,9 +85,10 @@ struct FilterSource {
     /// its variants (filter_match.h), so the index holds about as many bytes
     /// as the files.
     std::string folded;
-    /// Page by page, for each item what tells its text back from its folded
-    /// form (most items need none or a byte or two), or its text as it
-    /// stands when it cannot be told back so, each ending in ITEM_END.
+    /// Page by page, for each item that needs it what tells its text back
+    /// from its folded form (most items need none or a byte or two), or its
+    /// text as it stands when it cannot be told back so, each ending in
+    /// ITEM_END.
     std::string variants;
     /// A dictionary's section labels, as the section column shows them.
     std::array<SectionLabel, MAX_SECTIONS> labels{};
@@ -104,8 +108,8 @@ struct FilterSource {
     /// What tells it back from its folded form; `verbatim` set when that is
     /// its text as it stands.
     std::string_view item_variants(std::uint32_t item, bool& verbatim) const;
-    /// The variants of the item whose variants begin at byte `k` of
-    /// `variants`, and `k` moved to the next item's (the items in order).
+    /// The variants of an item that has any, which begin at byte `k` of
+    /// `variants`, and `k` moved past them.
     std::string_view next_item_variants(std::size_t& k, bool& verbatim) const;
     /// True for an Edit item, an item macro or an item with a character with
     /// no Shift-JIS form.

@@ -228,6 +228,9 @@ TEST_F(FilterIndexTest, EachItemIsToldBackByteForByteFromItsFoldedForm) {
     std::string bytes = sjis_dos_file(file);
     bytes += "\x81\x20\x80\xa0\xfd\x82\r\n";  // a first byte without a second, bytes of no character
     dir.write("か.TWD", bytes);
+    // The same text in another dictionary, after an item without variants:
+    // one hit with it.
+    dir.write("室名.TWD", sjis_dos_file({"/住宅", "玄関ホール", "EVﾎｰﾙ 3F", "ｅｖほーる"}));
     refresh();
     const FilterSource& ka = index.source(2);
     const std::vector<std::uint32_t> items = ka.all_items();
@@ -252,7 +255,17 @@ TEST_F(FilterIndexTest, EachItemIsToldBackByteForByteFromItsFoldedForm) {
     // Texts that differ only in their forms are hits of their own.
     EXPECT_EQ(hits_of("evホール"),
               (std::vector<std::string>{"0:EVﾎｰﾙ", "2:EVﾎｰﾙ 3F", "2:ＥＶホール３Ｆ", "2:evほーる3f",
-                                        "11:EVホール"}));
+                                        "11:ｅｖほーる"}));
+    FilterHits hits;
+    index.find(utf8_to_cp932("EVﾎｰﾙ 3F"), hits);
+    // Two words, each held by the three of か; the one of 室名 is the first's repeat.
+    ASSERT_EQ(listed(hits),
+              (std::vector<std::string>{"2:EVﾎｰﾙ 3F", "2:ＥＶホール３Ｆ", "2:evほーる3f"}));
+    ASSERT_EQ(index.repeats_of(hits.hits[0]).size(), 1u);
+    const FilterHit repeat = index.repeats_of(hits.hits[0])[0];
+    EXPECT_EQ(repeat.source, 11u);
+    EXPECT_EQ(index.source(11).place_of(repeat.item).row, 2);
+    EXPECT_EQ(index.source(11).item_text(repeat.item), utf8_to_cp932("EVﾎｰﾙ 3F"));
 }
 
 TEST_F(FilterIndexTest, NoDictionaryLeavesTheHistory) {
