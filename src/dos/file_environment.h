@@ -1,7 +1,7 @@
 #pragma once
 // The environment of files: every file operation the program makes (open for
 // reading, create, write and sync, rename, delete, lock, look at a name,
-// sync a directory) goes through one FileEnvironment. The entry points take
+// list a directory, sync a directory) goes through one FileEnvironment. The entry points take
 // the system's (system_files(), one half per platform in dos/posix and
 // dos/win32) and hand it down; nothing below them picks one of its own, so
 // that a test can put an environment with faults in its place (a read error
@@ -11,14 +11,18 @@
 // The operations take native paths (dos/native_path.h): the ones that a
 // replace follows links to and makes beside a file are native already. The
 // program's Shift-JIS paths go through the non-virtual members, which turn
-// them into native ones first.
+// them into native ones first, in the environment: on POSIX a name not
+// there as written is looked for in another case of its letters by a look
+// at the names and a listing of their directory, both the environment's.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/file_lock.h"
 #include "dos/file_stamp.h"
@@ -124,6 +128,13 @@ class FileHold {
     long long handle_ = -1;
 };
 
+/// What stands under a name.
+enum class NameKind {
+    nothing,    ///< no such name
+    directory,  ///< a directory
+    other,      ///< a file, a link not followed, a device, ...
+};
+
 /// Where the program does everything it does with files.
 class FileEnvironment {
   public:
@@ -157,9 +168,17 @@ class FileEnvironment {
     /// end (a relative link from the link's own directory); `exists` false
     /// when nothing is there yet.
     virtual ReplaceTarget replace_target(const std::filesystem::path& native) = 0;
-    /// One try, without waiting, to take the lock of the file named by the
-    /// Shift-JIS path (dos/file_lock.h).
-    virtual FileLock::Result lock(FileLock& lock, std::string_view sjis_path) = 0;
+    /// What stands under the name: what its links lead to when
+    /// `follow_links` (a link that leads nowhere is nothing), else the name
+    /// itself (a link is other). Never opens it.
+    virtual NameKind look(const std::filesystem::path& native, bool follow_links) = 0;
+    /// The names in the directory, without "." and "..", in no given order;
+    /// nothing when it cannot be read (errno set).
+    virtual std::optional<std::vector<std::filesystem::path>> list_directory(
+        const std::filesystem::path& directory) = 0;
+    /// One try, without waiting, to take the lock of the file (after its
+    /// links; dos/file_lock.h).
+    virtual FileLock::Result take_lock(FileLock& lock, const std::filesystem::path& native) = 0;
     /// The user's own directory for the files of a write in place whose
     /// file's directory takes no new file ($XDG_STATE_HOME/kobiran or
     /// ~/.local/state/kobiran; %LOCALAPPDATA%\KOBIRAN), made (for this user
@@ -198,6 +217,8 @@ class FileEnvironment {
                       std::string* error = nullptr);
     /// Deletes the file; false when it could not be deleted.
     bool delete_file(std::string_view sjis_path);
+    /// One try, without waiting, to take the lock of the file.
+    FileLock::Result lock(FileLock& lock, std::string_view sjis_path);
     /// The stamp of the file; `exists` false when there is none (or it
     /// cannot be looked at).
     FileStamp file_stamp(std::string_view sjis_path);

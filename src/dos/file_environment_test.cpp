@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,31 @@ namespace {
 
 bool write_all(WritableOpen& opened, std::string_view bytes) {
     return opened.ok() && opened.file->write(bytes.data(), bytes.size());
+}
+
+TEST(SystemFiles, ADirectoryIsListedAndANameLookedAt) {
+    TempDir dir;
+    FileEnvironment& files = system_files();
+    dir.write("a.txt", "a");
+    std::filesystem::create_directory(dir.path() / "Sub");
+    std::optional<std::vector<std::filesystem::path>> names = files.list_directory(dir.path());
+    ASSERT_TRUE(names.has_value());
+    std::sort(names->begin(), names->end());
+    EXPECT_EQ(*names, (std::vector<std::filesystem::path>{"Sub", "a.txt"}));
+    EXPECT_EQ(files.list_directory(dir.path() / "Sub"), std::vector<std::filesystem::path>{});
+    EXPECT_FALSE(files.list_directory(dir.path() / "none").has_value());
+    struct Case {
+        const char* name;
+        bool follow_links;
+        NameKind kind;
+    } const cases[] = {
+        {"a.txt", false, NameKind::other},     {"a.txt", true, NameKind::other},
+        {"Sub", false, NameKind::directory},   {"Sub", true, NameKind::directory},
+        {"none", false, NameKind::nothing},    {"none", true, NameKind::nothing},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(files.look(dir.path() / c.name, c.follow_links), c.kind)
+            << c.name << (c.follow_links ? " (links followed)" : "");
 }
 
 TEST(SystemFiles, EachWayOfOpeningForWritingDoesWhatItSays) {
@@ -248,8 +275,8 @@ TEST(FaultyFiles, AFileIsChosenByItsNameAPatternOrItsPath) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(names_file(c.file, c.name), c.chosen) << c.name << " " << c.file;
-    EXPECT_TRUE(names_file(native_path(dir.file("history.txt")), dir.file("history.txt")));
-    EXPECT_FALSE(names_file(native_path(dir.file("sub/history.txt")), dir.file("history.txt")));
+    EXPECT_TRUE(names_file(native_path(system_files(), dir.file("history.txt")), dir.file("history.txt")));
+    EXPECT_FALSE(names_file(native_path(system_files(), dir.file("sub/history.txt")), dir.file("history.txt")));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 //   LockFileEx, opened for reading only and never through a link; a name
 //   that holds something else (a directory, a link, a file with more than
 //   one name) is never used and the lock cannot be had.
-// Paths are the program's Shift-JIS byte strings.
+// FileEnvironment::lock takes the program's Shift-JIS paths.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -42,10 +42,10 @@ class FileLock {
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    /// One try, without waiting, to take the lock of the file named by the
-    /// Shift-JIS path (after its links), which must exist. The system's own
-    /// try: the program takes a lock through its FileEnvironment::lock.
-    Result try_lock(std::string_view sjis_path);
+    /// One try, without waiting, to take the lock of the file of the native
+    /// path (after its links), which must exist. The system's own try: the
+    /// program takes a lock through its FileEnvironment::lock.
+    Result try_lock(const std::filesystem::path& native);
     /// A try that the file environment answered itself without the
     /// system's (an environment with faults): failed, error() says why.
     Result refuse(std::string why) {

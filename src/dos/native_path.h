@@ -10,22 +10,25 @@
 
 namespace kobiran {
 
+class FileEnvironment;
+
 /// The native form of a Shift-JIS DOS path. On POSIX: the text in UTF-8, "\\"
 /// turned into "/", and a drive prefix such as "c:\\" turned into the
 /// directory Wine uses for that drive ($WINEPREFIX/dosdevices/c:/, with the
 /// prefix ~/.wine when WINEPREFIX is not set); and each name of it after
 /// the drive's directory that is not there as written found in another case
-/// of its letters, as DOS finds it (dos/posix/name_case.h), while a path
-/// that begins with "/" is taken as written. On Windows: the path as it
-/// stands, in UTF-16 for the wide-character file API (whose names know no
-/// case anyway).
-std::filesystem::path native_path(std::string_view sjis_path);
+/// of its letters, as DOS finds it (dos/posix/name_case.h), by looks and
+/// listings in `files`, while a path that begins with "/" is taken as
+/// written. On Windows: the path as it stands, in UTF-16 for the
+/// wide-character file API (whose names know no case anyway), with nothing
+/// looked at.
+std::filesystem::path native_path(FileEnvironment& files, std::string_view sjis_path);
 
-/// The Shift-JIS path with its last name as it stands on the disk: on
+/// The Shift-JIS path with its last name as it stands in `files`: on
 /// POSIX, where native_path found the name in another case of its letters
 /// ("HISTORY.TXT" for "history.txt"), that name, so that a message names
 /// what is there; otherwise (and on Windows) the path as given.
-std::string name_as_found(std::string_view sjis_path);
+std::string name_as_found(FileEnvironment& files, std::string_view sjis_path);
 
 /// The native form of a name without its directory (a temporary file's),
 /// converted as native_path converts it but not looked for in another case:
@@ -47,6 +50,6 @@ class FileSizeLimitAsError {
 /// native_path as the command interpreter takes it in a command line: on
 /// POSIX the native bytes, on Windows UTF-8 (the interpreter hands its
 /// command line on in UTF-16).
-std::string native_path_string(std::string_view sjis_path);
+std::string native_path_string(FileEnvironment& files, std::string_view sjis_path);
 
 }  // namespace kobiran

@@ -36,7 +36,7 @@ std::string not_a_file_message(std::string_view sjis_name, FileKind kind) {
 }
 
 std::string broken_link_message(FileEnvironment& files, std::string_view sjis_name) {
-    const BrokenLink link = files.broken_link(native_path(sjis_name));
+    const BrokenLink link = files.broken_link(native_path(files, sjis_name));
     switch (link.kind) {
         case BrokenLink::Kind::loop:
             return std::string(sjis_name) + " is a link that leads round in a loop";

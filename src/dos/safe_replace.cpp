@@ -164,7 +164,7 @@ ReplaceStatus FileReplacement::create(FileEnvironment& files, std::string_view s
     error_.clear();
     in_place_ = false;
     sjis_pattern_ = sjis_temp_name;
-    target_ = files.replace_target(native_path(sjis_target_path));
+    target_ = files.replace_target(native_path(files, sjis_target_path));
     if (target_.read_only) return ReplaceStatus::read_only;
     temp_dir_ = target_.path.parent_path();
     copy_path_ = beside(target_.path, old_copy_name(sjis_temp_name));

@@ -4,7 +4,9 @@
 // the system's environment and the halves themselves calls these: the
 // program reaches files through a FileEnvironment.
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "dos/file_environment.h"
 
@@ -27,6 +29,9 @@ bool remove_file(const std::filesystem::path& native);
 bool sync_directory(const std::filesystem::path& directory);
 FileStamp file_stamp(const std::filesystem::path& native);
 BrokenLink broken_link(const std::filesystem::path& native);
+NameKind look(const std::filesystem::path& native, bool follow_links);
+std::optional<std::vector<std::filesystem::path>> list_directory(
+    const std::filesystem::path& directory);
 ReplaceTarget find_replace_target(const std::filesystem::path& native);
 std::filesystem::path own_directory(bool make);
 bool hold_created_file(WritableFile& file, const std::filesystem::path& name, FileHold& hold);

@@ -45,8 +45,15 @@ class SystemFiles final : public FileEnvironment {
     ReplaceTarget replace_target(const std::filesystem::path& native) override {
         return parts::find_replace_target(native);
     }
-    FileLock::Result lock(FileLock& lock, std::string_view sjis_path) override {
-        return lock.try_lock(sjis_path);
+    NameKind look(const std::filesystem::path& native, bool follow_links) override {
+        return parts::look(native, follow_links);
+    }
+    std::optional<std::vector<std::filesystem::path>> list_directory(
+        const std::filesystem::path& directory) override {
+        return parts::list_directory(directory);
+    }
+    FileLock::Result take_lock(FileLock& lock, const std::filesystem::path& native) override {
+        return lock.try_lock(native);
     }
     std::filesystem::path own_directory(bool make) override { return parts::own_directory(make); }
     bool hold_created(WritableFile& file, const std::filesystem::path& name,
@@ -69,35 +76,39 @@ FileEnvironment& system_files() {
 }
 
 OpenedFile FileEnvironment::open_for_reading(std::string_view sjis_path) {
-    return open(native_path(sjis_path), ReadMode::any_name);
+    return open(native_path(*this, sjis_path), ReadMode::any_name);
 }
 
 OpenedFile FileEnvironment::open_single_for_reading(std::string_view sjis_path) {
-    return open(native_path(sjis_path), ReadMode::single_name);
+    return open(native_path(*this, sjis_path), ReadMode::single_name);
 }
 
 WritableOpen FileEnvironment::create_new(std::string_view sjis_path) {
-    return create(native_path(sjis_path), WriteMode::create_new);
+    return create(native_path(*this, sjis_path), WriteMode::create_new);
 }
 
 WritableOpen FileEnvironment::create_or_empty(std::string_view sjis_path) {
-    return create(native_path(sjis_path), WriteMode::create_or_empty);
+    return create(native_path(*this, sjis_path), WriteMode::create_or_empty);
 }
 
 bool FileEnvironment::replace_file(std::string_view sjis_from, std::string_view sjis_to,
                                    std::string* error) {
     std::string said;
-    const bool renamed = rename(native_path(sjis_from), native_path(sjis_to), true, said);
+    const bool renamed = rename(native_path(*this, sjis_from), native_path(*this, sjis_to), true, said);
     if (!renamed && error != nullptr) *error = said;
     return renamed;
 }
 
 bool FileEnvironment::delete_file(std::string_view sjis_path) {
-    return remove(native_path(sjis_path));
+    return remove(native_path(*this, sjis_path));
+}
+
+FileLock::Result FileEnvironment::lock(FileLock& lock, std::string_view sjis_path) {
+    return take_lock(lock, native_path(*this, sjis_path));
 }
 
 FileStamp FileEnvironment::file_stamp(std::string_view sjis_path) {
-    return stamp(native_path(sjis_path));
+    return stamp(native_path(*this, sjis_path));
 }
 
 bool remove_unheld_file(FileEnvironment& files, const std::filesystem::path& name) {

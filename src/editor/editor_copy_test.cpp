@@ -248,7 +248,7 @@ TEST_F(EditorCopyFiles, ACopyLeftUnreadableOrReplacedIsKeptAndTheFileStays) {
         SCOPED_TRACE(c.name);
         const EditorCopy copy = made_copy();
         FaultyFiles files;
-        const std::filesystem::path copy_path = native_path(copy_name);  // in the current directory
+        const std::filesystem::path copy_path = native_path(system_files(), copy_name);  // in the current directory
         const std::string_view kind = c.name;
         const std::filesystem::path secret = dir.path() / "secret.txt";
         if (kind == "a directory") {
@@ -313,12 +313,12 @@ TEST_F(EditorCopyFiles, AFileChangedWhileTheEditorRanStaysAsItWasLeftAndTheCopyI
     const std::string edited = "/事務\n会議室\n応接室\n倉庫\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(native_path(original));
+        std::filesystem::remove(native_path(system_files(), original));
         if (c.existed) dir.write(native(original), file);
         const MadeCopy made = make_editor_copy(original, system_files());
         ASSERT_EQ(made.status, MadeCopy::Status::made);
         dir.write(native(copy_name), edited);
-        std::filesystem::remove(native_path(original));
+        std::filesystem::remove(native_path(system_files(), original));
         if (c.now) dir.write(native(original), *c.now);
 
         EXPECT_EQ(take_back_editor_copy(made.copy, system_files()).status, c.want);
@@ -332,7 +332,7 @@ TEST_F(EditorCopyFiles, AFileChangedWhileTheEditorRanStaysAsItWasLeftAndTheCopyI
             EXPECT_EQ(dir.read(native(original)), sjis("/事務\r\n会議室\r\n応接室\r\n倉庫\r\n"));
             EXPECT_FALSE(dir.exists(native(copy_name)));
         }
-        std::filesystem::remove(native_path(copy_name));
+        std::filesystem::remove(native_path(system_files(), copy_name));
     }
 }
 
@@ -344,8 +344,8 @@ TEST_F(EditorCopyFiles, AFileThatCannotBeReadGetsNoCopy) {
     files.fail_reads(original, 4);
     EXPECT_EQ(make_editor_copy(original, files).status, MadeCopy::Status::not_read);
     EXPECT_FALSE(dir.exists(native(copy_name)));
-    std::filesystem::remove(native_path(original));
-    std::filesystem::create_directory(native_path(original));
+    std::filesystem::remove(native_path(system_files(), original));
+    std::filesystem::create_directory(native_path(system_files(), original));
     const MadeCopy made = make_editor_copy(original, system_files());
     EXPECT_EQ(made.status, MadeCopy::Status::not_a_file);
     EXPECT_EQ(made.kind, FileKind::directory);

@@ -182,7 +182,7 @@ HistoryResult open_history_files(HistoryFile& h, DosTextReader& in) {
     auto not_a_file = [&](const std::string& path) {
         // Named as it stands ("HISTORY.TXT" when that was found for it).
         return HistoryResult{HistoryStatus::not_a_file,
-                             not_a_file_message(name_as_found(path), in.open_kind()) + "\n"};
+                             not_a_file_message(name_as_found(in.files(), path), in.open_kind()) + "\n"};
     };
     // So does a file whose reading fails: it is there, but what it holds is
     // not known.
@@ -208,7 +208,7 @@ HistoryResult open_history_files(HistoryFile& h, DosTextReader& in) {
             if (in.read_failed()) return not_read(h.history_path);
             if (HistoryResult link = broken_link(h.history_path); !link.ok()) return link;
             return {HistoryStatus::history_missing,
-                    open_error_message("history.txt ") + "\n" + history_setup_hint()};
+                    open_error_message("history.txt ") + "\n" + history_setup_hint(in.files())};
         }
     }
     h.history_temp_path = c_format("%shistory.$$$", h.data_dir.c_str());

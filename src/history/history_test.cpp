@@ -43,7 +43,7 @@ TEST_F(HistoryTest, ReportsWhichFileCouldNotBeOpened) {
     HistoryResult result = open_history_files(p);
     EXPECT_EQ(result.status, HistoryStatus::history_missing);
     // The "Cannot open file" line first, then where the program looked and what to do.
-    EXPECT_EQ(result.message, "Cannot open file: history.txt \n" + history_setup_hint());
+    EXPECT_EQ(result.message, "Cannot open file: history.txt \n" + history_setup_hint(system_files()));
     EXPECT_TRUE(result.message.ends_with("\n"));
     EXPECT_EQ(result.exit_status(), 1);
 }

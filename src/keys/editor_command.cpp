@@ -199,8 +199,8 @@ std::string run_editor(Program& p, int mode, const std::vector<std::string>& sji
 
     EditorFiles files;
     files.mode = mode;
-    files.file = native_path_string(handed[0]);
-    if (handed.size() > 1) files.second_file = native_path_string(handed[1]);
+    files.file = native_path_string(*p.files, handed[0]);
+    if (handed.size() > 1) files.second_file = native_path_string(*p.files, handed[1]);
     files.page_line = lines.page_line;
     files.item_line = lines.item_line;
     const std::string command_line =

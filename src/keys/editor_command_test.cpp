@@ -317,7 +317,7 @@ TEST_F(EditorTest, ADataDirectoryWithBlanksQuotesAndDollarsIsOneWord) {
     TempDir wine;
     const std::string odd = (wine.path() / "it's $HOME").string();
     const ScopedEnvironment prefix("WINEPREFIX", odd);
-    if (native_path_string("c:\\jwc\\kbrdat\\").find("dosdevices") == std::string::npos)
+    if (native_path_string(system_files(), "c:\\jwc\\kbrdat\\").find("dosdevices") == std::string::npos)
         GTEST_SKIP() << "the data directory is drive c: itself here, not a directory of the Wine drive";
     std::filesystem::create_directories(odd + "/dosdevices/c:/jwc/kbrdat");
     const std::string data = odd + "/dosdevices/c:/jwc/kbrdat";

@@ -317,11 +317,11 @@ TEST_F(RunTest, HistoryNowhere) {
     console.press(KEY_ENTER);
 
     EXPECT_EQ(s.run(), 1);
-    EXPECT_EQ(s.errors.text(), "Cannot open file: history.txt \n" + history_setup_hint());
+    EXPECT_EQ(s.errors.text(), "Cannot open file: history.txt \n" + history_setup_hint(s.files));
     EXPECT_FALSE(s.errors.written_while_redefined());
     EXPECT_EQ(s.pauses, 1);
     EXPECT_FALSE(s.paused_while_redefined);
-    EXPECT_EQ(s.errors_at_pause, "Cannot open file: history.txt \n" + history_setup_hint());
+    EXPECT_EQ(s.errors_at_pause, "Cannot open file: history.txt \n" + history_setup_hint(s.files));
     EXPECT_FALSE(console.redefined());
     EXPECT_TRUE(console.screen().cursor_visible());
     EXPECT_EQ(files_here(), std::vector<std::string>{"jwc_temp.txt"});

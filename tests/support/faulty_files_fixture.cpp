@@ -124,11 +124,11 @@ std::string utf8_of(const std::filesystem::path& native) {
 }  // namespace
 
 bool names_file(const std::filesystem::path& native, std::string_view name) {
-    if (name.find_first_of("\\/") != std::string_view::npos) return native == native_path(name);
+    if (name.find_first_of("\\/") != std::string_view::npos) return native == native_path(system_files(), name);
     return glob_matches(utf8_of(native_file_name(name)), utf8_of(native.filename()));
 }
 
-FaultyFiles::FaultyFiles() : real_(&system_files()) {}
+FaultyFiles::FaultyFiles() : ForwardingFiles(system_files()) {}
 
 void FaultyFiles::fail(FileOperation operation, std::string name, int error, int from_call) {
     faults_.push_back({operation, std::move(name), error, from_call});
@@ -273,10 +273,19 @@ FileStamp FaultyFiles::stamp(const std::filesystem::path& native) {
     return real_->stamp(native);
 }
 
-FileLock::Result FaultyFiles::lock(FileLock& lock, std::string_view sjis_path) {
-    if (const int error = fault_of(FileOperation::lock, native_path(sjis_path)); error != 0)
+FileLock::Result FaultyFiles::take_lock(FileLock& lock, const std::filesystem::path& native) {
+    if (const int error = fault_of(FileOperation::lock, native); error != 0)
         return lock.refuse(std::strerror(error));
-    return real_->lock(lock, sjis_path);
+    return real_->take_lock(lock, native);
+}
+
+std::optional<std::vector<std::filesystem::path>> FaultyFiles::list_directory(
+    const std::filesystem::path& directory) {
+    if (const int error = fault_of(FileOperation::list, directory); error != 0) {
+        errno = error;
+        return std::nullopt;
+    }
+    return real_->list_directory(directory);
 }
 
 }  // namespace kobiran

@@ -4,7 +4,8 @@
 // the storage libraries test what they make of a failing disk: a read
 // error in the middle of a file (a network drive that goes away), a disk
 // that is full while a file is written, a create, a rename, a delete, a sync
-// or a lock refused, a name that cannot be looked at.
+// or a lock refused, a name that cannot be looked at, a directory that
+// cannot be listed.
 //
 // A file is chosen by its name: a name without a directory ("history.txt")
 // is every file of that name in any directory, and may hold "*" for any
@@ -13,11 +14,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dos/file_environment.h"
+#include "forwarding_files.h"
 
 namespace kobiran {
 
@@ -32,14 +35,15 @@ enum class FileOperation {
     remove,  ///< a delete
     lock,    ///< a try to take the lock of a file
     stat,    ///< a look at a file's stamp
+    list,    ///< a listing of a directory (chosen by the directory's name or path)
 };
 
-class FaultyFiles final : public FileEnvironment {
+class FaultyFiles final : public ForwardingFiles {
   public:
     /// The faults over the system's files (the real disk).
     FaultyFiles();
     /// The faults over another environment.
-    explicit FaultyFiles(FileEnvironment& real) : real_(&real) {}
+    explicit FaultyFiles(FileEnvironment& real) : ForwardingFiles(real) {}
 
     /// Every call of `operation` on a file of that name fails, from its
     /// `from_call`-th call on (counted from 1, for that operation and name),
@@ -47,7 +51,9 @@ class FaultyFiles final : public FileEnvironment {
     /// read of the file opened (for the `from_call`-th time or later) fails,
     /// a create fails with that error, a write fails with nothing of it
     /// written, a lock cannot be had (FileLock::Result::failed, the error's
-    /// text as its reason), a stamp finds nothing there.
+    /// text as its reason), a stamp finds nothing there, a directory cannot
+    /// be listed (so a name in it is not found in another case of its
+    /// letters).
     void fail(FileOperation operation, std::string name, int error, int from_call = 1);
     /// The disk holds only `bytes` bytes of each file of that name: a write
     /// beyond them writes what fits and fails with ENOSPC, as a disk that
@@ -83,24 +89,9 @@ class FaultyFiles final : public FileEnvironment {
     bool remove(const std::filesystem::path& native) override;
     bool sync_directory(const std::filesystem::path& directory) override;
     FileStamp stamp(const std::filesystem::path& native) override;
-    BrokenLink broken_link(const std::filesystem::path& native) override {
-        return real_->broken_link(native);
-    }
-    ReplaceTarget replace_target(const std::filesystem::path& native) override {
-        return real_->replace_target(native);
-    }
-    FileLock::Result lock(FileLock& lock, std::string_view sjis_path) override;
-    std::filesystem::path own_directory(bool make) override { return real_->own_directory(make); }
-    bool hold_created(WritableFile& file, const std::filesystem::path& name,
-                      FileHold& hold) override {
-        return real_->hold_created(file, name, hold);
-    }
-    bool hold_unheld(const std::filesystem::path& name, FileHold& hold) override {
-        return real_->hold_unheld(name, hold);
-    }
-    bool rename_keeps_file(WritableFile& file, const ReplaceTarget& target) override {
-        return real_->rename_keeps_file(file, target);
-    }
+    std::optional<std::vector<std::filesystem::path>> list_directory(
+        const std::filesystem::path& directory) override;
+    FileLock::Result take_lock(FileLock& lock, const std::filesystem::path& native) override;
 
     /// The fault a call of `operation` on `native` meets now (counting the
     /// call): its error, or 0 for none.
@@ -134,7 +125,6 @@ class FaultyFiles final : public FileEnvironment {
     int count(FileOperation operation, const std::filesystem::path& native);
     int count_of(FileOperation operation, const std::filesystem::path& native) const;
 
-    FileEnvironment* real_;
     std::vector<Fault> faults_;
     std::vector<ReadFault> read_faults_;
     std::vector<Room> rooms_;

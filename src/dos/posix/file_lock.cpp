@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "dos/native_path.h"
 #include "dos/safe_replace.h"
 #include "dos/system_file_parts.h"
 
@@ -67,11 +66,10 @@ FileLock::~FileLock() { unlock(); }
 // of a file that no longer has the name: it sees so (the name now leads to
 // another file) and starts again with the file now under the name. Whoever
 // holds the lock of the file under the name is the only holder.
-FileLock::Result FileLock::try_lock(std::string_view sjis_path) {
+FileLock::Result FileLock::try_lock(const std::filesystem::path& name) {
     unlock();
     error_.clear();
     without_locks_ = false;
-    const std::filesystem::path name = native_path(sjis_path);
     for (int n = 0; n < SWAPPED_FILE_TRIES; ++n) {
         const ReplaceTarget target = system_file_parts::find_replace_target(name);
         // A directory, a FIFO or a device is never opened to be locked.

@@ -1,10 +1,10 @@
 #include "dos/posix/name_case.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <optional>
 #include <string_view>
+#include <vector>
+
+#include "dos/file_environment.h"
 
 namespace kobiran {
 namespace {
@@ -20,39 +20,39 @@ bool same_but_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool exists(const std::string& path) {
-    struct stat st{};
-    return ::lstat(path.c_str(), &st) == 0;
+bool exists(FileEnvironment& files, const std::string& path) {
+    return files.look(path, false) != NameKind::nothing;
 }
 
-bool is_directory(const std::string& path) {
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+bool is_directory(FileEnvironment& files, const std::string& path) {
+    return files.look(path, true) == NameKind::directory;
 }
 
 /// The first name (in byte order) of the directory `dir` ("" for the
 /// current one) that is `name` but for the case of its letters; a directory
 /// when `directory` is set.
-std::optional<std::string> name_in_other_case(const std::string& dir, std::string_view name,
-                                              bool directory) {
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (d == nullptr) return std::nullopt;
+std::optional<std::string> name_in_other_case(FileEnvironment& files, const std::string& dir,
+                                              std::string_view name, bool directory) {
+    // The directory is listed by its own name ("a/b", not "a/b/").
+    std::string listed = dir.empty() ? "." : dir;
+    while (listed.size() > 1 && listed.back() == '/') listed.pop_back();
+    const std::optional<std::vector<std::filesystem::path>> names = files.list_directory(listed);
+    if (!names) return std::nullopt;
     std::optional<std::string> best;
-    while (const dirent* entry = ::readdir(d)) {
-        const std::string_view candidate(entry->d_name);
+    for (const std::filesystem::path& entry : *names) {
+        const std::string_view candidate(entry.native());
         if (!same_but_case(candidate, name)) continue;
         if (best && std::string_view(*best).compare(candidate) <= 0) continue;
-        if (directory && !is_directory(dir + std::string(candidate))) continue;
+        if (directory && !is_directory(files, dir + std::string(candidate))) continue;
         best = std::string(candidate);
     }
-    ::closedir(d);
     return best;
 }
 
 }  // namespace
 
-std::string match_name_case(std::string path, std::size_t fixed) {
-    if (fixed >= path.size() || exists(path)) return path;
+std::string match_name_case(FileEnvironment& files, std::string path, std::size_t fixed) {
+    if (fixed >= path.size() || exists(files, path)) return path;
     // Any leading "/" belongs to the part taken as it stands.
     while (fixed < path.size() && path[fixed] == '/') ++fixed;
     std::string matched = path.substr(0, fixed);
@@ -65,12 +65,12 @@ std::string match_name_case(std::string path, std::size_t fixed) {
         const std::size_t next = last ? path.size() : slash + 1;
         const std::string as_written = matched + std::string(name);
         if (name.empty() || name == "." || name == ".." ||
-            (last ? exists(as_written) : is_directory(as_written))) {
+            (last ? exists(files, as_written) : is_directory(files, as_written))) {
             matched += path.substr(at, next - at);
             at = next;
             continue;
         }
-        const std::optional<std::string> found = name_in_other_case(matched, name, !last);
+        const std::optional<std::string> found = name_in_other_case(files, matched, name, !last);
         if (!found) return matched + path.substr(at);  // nothing there: as written
         matched += *found;
         if (!last) matched += '/';

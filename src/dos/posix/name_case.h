@@ -8,6 +8,8 @@
 
 namespace kobiran {
 
+class FileEnvironment;
+
 /// The native path with each of its names that does not exist as written
 /// replaced by a name of its directory that differs from it only in the case
 /// of the letters A to Z; of several such names, the first in byte order
@@ -16,7 +18,8 @@ namespace kobiran {
 /// before the last. The first `fixed` bytes (a directory given by the
 /// environment, such as the Wine prefix) are taken as they stand; from the
 /// first name that matches nothing on, the path stays as written (a file
-/// about to be created). "." and ".." are taken as they stand.
-std::string match_name_case(std::string path, std::size_t fixed = 0);
+/// about to be created). "." and ".." are taken as they stand. The names
+/// are looked at and their directories listed in `files`.
+std::string match_name_case(FileEnvironment& files, std::string path, std::size_t fixed = 0);
 
 }  // namespace kobiran

@@ -28,7 +28,7 @@ std::string wine_dosdevices() {
 
 }  // namespace
 
-std::filesystem::path native_path(std::string_view sjis_path) {
+std::filesystem::path native_path(FileEnvironment& files, std::string_view sjis_path) {
     // Convert first: a Shift-JIS second byte may be 0x5C, which is no
     // backslash; after the conversion every "\\" is a real separator.
     std::string utf8 = cp932_to_utf8(sjis_path);
@@ -39,16 +39,16 @@ std::filesystem::path native_path(std::string_view sjis_path) {
                            std::isalpha(static_cast<unsigned char>(utf8[0])) != 0;
     // The names of a DOS path are found as DOS finds them, whatever their
     // case (name_case.h); a path of this system's own is taken as written.
-    if (!has_drive) return utf8.starts_with('/') ? utf8 : match_name_case(utf8);
+    if (!has_drive) return utf8.starts_with('/') ? utf8 : match_name_case(files, utf8);
     const char drive = static_cast<char>(std::tolower(static_cast<unsigned char>(utf8[0])));
     std::string rest = utf8.substr(2);
     if (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
     std::string native = wine_dosdevices() + drive + ":/";
     const std::size_t drive_length = native.size();
-    return match_name_case(native + rest, drive_length);
+    return match_name_case(files, native + rest, drive_length);
 }
 
-std::string name_as_found(std::string_view sjis_path) {
+std::string name_as_found(FileEnvironment& files, std::string_view sjis_path) {
     // Where the last name starts: after the last separator that is no
     // second byte of a two-byte character.
     std::size_t start = 0;
@@ -61,7 +61,7 @@ std::string name_as_found(std::string_view sjis_path) {
         ++i;
         if (byte == '\\' || byte == '/' || byte == ':') start = i;
     }
-    const std::string found = utf8_to_cp932(native_path(sjis_path).filename().string());
+    const std::string found = utf8_to_cp932(native_path(files, sjis_path).filename().string());
     if (found.empty()) return std::string(sjis_path);
     return std::string(sjis_path.substr(0, start)) + found;
 }
@@ -90,8 +90,8 @@ FileSizeLimitAsError::~FileSizeLimitAsError() {
     ::sigaction(SIGXFSZ, &size_limit_previous, nullptr);
 }
 
-std::string native_path_string(std::string_view sjis_path) {
-    return native_path(sjis_path).string();
+std::string native_path_string(FileEnvironment& files, std::string_view sjis_path) {
+    return native_path(files, sjis_path).string();
 }
 
 }  // namespace kobiran

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "dos/native_path.h"
 #include "dos/safe_replace.h"
 #include "dos/system_file_parts.h"
 
@@ -37,11 +36,11 @@ FileLock::~FileLock() { unlock(); }
 // only (LockFileEx needs no more), so a lock file made read-only still
 // serves; one that is a link, a directory or a file with a second name is
 // never used, and the lock then cannot be had: nothing is written without it.
-FileLock::Result FileLock::try_lock(std::string_view sjis_path) {
+FileLock::Result FileLock::try_lock(const std::filesystem::path& native) {
     unlock();
     error_.clear();
     without_locks_ = false;
-    const ReplaceTarget target = system_file_parts::find_replace_target(native_path(sjis_path));
+    const ReplaceTarget target = system_file_parts::find_replace_target(native);
     const std::filesystem::path path = lock_file_path(target.path);
     if (const char* what = not_a_lock_file(path)) {
         error_ = "history.txt.lock is " + std::string(what);

@@ -12,9 +12,9 @@ namespace {
 
 constexpr UINT CP_SHIFT_JIS = 932;
 
-}  // namespace
-
-std::filesystem::path native_path(std::string_view sjis_path) {
+// The path converted; the names of the wide-character file API know no case,
+// so nothing is looked for.
+std::filesystem::path converted(std::string_view sjis_path) {
     // The whole path at once: a Shift-JIS second byte may be 0x5C, which is
     // no backslash, and the code page conversion knows it.
     if (sjis_path.empty()) return {};
@@ -25,17 +25,23 @@ std::filesystem::path native_path(std::string_view sjis_path) {
     return std::filesystem::path(wide);
 }
 
-std::string name_as_found(std::string_view sjis_path) { return std::string(sjis_path); }
+}  // namespace
 
-std::filesystem::path native_file_name(std::string_view sjis_name) {
-    return native_path(sjis_name);
+std::filesystem::path native_path(FileEnvironment&, std::string_view sjis_path) {
+    return converted(sjis_path);
 }
+
+std::string name_as_found(FileEnvironment&, std::string_view sjis_path) {
+    return std::string(sjis_path);
+}
+
+std::filesystem::path native_file_name(std::string_view sjis_name) { return converted(sjis_name); }
 
 FileSizeLimitAsError::FileSizeLimitAsError() = default;
 FileSizeLimitAsError::~FileSizeLimitAsError() = default;
 
-std::string native_path_string(std::string_view sjis_path) {
-    const std::wstring wide = native_path(sjis_path).wstring();
+std::string native_path_string(FileEnvironment&, std::string_view sjis_path) {
+    const std::wstring wide = converted(sjis_path).wstring();
     return utf16_to_utf8(
         std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
 }

@@ -5,9 +5,9 @@
 
 namespace kobiran {
 
-std::string history_setup_hint() {
+std::string history_setup_hint(FileEnvironment& files) {
     return std::string("KOBIRAN looked in this directory and in ") + BUILT_IN_DATA_DIR + " (" +
-           native_path_string(BUILT_IN_DATA_DIR) +
+           native_path_string(files, BUILT_IN_DATA_DIR) +
            ").\n"
            "Run kobiran-setup to put a data directory there, or kobiran-setup . to give this "
            "directory its own.\n";

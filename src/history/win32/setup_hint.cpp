@@ -4,7 +4,7 @@
 
 namespace kobiran {
 
-std::string history_setup_hint() {
+std::string history_setup_hint(FileEnvironment&) {
     return std::string("KOBIRAN looked in this directory and in ") + BUILT_IN_DATA_DIR +
            ".\n"
            "Copy the kbrdat folder of the KOBIRAN package to " +
