@@ -5,7 +5,10 @@ The script plays the terminal, once as one that answers the usual queries at
 once (as xterm does) and once as one that answers nothing (a serial line, a
 logging pseudo-terminal). A run's time goes from the start of the program to
 the last byte of its first screen (the byte after which the program stays
-quiet for a while, its screen's marker text having come).
+quiet for a while, its screen's marker text having come); for KOBIRAN and
+its floor also to the end of the first frame itself (on a terminal that
+answers, the switch to pixel mouse reports follows it once the answers are
+back, and is then the last byte).
 
     scripts/startup-time.py [KOBIRAN_BINARY] [RUNS] [EARLIER_BINARY]
 
@@ -42,6 +45,9 @@ import time
 import terminal_answers
 
 QUIET_SECONDS = 0.4
+# The last bytes of KOBIRAN's first frame, after its marker: the cursor shown
+# at the input line.
+FRAME_END = b"\x1b[?25h"
 # The cursor after the wide character KOBIRAN writes at the start of row 2.
 ANSWERS = terminal_answers.answers(b"\x1b[2;3R")
 LESS_FILE = b"".join(b"line %03d of a plain text file for less to show\n" % n for n in range(1, 201))
@@ -55,6 +61,10 @@ def answer(out, scanned, fd):
 
 
 def one_run(argv, cwd, env, marker, answers):
+    """The time to the last byte and the processor time, in milliseconds, the
+    bytes, and the time to the end of the frame that holds the marker (the
+    first KOBIRAN byte after it that shows the cursor; None for another
+    program)."""
     # The program is started on a new pseudo-terminal of 80 x 25 cells, as
     # the leader of a session whose controlling terminal it is, by
     # posix_spawn (no copy of this interpreter is made for it).
@@ -69,7 +79,7 @@ def one_run(argv, cwd, env, marker, answers):
         (os.POSIX_SPAWN_DUP2, 0, 1),
         (os.POSIX_SPAWN_DUP2, 0, 2),
     ])
-    out, scanned, last, seen = b"", 0, None, False
+    out, scanned, last, seen, frame = b"", 0, None, False, None
     while True:
         ready, _, _ = select.select([fd], [], [], QUIET_SECONDS)
         if not ready:
@@ -85,6 +95,8 @@ def one_run(argv, cwd, env, marker, answers):
         last = time.monotonic()
         out += data
         seen = seen or marker in out
+        if frame is None and seen and FRAME_END in out[out.find(marker):]:
+            frame = last
         if answers:
             scanned = answer(out, scanned, fd)
     os.kill(pid, 9)
@@ -93,7 +105,8 @@ def one_run(argv, cwd, env, marker, answers):
     # The processor time of the whole run: after its first screen a program
     # waits for a key and uses none, so this is what the first screen cost,
     # whatever else the machine was doing meanwhile.
-    return (last - start) * 1000.0, (usage.ru_utime + usage.ru_stime) * 1000.0, out
+    return ((last - start) * 1000.0, (usage.ru_utime + usage.ru_stime) * 1000.0, out,
+            None if frame is None else (frame - start) * 1000.0)
 
 
 def build_floor(work, screen):
@@ -135,7 +148,7 @@ def main():
         for answers in (True, False):
             with open(os.path.join(work, "jwc_temp.txt"), "wb") as f:
                 f.write(CAD_FILE)
-            _, _, screen = one_run([binary], work, env, b" 1/30", answers)
+            _, _, screen, _ = one_run([binary], work, env, b" 1/30", answers)
             floors[answers] = build_floor(os.path.join(work), screen)
             if floors[answers]:
                 os.rename(floors[answers], floors[answers] + ("-answers" if answers else "-none"))
@@ -154,7 +167,7 @@ def main():
                 # before the first frame or after it).
                 with open(os.path.join(work, "jwc_temp.txt"), "wb") as f:
                     f.write(CAD_FILE)
-                _, _, before = one_run([earlier], work, env, b" 1/30", answers)
+                _, _, before, _ = one_run([earlier], work, env, b" 1/30", answers)
                 print("  the earlier build's: %s" % (
                     "the same bytes" if before == screen else "%d bytes, not the same" % len(before)))
         if shutil.which("less"):
@@ -169,6 +182,7 @@ def main():
             if earlier:
                 these.insert(1, ("earlier", [earlier], b" 1/30"))
             times = {name: [] for name, _, _ in these}
+            frames = {name: [] for name, _, _ in these}
             cpu = {name: [] for name, _, _ in these}
             for _ in range(runs):
                 for name, argv, marker in these:
@@ -178,8 +192,11 @@ def main():
                     # the terminal echo the answers after its screen (it
                     # leaves the terminal in its line mode), bytes that are
                     # not part of the screen and would end its time late.
-                    wall, used, _ = one_run(argv, work, env, marker, answers and name != "floor")
+                    wall, used, _, frame = one_run(argv, work, env, marker,
+                                                   answers and name != "floor")
                     times[name].append(wall)
+                    if frame is not None:
+                        frames[name].append(frame)
                     cpu[name].append(used)
             ours = statistics.median(times["kobiran"])
             ours_cpu = statistics.median(cpu["kobiran"])
@@ -191,6 +208,17 @@ def main():
                     line += ("   kobiran / %s = %.2f (fastest %.2f, processor %.2f)"
                              % (name, ours / statistics.median(t), min(times["kobiran"]) / min(t),
                                 ours_cpu / statistics.median(cpu[name])))
+                print(line)
+            if "floor" in times and frames["kobiran"] and frames["floor"]:
+                # What comes after the first frame (on a terminal that
+                # answers, the switch to pixel mouse reports once the answers
+                # are back) left out: the time to the frame whole.
+                floor = statistics.median(frames["floor"])
+                line = ("  to the first frame whole: kobiran median %.2f ms, floor %.2f ms,"
+                        " kobiran / floor = %.2f" % (statistics.median(frames["kobiran"]), floor,
+                                                     statistics.median(frames["kobiran"]) / floor))
+                if earlier and frames["earlier"]:
+                    line += ", earlier / floor = %.2f" % (statistics.median(frames["earlier"]) / floor)
                 print(line)
             if earlier and "floor" in times:
                 floor = times["floor"]
