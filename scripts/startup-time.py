@@ -30,16 +30,12 @@ each frame of the first moments goes between marks of synchronized output),
 its number of frames. `less` shows a file of 200 numbered
 lines, without the input preprocessor of the user's environment (LESSOPEN).
 """
-import fcntl
 import os
-import pty
 import select
 import shutil
 import statistics
-import struct
 import sys
 import tempfile
-import termios
 import time
 
 import terminal_answers
@@ -65,20 +61,7 @@ def one_run(argv, cwd, env, marker, answers):
     bytes, and the time to the end of the frame that holds the marker (the
     first KOBIRAN byte after it that shows the cursor; None for another
     program)."""
-    # The program is started on a new pseudo-terminal of 80 x 25 cells, as
-    # the leader of a session whose controlling terminal it is, by
-    # posix_spawn (no copy of this interpreter is made for it).
-    fd, slave = pty.openpty()
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 640, 400))
-    slave_name = os.ttyname(slave)
-    os.close(slave)
-    os.chdir(cwd)
-    start = time.monotonic()
-    pid = os.posix_spawnp(argv[0], argv, env, setsid=True, file_actions=[
-        (os.POSIX_SPAWN_OPEN, 0, slave_name, os.O_RDWR, 0),
-        (os.POSIX_SPAWN_DUP2, 0, 1),
-        (os.POSIX_SPAWN_DUP2, 0, 2),
-    ])
+    fd, pid, start = terminal_answers.start_in_terminal(argv, cwd, env)
     out, scanned, last, seen, frame = b"", 0, None, False, None
     while True:
         ready, _, _ = select.select([fd], [], [], QUIET_SECONDS)
