@@ -346,11 +346,22 @@ bool FilterIndex::refresh_step(std::string_view history_path, std::int64_t histo
     }
     if (linking_ >= 0) {
         // Every file as it is now: the repeats found source by source.
-        if (linking_ == 0 && linking_item_ == 0) start_linking();
-        linking_item_ = link_source(linking_, linking_item_);
-        if (linking_item_ >= sources_[static_cast<std::size_t>(linking_)].folded.size()) {
+        // A step goes on to the next source, or the next pass, while its
+        // work is not done.
+        if (linking_pass_ < 0) start_linking();
+        std::uint32_t work = 0;
+        while (linking_ >= 0 && work < ITEMS_LINKED_PER_STEP * LINK_PASSES) {
+            linking_item_ = link_source(linking_, linking_item_, work);
+            if (linking_item_ < sources_[static_cast<std::size_t>(linking_)].folded.size())
+                continue;
             linking_item_ = 0;
-            if (++linking_ == FILTER_SOURCE_COUNT) finish_linking();
+            if (++linking_ < FILTER_SOURCE_COUNT) continue;
+            if (linking_pass_ + 1 < LINK_PASSES) {
+                linking_ = 0;
+                start_pass(linking_pass_ + 1);
+            } else {
+                finish_linking();
+            }
         }
         return true;
     }
@@ -387,6 +398,7 @@ bool FilterIndex::refresh_step(std::string_view history_path, std::int64_t histo
     next_source_ = 0;
     if (unlinked_) {
         linking_ = 0;
+        linking_pass_ = -1;
         return true;
     }
     if (!readings_.directory().empty() && readings_made_for_ != reading_) {
@@ -429,49 +441,89 @@ const std::vector<FilterHit> NO_REPEATS;
 
 }  // namespace
 
-void FilterIndex::start_linking() {
-    repeats_.clear();
-    std::size_t total = 0;
-    for (const FilterSource& source : sources_) total += source.item_count;
-    std::size_t size = 1024;
-    while (size < total + total / 2) size *= 2;
-    slots_.assign(size, 0);
-    byte_counts_.fill(0);
-}
-
 namespace {
 
 constexpr int SLOT_SOURCE_SHIFT = 28;
 
+/// FNV-1a over a folded form: its top bits pick the pass that links it,
+/// the rest its slot.
+std::uint64_t hash_of(std::string_view folded) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : folded) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+
+std::size_t first_slot(std::uint64_t h, std::size_t mask) {
+    return static_cast<std::size_t>(h ^ (h >> 29)) & mask;
+}
+
+int pass_of(std::uint64_t h) { return static_cast<int>(h >> 62); }
+
 }  // namespace
 
-std::uint32_t FilterIndex::link_source(int s, std::uint32_t from) {
+void FilterIndex::start_linking() {
+    repeats_.clear();
+    for (std::vector<std::uint32_t>& repeated : repeated_) repeated.clear();
+    byte_counts_.fill(0);
+    start_pass(0);
+}
+
+void FilterIndex::start_pass(int pass) {
+    linking_pass_ = pass;
+    // A pass links a quarter of the texts (those whose hash it takes): its
+    // table is sized for a quarter of the items, a table of them all being
+    // the index's largest passing block.
+    std::size_t total = 0;
+    for (const FilterSource& source : sources_) total += source.item_count;
+    total /= LINK_PASSES;
+    std::size_t size = 1024;
+    while (size < total + total / 2) size *= 2;
+    slots_.assign(size, 0);
+    slots_used_ = 0;
+}
+
+void FilterIndex::grow_slots() {
+    std::vector<std::uint32_t> old(slots_.size() * 2, 0);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const std::uint32_t slot : old) {
+        if (slot == 0) continue;
+        const std::uint32_t s = (slot - 1) >> SLOT_SOURCE_SHIFT;
+        const std::uint32_t item = (slot - 1) & ((std::uint32_t{1} << SLOT_SOURCE_SHIFT) - 1);
+        std::size_t k = first_slot(hash_of(sources_[s].folded_item(item)), mask);
+        while (slots_[k] != 0) k = (k + 1) & mask;
+        slots_[k] = slot;
+    }
+}
+
+std::uint32_t FilterIndex::link_source(int s, std::uint32_t from, std::uint32_t& work) {
     const FilterSource& source = sources_[static_cast<std::size_t>(s)];
     std::vector<std::uint32_t>& repeated = repeated_[static_cast<std::size_t>(s)];
-    if (from == 0) {
-        repeated.clear();
+    if (from == 0 && linking_pass_ == 0)
         for (const char c : source.folded) ++byte_counts_[static_cast<unsigned char>(c)];
-    }
-    const std::size_t mask = slots_.size() - 1;
     std::uint32_t item = from;
     std::uint32_t next = item;
-    for (std::uint32_t n = 0; n < ITEMS_LINKED_PER_STEP && item < source.folded.size();
-         ++n, item = next) {
+    // An item of another pass costs its hash alone: a quarter of one linked.
+    for (; work < ITEMS_LINKED_PER_STEP * LINK_PASSES && item < source.folded.size(); item = next) {
         next = source.next_item(item);
+        ++work;
         if (source.stands_alone(item)) continue;
         // The same text has the same folded form and variants, and the other
         // way round.
         const std::string_view folded =
             std::string_view(source.folded).substr(item, next - 1 - item);
+        const std::uint64_t h = hash_of(folded);
+        if (pass_of(h) != linking_pass_) continue;
+        work += LINK_PASSES - 1;
         bool verbatim = false;
         std::string_view variants;
         bool variants_known = false;
-        // FNV-1a over the folded form, then the slots from there on.
-        std::uint64_t h = 14695981039346656037ull;
-        for (const char c : folded) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        for (std::size_t k = static_cast<std::size_t>(h ^ (h >> 29)) & mask;; k = (k + 1) & mask) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t k = first_slot(h, mask);; k = (k + 1) & mask) {
             if (slots_[k] == 0) {
                 slots_[k] = (static_cast<std::uint32_t>(s) << SLOT_SOURCE_SHIFT | item) + 1;
+                // Kept at most three quarters full, however the hashes fall.
+                if (++slots_used_ * 4 > slots_.size() * 3) grow_slots();
                 break;
             }
             const std::uint32_t slot = slots_[k] - 1;
@@ -493,7 +545,9 @@ std::uint32_t FilterIndex::link_source(int s, std::uint32_t from) {
             break;
         }
     }
-    if (item < source.folded.size()) return item;
+    if (item < source.folded.size() || linking_pass_ < LINK_PASSES - 1) return item;
+    // The repeats of the passes, each in order, in one order.
+    std::sort(repeated.begin(), repeated.end());
     std::vector<std::uint64_t>& bits = repeat_bits_[static_cast<std::size_t>(s)];
     bits.clear();
     if (repeated.size() * 32 > source.folded.size()) {
@@ -510,6 +564,7 @@ void FilterIndex::finish_linking() {
     slots_.clear();
     slots_.shrink_to_fit();
     linking_ = -1;
+    linking_pass_ = -1;
     unlinked_ = false;
 }
 

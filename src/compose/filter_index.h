@@ -207,12 +207,15 @@ class FilterIndex {
     const ReadingDictionary& readings() const { return readings_; }
 
   private:
-    /// The repeats found again over all sources, one source a step.
+    /// The repeats found again over all sources, so many items a step.
     /// link_source links the items of source s from the one that begins at
-    /// `from` on, so many at a time, and returns where it stopped (the
-    /// folded text's size once the source is done).
+    /// `from` on, adding the work of each to `work` until it reaches the
+    /// step's, and returns where it stopped (the folded text's size once the
+    /// source is done).
     void start_linking();
-    std::uint32_t link_source(int s, std::uint32_t from);
+    void start_pass(int pass);
+    void grow_slots();
+    std::uint32_t link_source(int s, std::uint32_t from, std::uint32_t& work);
     void finish_linking();
     /// A source read to its end: its buffers fitted, the hits stale.
     void finish_source(FilterSource& source);
@@ -241,6 +244,13 @@ class FilterIndex {
     /// While the repeats are found: an open table of the texts met so far
     /// (each slot an item as source << 28 | item, + 1; 0 for none).
     std::vector<std::uint32_t> slots_;
+    std::size_t slots_used_ = 0;
+    /// The repeats are found in LINK_PASSES passes over all sources, each
+    /// for the texts whose hash falls to it, so that the table holds a
+    /// quarter of the texts at a time; the pass under way (-1 before the
+    /// first).
+    static constexpr int LINK_PASSES = 4;
+    int linking_pass_ = -1;
     /// The repeats of each source, in order; or, where they are so many
     /// that it takes less room, one bit for each byte of its folded texts,
     /// set where a repeat begins.

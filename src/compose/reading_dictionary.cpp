@@ -130,10 +130,9 @@ bool is_kana(std::uint16_t code) {
 bool is_ascii_letter(std::uint16_t code) { return code >= 'a' && code <= 'z'; }
 
 /// The characters, and the pairs of neighbouring characters, that some
-/// folded text holds: each character a bit of its own; each pair a bit
-/// picked by a hash of it, so that a pair the texts hold is always found
-/// and one they do not is found now and then too (which keeps an entry
-/// that cannot match, and costs nothing else).
+/// folded text holds: each character a bit of its own; each pair once in an
+/// open table that grows with the pairs met (the texts hold some thousands
+/// of pairs, not the millions a table of every pair would be sized for).
 class CharacterPairs {
   public:
     /// Takes in the units of `text` from byte `from` on, up to the first
@@ -151,10 +150,7 @@ class CharacterPairs {
                 continue;
             }
             singles_[code >> 6] |= std::uint64_t{1} << (code & 63);
-            if (before != 0) {
-                const std::uint32_t bit = pair_bit(before, code);
-                pairs_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
-            }
+            if (before != 0) add_pair(std::uint32_t{before} << 16 | code);
             before = code;
         }
         return k;
@@ -167,10 +163,7 @@ class CharacterPairs {
         for (std::size_t k = 0; k < folded.size();) {
             const std::uint16_t code = next_folded_unit(folded, k);
             if ((singles_[code >> 6] >> (code & 63) & 1) == 0) return false;
-            if (before != 0) {
-                const std::uint32_t bit = pair_bit(before, code);
-                if ((pairs_[bit >> 6] >> (bit & 63) & 1) == 0) return false;
-            }
+            if (before != 0 && !holds_pair(std::uint32_t{before} << 16 | code)) return false;
             before = code;
         }
         return true;
@@ -182,15 +175,41 @@ class CharacterPairs {
     }
 
   private:
-    static constexpr int PAIR_BITS = 24;  // 2 MiB while the entries are picked
-    static std::uint32_t pair_bit(std::uint16_t before, std::uint16_t code) {
-        const std::uint32_t key = std::uint32_t{before} << 16 | code;
-        return static_cast<std::uint32_t>((std::uint64_t{key} * 0x9E3779B97F4A7C15ull) >>
-                                          (64 - PAIR_BITS));
+    /// A pair is its two units, the first never 0: no pair is 0, the empty slot.
+    static std::size_t slot_of(std::uint32_t pair, std::size_t mask) {
+        return static_cast<std::size_t>((std::uint64_t{pair} * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    }
+    bool holds_pair(std::uint32_t pair) const {
+        const std::size_t mask = pairs_.size() - 1;
+        for (std::size_t k = slot_of(pair, mask);; k = (k + 1) & mask) {
+            if (pairs_[k] == pair) return true;
+            if (pairs_[k] == 0) return false;
+        }
+    }
+    void add_pair(std::uint32_t pair) {
+        std::size_t mask = pairs_.size() - 1;
+        std::size_t k = slot_of(pair, mask);
+        for (;; k = (k + 1) & mask) {
+            if (pairs_[k] == pair) return;
+            if (pairs_[k] == 0) break;
+        }
+        pairs_[k] = pair;
+        // Kept at most half full.
+        if (++pair_count_ * 2 <= pairs_.size()) return;
+        std::vector<std::uint32_t> old(pairs_.size() * 2, 0);
+        old.swap(pairs_);
+        mask = pairs_.size() - 1;
+        for (const std::uint32_t p : old) {
+            if (p == 0) continue;
+            std::size_t j = slot_of(p, mask);
+            while (pairs_[j] != 0) j = (j + 1) & mask;
+            pairs_[j] = p;
+        }
     }
 
     std::vector<std::uint64_t> singles_ = std::vector<std::uint64_t>(65536 / 64);
-    std::vector<std::uint64_t> pairs_ = std::vector<std::uint64_t>((std::size_t{1} << PAIR_BITS) / 64);
+    std::vector<std::uint32_t> pairs_ = std::vector<std::uint32_t>(1024, 0);
+    std::size_t pair_count_ = 0;
 };
 
 /// The first line of the dictionary handed to the library: a comment in
