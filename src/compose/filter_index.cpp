@@ -600,7 +600,23 @@ std::size_t FilterIndex::bytes_held() const {
     return n;
 }
 
+namespace {
+
+/// The hits kept without the room their vector grew to while they were
+/// found (the hits of a short text may be most of the items; those of the
+/// text typed on from it, or of the empty one, a few).
+void fit(std::vector<FilterHit>& hits) {
+    if (hits.capacity() - hits.size() > hits.size() / 8 + 64) hits.shrink_to_fit();
+}
+
+}  // namespace
+
 void FilterIndex::find(std::string_view text, FilterHits& hits) const {
+    find_unfitted(text, hits);
+    fit(hits.hits);
+}
+
+void FilterIndex::find_unfitted(std::string_view text, FilterHits& hits) const {
     FilterQuery query(text, readings_.ready() ? &readings_ : nullptr);
     const bool narrowing = hits.reading == reading_ && !hits.query.empty() && !query.empty() &&
                            query.narrows(hits.query);

@@ -207,6 +207,8 @@ class FilterIndex {
     const ReadingDictionary& readings() const { return readings_; }
 
   private:
+    /// find() but for the room left in the hits' vector.
+    void find_unfitted(std::string_view text, FilterHits& hits) const;
     /// The repeats found again over all sources, so many items a step.
     /// link_source links the items of source s from the one that begins at
     /// `from` on, adding the work of each to `work` until it reaches the
