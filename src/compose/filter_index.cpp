@@ -445,19 +445,32 @@ namespace {
 
 constexpr int SLOT_SOURCE_SHIFT = 28;
 
-/// FNV-1a over a folded form: its top bits pick the pass that links it,
-/// the rest its slot.
+/// A hash of a folded form, eight bytes at a time (each item is hashed once
+/// a pass): its top bits pick the pass that links it, the rest its slot.
 std::uint64_t hash_of(std::string_view folded) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (const char c : folded) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ folded.size();
+    std::size_t k = 0;
+    for (; k + 8 <= folded.size(); k += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, folded.data() + k, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    std::uint64_t w = 0;
+    std::memcpy(&w, folded.data() + k, folded.size() - k);
+    h ^= w;
+    // Every bit of the words into the top bits and the low ones.
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
     return h;
 }
 
-std::size_t first_slot(std::uint64_t h, std::size_t mask) {
-    return static_cast<std::size_t>(h ^ (h >> 29)) & mask;
-}
+std::size_t first_slot(std::uint64_t h, std::size_t mask) { return static_cast<std::size_t>(h) & mask; }
 
-int pass_of(std::uint64_t h) { return static_cast<int>(h >> 62); }
+int pass_of(std::uint64_t h, int passes) {
+    return static_cast<int>((h >> 56) % static_cast<std::uint64_t>(passes));
+}
 
 }  // namespace
 
@@ -513,7 +526,7 @@ std::uint32_t FilterIndex::link_source(int s, std::uint32_t from, std::uint32_t&
         const std::string_view folded =
             std::string_view(source.folded).substr(item, next - 1 - item);
         const std::uint64_t h = hash_of(folded);
-        if (pass_of(h) != linking_pass_) continue;
+        if (pass_of(h, LINK_PASSES) != linking_pass_) continue;
         work += LINK_PASSES - 1;
         bool verbatim = false;
         std::string_view variants;
