@@ -1,6 +1,7 @@
 #include "dos/utf8_text.h"
 
-#include <vector>
+#include <array>
+#include <memory>
 
 #include "dos/cp932.h"
 #include "dos/cp932_char.h"
@@ -44,14 +45,20 @@ char32_t code_point_of_cp932(char32_t c) {
 /// The Shift-JIS form of a code point, looked up once per character of the
 /// Basic Multilingual Plane and then remembered in a table (a text repeats
 /// the same few thousand characters); code page 932 has no character beyond.
+/// The table is made a block of 256 code points at a time, as characters of
+/// the block are met: an ASCII text takes one block, a Japanese one a few
+/// dozen, not the whole plane's 128 KiB held for the rest of the run.
 class SjisForms {
   public:
-    SjisForms() : forms_(0x10000, NOT_LOOKED_UP) {}
-
     /// Appends the form; false (nothing appended) when there is none.
     bool append(char32_t code_point, std::string_view utf8, std::string& out) {
-        if (code_point >= forms_.size()) return false;
-        std::uint16_t& form = forms_[code_point];
+        if (code_point >= 0x10000) return false;
+        std::unique_ptr<Block>& block = blocks_[code_point >> 8];
+        if (block == nullptr) {
+            block = std::make_unique<Block>();
+            block->fill(NOT_LOOKED_UP);
+        }
+        std::uint16_t& form = (*block)[code_point & 0xFF];
         if (form == NOT_LOOKED_UP) {
             // A character that code page 932 holds under another code point
             // is looked up as that one.
@@ -82,7 +89,8 @@ class SjisForms {
         return value >= NO_FORM ? NO_FORM : value;
     }
 
-    std::vector<std::uint16_t> forms_;
+    using Block = std::array<std::uint16_t, 256>;
+    std::array<std::unique_ptr<Block>, 256> blocks_{};
 };
 
 }  // namespace
