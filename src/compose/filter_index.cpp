@@ -512,8 +512,11 @@ void FilterIndex::grow_slots() {
 std::uint32_t FilterIndex::link_source(int s, std::uint32_t from, std::uint32_t& work) {
     const FilterSource& source = sources_[static_cast<std::size_t>(s)];
     std::vector<std::uint32_t>& repeated = repeated_[static_cast<std::size_t>(s)];
-    if (from == 0 && linking_pass_ == 0)
-        for (const char c : source.folded) ++byte_counts_[static_cast<unsigned char>(c)];
+    if (from == 0) {
+        if (linking_pass_ == 0)
+            for (const char c : source.folded) ++byte_counts_[static_cast<unsigned char>(c)];
+        pass_repeats_from_ = repeated.size();
+    }
     std::uint32_t item = from;
     std::uint32_t next = item;
     // An item of another pass costs its hash alone: a quarter of one linked.
@@ -558,9 +561,12 @@ std::uint32_t FilterIndex::link_source(int s, std::uint32_t from, std::uint32_t&
             break;
         }
     }
-    if (item < source.folded.size() || linking_pass_ < LINK_PASSES - 1) return item;
-    // The repeats of the passes, each in order, in one order.
-    std::sort(repeated.begin(), repeated.end());
+    if (item < source.folded.size()) return item;
+    // The repeats of this pass, in order, merged into those of the passes before.
+    std::inplace_merge(repeated.begin(),
+                       repeated.begin() + static_cast<std::ptrdiff_t>(pass_repeats_from_),
+                       repeated.end());
+    if (linking_pass_ < LINK_PASSES - 1) return item;
     std::vector<std::uint64_t>& bits = repeat_bits_[static_cast<std::size_t>(s)];
     bits.clear();
     if (repeated.size() * 32 > source.folded.size()) {

@@ -253,6 +253,8 @@ class FilterIndex {
     /// first).
     static constexpr int LINK_PASSES = 4;
     int linking_pass_ = -1;
+    /// Where the repeats that this pass finds in the source being linked begin.
+    std::size_t pass_repeats_from_ = 0;
     /// The repeats of each source, in order; or, where they are so many
     /// that it takes less room, one bit for each byte of its folded texts,
     /// set where a repeat begins.
