@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dos/c_format.h"
@@ -107,6 +108,20 @@ protected:
     HistoryResult finish() {
         EXPECT_TRUE(write_history_file(p));
         return replace_history_file(p);
+    }
+    // A run started on `history` (the file's bytes) with `utf8` typed.
+    void start_typed(const std::string& history, const std::string& utf8) {
+        dir.write("history.txt", history);
+        start();
+        compose(utf8);
+    }
+    // Shut-down as far as the history file goes, its files read and written
+    // through `files`: whether the new file was written, and the rewrite's
+    // result.
+    std::pair<bool, HistoryResult> finish_through(FileEnvironment& files) {
+        p.read_files_through(files);
+        const bool written = write_history_file(p);
+        return {written, replace_history_file(p)};
     }
 };
 

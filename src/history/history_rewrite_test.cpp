@@ -169,9 +169,7 @@ TEST_F(HistoryTest, AFileWithoutASettingsLineKeepsItsLineCount) {
     // The settings line written on top counts as one of the lines kept.
     std::vector<std::string> file;
     for (int i = 0; i < 700; ++i) file.push_back("line" + std::to_string(i));
-    dir.write("history.txt", dos_file(file));
-    start();
-    compose("new");
+    start_typed(dos_file(file), "new");
     ASSERT_TRUE(finish().ok());
     std::vector<std::string> expected = {current_settings_line(p), "new"};
     expected.insert(expected.end(), file.begin(), file.begin() + 609);
@@ -235,9 +233,7 @@ TEST_F(HistoryTest, TheTagInsideALongHistoryLineIsHistoryText) {
     // second piece of the long line starts with the tag, but it does not
     // start a line, and stays where it was.
     const std::string long_line = std::string(254, 'a') + DEFAULT_LINE;
-    dir.write("history.txt", dos_file({"窓", long_line}));
-    start();
-    compose("床");
+    start_typed(dos_file({"窓", long_line}), "床");
     ASSERT_TRUE(finish().ok());
     EXPECT_EQ(dir.read("history.txt"),
               dos_file({current_settings_line(p), utf8_to_cp932("床"), "窓", long_line}));
@@ -268,9 +264,7 @@ TEST_F(HistoryTest, LinesWithNulBytesAreCopiedWholeWithTheirLineEnds) {
 }
 
 TEST_F(HistoryTest, TheRewriteLeavesTheComposedTextAsItIs) {
-    dir.write("history.txt", dos_file({DEFAULT_LINE, "窓"}));
-    start();
-    compose("扉");
+    start_typed(dos_file({DEFAULT_LINE, "窓"}), "扉");
     EXPECT_TRUE(finish().ok());
     EXPECT_EQ(dir.read("history.txt"), dos_file({DEFAULT_LINE, utf8_to_cp932("扉"), "窓"}));
     EXPECT_EQ(std::string(p.text.compose_buffer.data()), utf8_to_cp932("扉"));
@@ -305,15 +299,11 @@ TEST_F(HistoryTest, ASevenHundredLineFileIsCut) {
 
 TEST_F(HistoryTest, AFailedWriteKeepsTheOldFile) {
     const std::string old = dos_file({EXAMPLE_LINE, "old"});
-    dir.write("history.txt", old);
-    start();
-    compose("new");
+    start_typed(old, "new");
     // Every byte written to the temporary file is lost, as on a full disk.
     FaultyFiles files;
     files.fill_disk("history-*.$$$", 0);
-    p.read_files_through(files);
-    write_history_file(p);
-    const HistoryResult result = replace_history_file(p);
+    const HistoryResult result = finish_through(files).second;
     EXPECT_EQ(result.status, HistoryStatus::temp_not_written);
     EXPECT_EQ(result.message, "Cannot write file: history.$$$\n");
     EXPECT_EQ(result.exit_status(), 1);
@@ -323,14 +313,11 @@ TEST_F(HistoryTest, AFailedWriteKeepsTheOldFile) {
 
 TEST_F(HistoryTest, ALockThatCannotBeHadKeepsTheFileAndTheTypedTextBesideIt) {
     const std::string old = dos_file({EXAMPLE_LINE, "old"});
-    dir.write("history.txt", old);
-    start();
-    compose("new");
+    start_typed(old, "new");
     FaultyFiles files;
     files.fail(FileOperation::lock, "history.txt", ENOLCK);
-    p.read_files_through(files);
-    EXPECT_FALSE(write_history_file(p));
-    const HistoryResult result = replace_history_file(p);
+    const auto [written, result] = finish_through(files);
+    EXPECT_FALSE(written);
     EXPECT_EQ(result.status, HistoryStatus::not_locked);
     const std::string said =
         "history.txt cannot be locked (" + std::string(std::strerror(ENOLCK)) + "): the text is kept in ";
@@ -344,14 +331,11 @@ TEST_F(HistoryTest, ALockThatCannotBeHadKeepsTheFileAndTheTypedTextBesideIt) {
 
 TEST_F(HistoryTest, ATemporaryFileThatCannotBeMadeKeepsTheOldFile) {
     const std::string old = dos_file({EXAMPLE_LINE, "old"});
-    dir.write("history.txt", old);
-    start();
-    compose("new");
+    start_typed(old, "new");
     FaultyFiles files;
     files.fail(FileOperation::create, "history-*.$$$", ENOSPC);
-    p.read_files_through(files);
-    EXPECT_FALSE(write_history_file(p));
-    const HistoryResult result = replace_history_file(p);
+    const auto [written, result] = finish_through(files);
+    EXPECT_FALSE(written);
     EXPECT_EQ(result.status, HistoryStatus::temp_not_created);
     EXPECT_EQ(result.message,
               "Cannot open file: history.$$$ (" + std::string(std::strerror(ENOSPC)) + ")\n");
@@ -361,9 +345,7 @@ TEST_F(HistoryTest, ATemporaryFileThatCannotBeMadeKeepsTheOldFile) {
 
 TEST_F(HistoryTest, AnOldFileThatIsNoFileNowIsNotReplaced) {
     const std::string old = dos_file({EXAMPLE_LINE, "old"});
-    dir.write("history.txt", old);
-    start();
-    compose("new");
+    start_typed(old, "new");
     // A directory now stands where the file was (the run's stream closed, as
     // by an edit, so that Windows lets the file go).
     p.history_list.history_stream.close();
@@ -384,14 +366,11 @@ TEST_F(HistoryTest, AReadErrorInTheOldFileIsNoEndOfIt) {
     std::vector<std::string> lines = {EXAMPLE_LINE};
     for (int i = 0; i < 40; ++i) lines.push_back("line " + std::to_string(i));
     const std::string old = dos_file(lines);
-    dir.write("history.txt", old);
-    start();
-    compose("new");
+    start_typed(old, "new");
     FaultyFiles files;
     files.fail_reads("history.txt", static_cast<std::int64_t>(old.find("line 30")));
-    p.read_files_through(files);
-    EXPECT_FALSE(write_history_file(p));
-    const HistoryResult result = replace_history_file(p);
+    const auto [written, result] = finish_through(files);
+    EXPECT_FALSE(written);
     EXPECT_EQ(result.status, HistoryStatus::read_failed);
     EXPECT_EQ(result.message, "Cannot read file: history.txt\n");
     EXPECT_GE(files.failures_of("history.txt"), 1);
@@ -400,9 +379,7 @@ TEST_F(HistoryTest, AReadErrorInTheOldFileIsNoEndOfIt) {
 }
 
 TEST_F(HistoryTest, AFileThatIsGoneAtExitIsNotMadeAgain) {
-    dir.write("history.txt", dos_file({EXAMPLE_LINE, "old"}));
-    start();
-    compose("new");
+    start_typed(dos_file({EXAMPLE_LINE, "old"}), "new");
     p.history_list.history_stream.close();
     std::filesystem::remove(dir.path() / "history.txt");
     // Nothing to read the lines from: no history file made of the settings
@@ -413,9 +390,7 @@ TEST_F(HistoryTest, AFileThatIsGoneAtExitIsNotMadeAgain) {
 }
 
 TEST_F(HistoryTest, TheFileIsReadAgainAsItStandsAtExit) {
-    dir.write("history.txt", dos_file({EXAMPLE_LINE, "old"}));
-    start();
-    compose("new");
+    start_typed(dos_file({EXAMPLE_LINE, "old"}), "new");
     // Another run (or an edit) replaced the file during this run; the
     // stream opened at start-up still reads the old one where the system
     // lets a file that is open be replaced.
@@ -431,9 +406,7 @@ TEST_F(HistoryTest, TheFileIsReadAgainAsItStandsAtExit) {
 }
 
 TEST_F(HistoryTest, AFailedRenameIsReportedAndKeepsTheNewContents) {
-    dir.write("history.txt", dos_file({EXAMPLE_LINE}));
-    start();
-    compose("new");
+    start_typed(dos_file({EXAMPLE_LINE}), "new");
     ASSERT_TRUE(write_history_file(p));
     // A directory that is not empty cannot be replaced by a file.
     p.history_list.history_stream.close();

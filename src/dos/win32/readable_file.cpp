@@ -54,6 +54,22 @@ class Win32ReadableFile final : public ReadableFile {
     HANDLE handle_;
 };
 
+// The regular file open on `handle`, which it then owns.
+OpenedFile opened_file(HANDLE handle, unsigned permission_bits) {
+    OpenedFile result;
+    result.file = std::make_unique<Win32ReadableFile>(handle);
+    result.status = OpenStatus::opened;
+    result.kind = FileKind::regular;
+    result.permission_bits = permission_bits;
+    return result;
+}
+
+// The permission bits a file's attributes stand for: 0444 when it is
+// read-only, else 0666.
+unsigned permission_bits_of(DWORD attributes) {
+    return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+}
+
 }  // namespace
 
 OpenedFile system_file_parts::open_any_name(const std::filesystem::path& native_name) {
@@ -78,12 +94,7 @@ OpenedFile system_file_parts::open_any_name(const std::filesystem::path& native_
                           : type == FILE_TYPE_DISK ? FileKind::directory
                                                    : FileKind::other);
     }
-    OpenedFile result;
-    result.file = std::make_unique<Win32ReadableFile>(handle);
-    result.status = OpenStatus::opened;
-    result.kind = FileKind::regular;
-    result.permission_bits = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
-    return result;
+    return opened_file(handle, permission_bits_of(info.dwFileAttributes));
 }
 
 // The name itself is opened (FILE_FLAG_OPEN_REPARSE_POINT: a link is not
@@ -114,12 +125,7 @@ OpenedFile system_file_parts::open_single_name(const std::filesystem::path& nati
         ::CloseHandle(handle);
         return not_a_file(refused);
     }
-    OpenedFile result;
-    result.file = std::make_unique<Win32ReadableFile>(handle);
-    result.status = OpenStatus::opened;
-    result.kind = FileKind::regular;
-    result.permission_bits = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
-    return result;
+    return opened_file(handle, permission_bits_of(info.dwFileAttributes));
 }
 
 // A file this run made, or found at the end of its links: opened as it is.
@@ -132,11 +138,7 @@ OpenedFile system_file_parts::open_own_file(const std::filesystem::path& native_
         errno = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
         return failed_open(code);
     }
-    OpenedFile result;
-    result.file = std::make_unique<Win32ReadableFile>(handle);
-    result.status = OpenStatus::opened;
-    result.kind = FileKind::regular;
-    return result;
+    return opened_file(handle, 0);
 }
 
 
